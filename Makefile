@@ -1,0 +1,43 @@
+# Two commands for a fresh Debian machine:
+#   make run    builds vesk.exe and starts it (under Wine on Linux)
+#   make test   installs what is missing, builds every tree and runs every test
+# The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer)
+# and build/win (MinGW-w64, tests under Wine).
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter true,$(CI)),-DVESK_WERROR=ON)
+CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
+
+.PHONY: all test deps native asan tsan win run clean
+
+all: native win
+
+deps:
+	@./tools/install-deps.sh
+
+define tree
+$(BUILD)/$(1)/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/$(1) $(CMAKE_FLAGS) $(2)
+
+$(1): $(BUILD)/$(1)/CMakeCache.txt
+	cmake --build $(BUILD)/$(1) -j $(JOBS)
+endef
+
+$(eval $(call tree,native,))
+$(eval $(call tree,asan,-DVESK_SANITIZE=address))
+$(eval $(call tree,tsan,-DVESK_SANITIZE=thread))
+$(eval $(call tree,win,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake))
+
+test: deps
+	$(MAKE) native asan tsan win
+	ctest --test-dir $(BUILD)/native $(CTEST_FLAGS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(BUILD)/asan $(CTEST_FLAGS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan $(CTEST_FLAGS)
+	./tools/wine-tests.sh $(BUILD)/win $(CTEST_FLAGS)
+
+run: deps win
+	./tools/run.sh $(BUILD)/win
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,22 @@
+# Warning and sanitizer flags shared by every target of the project.
+add_library(vesk_options INTERFACE)
+target_compile_options(vesk_options INTERFACE -Wall -Wextra -Wpedantic)
+if(VESK_WERROR)
+  target_compile_options(vesk_options INTERFACE -Werror)
+endif()
+
+if(VESK_SANITIZE STREQUAL "address")
+  target_compile_options(vesk_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(vesk_options INTERFACE -fsanitize=address,undefined)
+elseif(VESK_SANITIZE STREQUAL "thread")
+  target_compile_options(vesk_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vesk_options INTERFACE -fsanitize=thread)
+elseif(NOT VESK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "VESK_SANITIZE must be empty, address or thread")
+endif()
+
+if(WIN32)
+  # Unicode Windows API, Windows 10 declarations, and executables that need no MinGW DLLs.
+  target_compile_definitions(vesk_options INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  target_link_options(vesk_options INTERFACE -static)
+endif()

@@ -1,0 +1,16 @@
+#include "core/file_system.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+ReadDirResult FileSystem::list_files(const PlatformPath& folder) const {
+    const std::atomic<bool> never{false};
+    ReadDirResult r = read_dir(folder, never);
+    if (!r) return r;
+    std::vector<DirEntry>& entries = r.value();
+    std::erase_if(entries, [](const DirEntry& e) { return e.is_dir; });
+    return r;
+}
+
+}  // namespace vesk

@@ -1,0 +1,105 @@
+#pragma once
+// The scan engine: walks one folder tree on a pool of worker threads into a ScanTree, publishing
+// live counters and watching a cancel flag, and sends exactly one ScanEvent at the end.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "core/channel.h"
+#include "core/file_system.h"
+#include "core/scan_tree.h"
+
+namespace vesk {
+
+inline constexpr std::uint64_t MAX_SCAN_WORKERS = 64;
+
+// Live counters, written by the scan threads and read by the window whenever it paints.
+struct ScanProgress {
+    std::atomic<std::uint64_t> files{0};
+    std::atomic<std::uint64_t> folders{0};  // nodes created below the root
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<std::uint64_t> unreadable{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancelled{false};
+
+    void reset() noexcept;
+};
+
+// The one message a scan sends when it ends.
+struct ScanEvent {
+    struct Finished {
+        ScanTree tree;
+    };
+    struct Cancelled {};
+    struct Failed {
+        std::string message;  // the root listing's failure
+    };
+    std::variant<Finished, Cancelled, Failed> outcome;
+};
+
+// A running scan as the window holds it. The coordinator thread is never joined: a stopped or
+// replaced scan winds down on its own, keeping these shared objects alive until it does.
+struct ScanJob {
+    Receiver<ScanEvent> events;
+    PlatformPath path;
+    std::chrono::steady_clock::time_point started;
+    std::shared_ptr<std::atomic<bool>> cancel;  // set by the window, never cleared
+    std::shared_ptr<ScanProgress> progress;
+};
+
+struct ScanTask {
+    PlatformPath path;
+    NodeId node;
+    bool is_root;
+};
+
+// The state the coordinator and the workers share, all of it guarded by `mutex`.
+struct ScanShared {
+    std::mutex mutex;
+    std::condition_variable changed;  // always notified to all waiters
+    std::vector<Node> nodes;
+    std::deque<ScanTask> tasks;
+    std::optional<std::string> root_error;
+    std::uint64_t active = 0;      // tasks taken and not yet finished
+    std::uint64_t unreadable = 0;  // sub-folders whose listing failed
+    bool stop = false;             // cancellation was observed by some scan thread
+};
+
+// Starts named threads; a seam so that tests can refuse to start them.
+class ThreadLauncher {
+public:
+    virtual ~ThreadLauncher() = default;
+    // The started thread, or nothing when the system could not start one.
+    virtual std::optional<std::thread> start(const std::string& name, std::function<void()> body) const;
+};
+const ThreadLauncher& system_thread_launcher();
+
+// Scans `root` and sends one event on `events`. Runs on the calling thread; returns once the event
+// has been sent (or dropped because the receiver is gone). 0 workers means 1, more than 64 means 64.
+void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t workers,
+              const std::atomic<bool>& cancel, ScanProgress& progress, const Sender<ScanEvent>& events,
+              const ThreadLauncher& launcher = system_thread_launcher());
+
+// The loop of every worker thread: takes folders from the shared queue until none is left.
+void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
+                 ScanProgress& progress);
+
+// Merges one folder's listing into the arena, in listed order, queueing every folder to enter.
+// `should_stop` is asked before the entries at positions 0, 256, 512, ...; once it answers true, that
+// entry and all after it are dropped. Returns whether it stopped. The caller holds the shared lock.
+bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
+                   std::vector<DirEntry>& entries, ScanProgress& progress,
+                   const std::function<bool()>& should_stop);
+
+}  // namespace vesk

@@ -1,0 +1,65 @@
+#pragma once
+// The scanned tree: every folder that a scan entered, in one vector addressed by index.
+// Files are not nodes; each folder carries the bytes and the count of the files directly inside it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform_path.h"
+
+namespace vesk {
+
+using NodeId = std::uint64_t;
+
+// Bound on every walk along parent links or through a subtree.
+inline constexpr std::uint64_t MAX_WALK_STEPS = 100000;
+
+struct Node {
+    std::optional<NodeId> parent;  // absent for the root only; always below the node's own id
+    std::string name;              // as listed by the parent (for the root: its display name)
+    PlatformPath path;             // display form; a child's path is its parent's joined with its name
+    std::vector<NodeId> children;  // sub-folders that were entered, in child order once finished
+    std::uint64_t size = 0;        // own_size plus every child's size; 0 until the scan finishes
+    std::uint64_t own_size = 0;    // on-disk bytes of the files directly inside
+    std::uint64_t file_count = 0;  // files directly inside
+};
+
+struct ScanTree {
+    std::vector<Node> nodes;  // the root first
+    NodeId root = 0;
+    std::uint64_t total_files = 0;
+    std::uint64_t total_folders = 0;       // nodes minus one
+    std::uint64_t unreadable_folders = 0;  // sub-folders whose listing failed
+    std::uint64_t elapsed_ms = 0;
+
+    const Node& root_node() const { return nodes.at(root); }
+    // The node with this id, or null when the id is out of range.
+    const Node* node(NodeId id) const { return id < nodes.size() ? &nodes[id] : nullptr; }
+    Node* node(NodeId id) { return id < nodes.size() ? &nodes[id] : nullptr; }
+};
+
+// Sub-folders plus files directly inside: the "Items" value of a folder row.
+std::uint64_t items(const Node& node);
+
+// child_size / parent_size × 100 in double precision; 0 when the parent is empty.
+double share_of_parent(std::uint64_t child_size, std::uint64_t parent_size);
+
+// Sets every size to own_size plus the children's sizes, in one backward pass (children have larger
+// ids than their parents).
+void roll_up(std::vector<Node>& nodes);
+
+// Orders every children list: size descending, then sort_key, then name (UTF-8 bytes), then id.
+void sort_children(std::vector<Node>& nodes);
+
+// A file directly inside `folder` was removed: its bytes leave every ancestor's size, one file
+// leaves the folder's and the tree's counts.
+void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes);
+
+// The folder `id`, whose shown size is `bytes`, was removed: it is taken out of its parent's children
+// and its sizes and counts out of the ancestors and the totals. Does nothing for the root, the folder
+// in view, an out-of-range id, or a folder its parent does not list.
+void detach_folder(ScanTree& tree, NodeId id, std::uint64_t bytes, NodeId folder_in_view);
+
+}  // namespace vesk

@@ -1,0 +1,173 @@
+#include "core/squarify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/saturating.h"
+
+namespace vesk {
+namespace {
+
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+
+// Nearest integer, halves away from zero, saturated to 32 bits; NaN gives 0.
+std::int32_t round_to_pixel(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
+
+}  // namespace
+
+double worst_aspect(std::span<const double> areas, double sum, double side) {
+    const double t = sum / side;
+    double r = 1.0;
+    for (double a : areas) {
+        if (!positive(a)) continue;
+        const double len = a / t;
+        if (!positive(len)) continue;
+        r = std::max(r, len < t ? t / len : len / t);
+    }
+    return r;
+}
+
+std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, double y0, double width,
+                                 double height) {
+    std::vector<PlacedRect> out(weights.size());
+    double total = 0;
+    for (double w : weights)
+        if (positive(w)) total += w;
+    if (height == 0 || !positive(total) || !positive(width * height)) return out;
+    const double scale = width * height / total;
+    if (!positive(scale)) return out;
+
+    std::vector<std::size_t> seq;  // indices of the placed weights
+    std::vector<double> areas;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        if (!positive(weights[i])) continue;
+        const double area = weights[i] * scale;
+        if (!positive(area)) continue;
+        seq.push_back(i);
+        areas.push_back(area);
+    }
+
+    double W = width, H = height;
+    std::size_t pos = 0;
+    while (pos < seq.size()) {
+        const double side = W < H ? W : H;
+        if (side <= 0.0001) break;
+        double sum = areas[pos];
+        double worst = worst_aspect(std::span(areas).subspan(pos, 1), sum, side);
+        std::size_t end = pos + 1;
+        while (end < seq.size()) {
+            const double sum2 = sum + areas[end];
+            const double worst2 = worst_aspect(std::span(areas).subspan(pos, end - pos + 1), sum2, side);
+            if (worst2 > worst) break;
+            sum = sum2, worst = worst2;
+            ++end;
+        }
+        const double t = sum / side;
+        if (!positive(t)) break;
+        double offset = 0;
+        for (std::size_t k = pos; k < end; ++k) {
+            PlacedRect& r = out[seq[k]];
+            const double len = areas[k] / t;
+            if (W >= H) {
+                r = {x0, y0 + offset, t, len};
+            } else {
+                r = {x0 + offset, y0, len, t};
+            }
+            offset += len;
+        }
+        if (W >= H) {
+            x0 += t, W -= t;
+        } else {
+            y0 += t, H -= t;
+        }
+        pos = end;
+    }
+    return out;
+}
+
+std::vector<TreemapCell> layout_treemap(std::size_t count, const TreemapRowSource& row_at, Rect area) {
+    const std::int64_t width = std::max<std::int64_t>(area.width(), 0);
+    const std::int64_t height = std::max<std::int64_t>(area.height(), 0);
+    if (count == 0 || width < 3 || height < 3) return {};
+
+    struct Item {
+        std::size_t index;
+        TreemapRow row;
+    };
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TreemapRow r = row_at(i);
+        if (r.size != 0) items.push_back({i, r});
+    }
+    if (items.empty()) return {};
+
+    // Size descending, then name bytes, then row order: a total order, so sorting only the leading
+    // cells gives the same result as a stable sort of them all.
+    const auto before = [](const Item& a, const Item& b) {
+        if (a.row.size != b.row.size) return a.row.size > b.row.size;
+        if (int c = a.row.name.compare(b.row.name); c != 0) return c < 0;
+        return a.index < b.index;
+    };
+    const std::size_t own = std::min(items.size(), MAX_TREEMAP_CELLS);
+    std::partial_sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(own), items.end(), before);
+
+    std::vector<TreemapCell> cells;
+    std::vector<double> weights;
+    cells.reserve(own + 1);
+    for (std::size_t k = 0; k < own; ++k) {
+        const Item& it = items[k];
+        cells.push_back({it.index, std::string(it.row.name), {}, it.row.size, 1, k});
+        weights.push_back(static_cast<double>(it.row.size));
+    }
+    if (items.size() > own) {
+        std::uint64_t rest = 0;
+        for (std::size_t k = own; k < items.size(); ++k) rest = sat_add(rest, items[k].row.size);
+        cells.push_back({std::nullopt, SMALLER_ITEMS_NAME, {}, rest, items.size() - own, MAX_TREEMAP_CELLS});
+        weights.push_back(static_cast<double>(rest));
+    }
+
+    const std::vector<PlacedRect> placed =
+        squarify(weights, area.left, area.top, static_cast<double>(width), static_cast<double>(height));
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const PlacedRect& p = placed[k];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !positive(p.w) || !positive(p.h)) continue;
+        Rect r;
+        r.left = std::max(round_to_pixel(p.x), area.left);
+        r.top = std::max(round_to_pixel(p.y), area.top);
+        r.right = std::min(round_to_pixel(p.x + p.w), area.right);
+        r.bottom = std::min(round_to_pixel(p.y + p.h), area.bottom);
+        r.right = std::max(r.right, r.left);
+        r.bottom = std::max(r.bottom, r.top);
+        cells[k].rect = r;
+    }
+    std::erase_if(cells, [](const TreemapCell& c) { return c.rect.empty(); });
+    return cells;
+}
+
+std::vector<TreemapCell> layout_treemap(std::span<const TreemapRow> rows, Rect area) {
+    return layout_treemap(rows.size(), [rows](std::size_t i) { return rows[i]; }, area);
+}
+
+std::optional<std::size_t> treemap_hit_test(std::size_t count, const TreemapRowSource& row_at, Rect area,
+                                            std::int64_t x, std::int64_t y) {
+    if (!area.contains(x, y)) return std::nullopt;
+    for (const TreemapCell& c : layout_treemap(count, row_at, area))
+        if (c.rect.contains(x, y)) return c.row;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> treemap_hit_test(std::span<const TreemapRow> rows, Rect area, std::int64_t x,
+                                            std::int64_t y) {
+    return treemap_hit_test(rows.size(), [rows](std::size_t i) { return rows[i]; }, area, x, y);
+}
+
+}  // namespace vesk

@@ -1,0 +1,77 @@
+#pragma once
+// UTF-8 / UTF-16 conversion and the full Unicode default lower-case mapping.
+// Text inside the program is UTF-8; UTF-16 appears only at the platform's calls.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// Appends the UTF-8 form of one code point (surrogates and values above U+10FFFF become U+FFFD).
+void append_utf8(std::string& out, char32_t cp);
+
+// Decodes one code point from UTF-8 at `pos`, advancing `pos`; an ill-formed sequence yields U+FFFD
+// and advances by the length of its maximal valid prefix (at least one byte).
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+
+// UTF-16 (char16_t, or wchar_t on Windows) to UTF-8; every unpaired surrogate becomes U+FFFD.
+template <class C>
+std::string utf16_to_utf8(std::basic_string_view<C> units) {
+    static_assert(sizeof(C) == 2, "UTF-16 code units");
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto u = static_cast<char16_t>(units[i]);
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() &&
+                   static_cast<char16_t>(units[i + 1]) >= 0xDC00 &&
+                   static_cast<char16_t>(units[i + 1]) <= 0xDFFF) {
+            const char32_t lo = static_cast<char16_t>(units[++i]);
+            append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (lo - 0xDC00));
+        } else {
+            append_utf8(out, u);  // an unpaired surrogate is replaced inside append_utf8
+        }
+    }
+    return out;
+}
+inline std::string utf16_to_utf8(std::u16string_view units) { return utf16_to_utf8<char16_t>(units); }
+
+// UTF-8 to UTF-16; ill-formed sequences become U+FFFD. Lossless for well-formed UTF-8.
+template <class C = char16_t>
+std::basic_string<C> utf8_to_utf16(std::string_view text) {
+    static_assert(sizeof(C) == 2, "UTF-16 code units");
+    std::basic_string<C> out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t cp = decode_utf8(text, pos);
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<C>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<C>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<C>(cp));
+        }
+    }
+    return out;
+}
+
+// The same text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string sanitize_utf8(std::string_view text);
+
+// Full default lower-casing (characters may grow, capital sigma becomes final sigma at the end
+// of a word). No language-specific rules.
+std::string to_lower_full(std::string_view text);
+
+// The key names are ordered by: their full lower-case form, compared as UTF-8 bytes.
+inline std::string sort_key(std::string_view name) { return to_lower_full(name); }
+
+// Equality ignoring the case of ASCII letters only.
+bool equals_ascii_ci(std::string_view a, std::string_view b);
+
+// The Unicode version the lower-case table was generated from.
+std::string_view unicode_version();
+
+}  // namespace vesk

@@ -1,0 +1,185 @@
+#include "core/scan_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "core/saturating.h"
+
+namespace vesk {
+namespace {
+
+// A tree from (parent, name, own_size, file_count) rows; row i becomes node i.
+struct Row {
+    std::optional<NodeId> parent;
+    const char* name;
+    std::uint64_t own;
+    std::uint64_t files;
+};
+ScanTree make_tree(std::initializer_list<Row> rows) {
+    ScanTree t;
+    for (const Row& r : rows) {
+        Node n;
+        n.parent = r.parent;
+        n.name = r.name;
+        n.path = path_from_text(r.name);
+        n.own_size = r.own;
+        n.file_count = r.files;
+        if (r.parent) t.nodes[*r.parent].children.push_back(t.nodes.size());
+        t.nodes.push_back(std::move(n));
+        t.total_files += r.files;
+    }
+    t.total_folders = t.nodes.size() - 1;
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    return t;
+}
+std::vector<std::string> child_names(const ScanTree& t, NodeId id) {
+    std::vector<std::string> out;
+    for (NodeId c : t.nodes[id].children) out.push_back(t.nodes[c].name);
+    return out;
+}
+
+TEST(RollUp, SumsEveryLevelAndSaturates) {
+    ScanTree t = make_tree({{{}, "root", 1, 1}, {0, "a", 10, 1}, {1, "b", 100, 1}, {0, "c", 1000, 1}});
+    EXPECT_EQ(t.nodes[0].size, 1111u);
+    EXPECT_EQ(t.nodes[1].size, 110u);
+    EXPECT_EQ(t.nodes[2].size, 100u);
+
+    ScanTree big = make_tree({{{}, "root", 5, 1}, {0, "a", U64_MAX - 1, 1}, {1, "b", 3, 1}, {0, "c", U64_MAX, 1}});
+    EXPECT_EQ(big.nodes[1].size, U64_MAX);
+    EXPECT_EQ(big.nodes[0].size, U64_MAX);
+}
+
+TEST(RollUp, SkipsOutOfRangeChildren) {
+    std::vector<Node> nodes(2);
+    nodes[0].own_size = 1;
+    nodes[0].children = {1, 99};
+    nodes[1].parent = 0;
+    nodes[1].own_size = 2;
+    roll_up(nodes);
+    EXPECT_EQ(nodes[0].size, 3u);
+}
+
+TEST(ChildOrder, SizeThenLowerCaseThenBytesThenId) {
+    ScanTree t = make_tree({
+        {{}, "root", 0, 0},
+        {0, "docs", 5, 1},
+        {0, "Docs", 5, 1},
+        {0, "zeta", 5, 1},
+        {0, "\u00C9t\u00E9", 5, 1},  // é sorts after every ASCII letter
+        {0, "big", 50, 1},
+        {0, "empty", 0, 0},
+        {0, "same", 1, 1},
+        {0, "same", 1, 1},
+    });
+    EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"big", "Docs", "docs", "zeta", "\u00C9t\u00E9", "same",
+                                                            "same", "empty"}));
+    // Equal size and name: by id.
+    const auto& c = t.nodes[0].children;
+    EXPECT_LT(c[5], c[6]);
+}
+
+TEST(ChildOrder, NonAsciiCapitalsSortByTheirLowerCase) {
+    // ASCII-only lower-casing would put "Ωmega" (Ω, 0xCE 0xA9) before "ωa" (ω, 0xCF 0x89).
+    ScanTree t = make_tree({{{}, "root", 0, 0}, {0, "\u03C9a", 1, 1}, {0, "\u03A9mega", 1, 1}});
+    EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"\u03C9a", "\u03A9mega"}));
+}
+
+TEST(Items, ChildrenPlusFiles) {
+    ScanTree t = make_tree({{{}, "root", 0, 7}, {0, "a", 0, 0}, {0, "b", 0, 0}});
+    EXPECT_EQ(items(t.nodes[0]), 9u);
+}
+
+TEST(ShareOfParent, PercentOrZero) {
+    EXPECT_DOUBLE_EQ(share_of_parent(1, 4), 25.0);
+    EXPECT_DOUBLE_EQ(share_of_parent(5, 0), 0.0);
+    EXPECT_DOUBLE_EQ(share_of_parent(U64_MAX, U64_MAX), 100.0);
+}
+
+TEST(RemoveFileBytes, LowersEveryAncestorStoppingAtZero) {
+    ScanTree t = make_tree({{{}, "root", 100, 1}, {0, "a", 10, 1}, {1, "b", 1000, 3}});
+    // root 1110, a 1010, b 1000
+    t.nodes[1].size = 5;  // an ancestor holding less than the removed bytes
+    remove_file_bytes(t, 2, 500);
+    EXPECT_EQ(t.nodes[2].size, 500u);
+    EXPECT_EQ(t.nodes[1].size, 0u);
+    EXPECT_EQ(t.nodes[0].size, 610u);
+    EXPECT_EQ(t.nodes[2].file_count, 2u);
+    EXPECT_EQ(t.total_files, 4u);
+
+    remove_file_bytes(t, 999, 1);  // out of range: only the total changes
+    EXPECT_EQ(t.nodes[0].size, 610u);
+    EXPECT_EQ(t.total_files, 3u);
+}
+
+TEST(DetachFolder, SubtractsTheSubtree) {
+    // root / a (3 sub-folders, 10 files in all) and root / keep
+    ScanTree t = make_tree({{{}, "root", 1, 1},
+                            {0, "a", 100, 4},
+                            {1, "a1", 10, 2},
+                            {1, "a2", 10, 2},
+                            {3, "a21", 10, 2},
+                            {0, "keep", 7, 1}});
+    ASSERT_EQ(t.total_files, 12u);
+    ASSERT_EQ(t.total_folders, 5u);
+    const std::uint64_t shown = t.nodes[1].size;
+    detach_folder(t, 1, shown, 0);
+    EXPECT_EQ(child_names(t, 0), std::vector<std::string>{"keep"});
+    EXPECT_EQ(t.nodes[0].size, 8u);
+    EXPECT_EQ(t.total_files, 2u);
+    EXPECT_EQ(t.total_folders, 1u);
+    // The detached nodes keep their ids and data.
+    EXPECT_EQ(t.nodes[1].name, "a");
+    EXPECT_EQ(t.nodes[1].size, shown);
+    EXPECT_EQ(t.nodes[4].parent, NodeId{3});
+}
+
+TEST(DetachFolder, RefusesRootFolderInViewAndStrangers) {
+    ScanTree t = make_tree({{{}, "root", 1, 1}, {0, "a", 10, 1}, {1, "b", 10, 1}});
+    const ScanTree before = t;
+    const auto same = [&] {
+        return t.nodes[0].size == before.nodes[0].size && t.total_files == before.total_files &&
+               t.total_folders == before.total_folders && t.nodes[0].children == before.nodes[0].children &&
+               t.nodes[1].children == before.nodes[1].children;
+    };
+    detach_folder(t, 0, 21, 1);
+    EXPECT_TRUE(same());
+    detach_folder(t, 1, 20, 1);  // the folder in view
+    EXPECT_TRUE(same());
+    detach_folder(t, 42, 20, 0);
+    EXPECT_TRUE(same());
+    t.nodes[1].children.clear();  // b no longer listed by its parent
+    detach_folder(t, 2, 10, 0);
+    EXPECT_EQ(t.nodes[0].size, before.nodes[0].size);
+    EXPECT_EQ(t.total_folders, before.total_folders);
+}
+
+TEST(Walks, StopAfterTheStepBoundOnADeepChain) {
+    constexpr std::size_t depth = 200000;
+    ScanTree t;
+    t.nodes.resize(depth);
+    for (std::size_t i = 0; i < depth; ++i) {
+        t.nodes[i].own_size = 1;
+        t.nodes[i].file_count = 1;
+        if (i > 0) {
+            t.nodes[i].parent = i - 1;
+            t.nodes[i - 1].children.push_back(i);
+        }
+    }
+    t.total_files = depth;
+    t.total_folders = depth - 1;
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    ASSERT_EQ(t.nodes[0].size, depth);
+
+    remove_file_bytes(t, depth - 1, 1);  // walks MAX_WALK_STEPS nodes upward, then stops
+    EXPECT_EQ(t.nodes[depth - 1].size, 0u);
+    EXPECT_EQ(t.nodes[depth - MAX_WALK_STEPS].size, MAX_WALK_STEPS - 1);
+    EXPECT_EQ(t.nodes[depth - MAX_WALK_STEPS - 1].size, MAX_WALK_STEPS + 1);
+
+    detach_folder(t, 1, t.nodes[1].size, 0);  // counts at most MAX_WALK_STEPS nodes
+    EXPECT_EQ(t.total_folders, depth - 1 - MAX_WALK_STEPS);
+    EXPECT_TRUE(t.nodes[0].children.empty());
+}
+
+}  // namespace
+}  // namespace vesk

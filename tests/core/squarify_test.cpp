@@ -1,0 +1,191 @@
+#include "core/squarify.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/saturating.h"
+
+namespace vesk {
+namespace {
+
+std::vector<TreemapRow> rows_of(const std::vector<std::uint64_t>& sizes, std::vector<std::string>& names) {
+    names.clear();
+    for (std::size_t i = 0; i < sizes.size(); ++i) names.push_back("row" + std::to_string(1000 + i));
+    std::vector<TreemapRow> rows;
+    for (std::size_t i = 0; i < sizes.size(); ++i) rows.push_back({names[i], sizes[i]});
+    return rows;
+}
+
+void expect_valid_cells(const std::vector<TreemapCell>& cells, Rect area) {
+    EXPECT_LE(cells.size(), MAX_TREEMAP_CELLS + 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Rect& r = cells[i].rect;
+        EXPECT_GT(r.width(), 0);
+        EXPECT_GT(r.height(), 0);
+        EXPECT_GE(r.left, area.left);
+        EXPECT_GE(r.top, area.top);
+        EXPECT_LE(r.right, area.right);
+        EXPECT_LE(r.bottom, area.bottom);
+        for (std::size_t j = i + 1; j < cells.size(); ++j) {
+            const Rect& s = cells[j].rect;
+            const bool apart = r.right <= s.left || s.right <= r.left || r.bottom <= s.top || s.bottom <= r.top;
+            EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
+        }
+    }
+}
+
+TEST(LayoutTreemap, NothingToLayOut) {
+    std::vector<std::string> names;
+    const Rect area{0, 0, 100, 100};
+    EXPECT_TRUE(layout_treemap(std::span<const TreemapRow>{}, area).empty());
+    EXPECT_TRUE(layout_treemap(rows_of({0, 0}, names), area).empty());
+    EXPECT_TRUE(layout_treemap(rows_of({5}, names), Rect{0, 0, 2, 100}).empty());
+    EXPECT_TRUE(layout_treemap(rows_of({5}, names), Rect{0, 0, 100, 2}).empty());
+    EXPECT_TRUE(layout_treemap(rows_of({5}, names), Rect{50, 50, 10, 10}).empty());  // inverted
+    EXPECT_EQ(layout_treemap(rows_of({5}, names), Rect{0, 0, 3, 3}).size(), 1u);
+}
+
+TEST(LayoutTreemap, OneRowCoversTheArea) {
+    std::vector<std::string> names;
+    const Rect area{10, 20, 310, 220};
+    const auto cells = layout_treemap(rows_of({0, 42, 0}, names), area);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].rect, area);
+    EXPECT_EQ(cells[0].row, std::optional<std::size_t>{1});
+    EXPECT_EQ(cells[0].order, 0u);
+    EXPECT_EQ(cells[0].count, 1u);
+    EXPECT_EQ(cells[0].size, 42u);
+    EXPECT_EQ(cells[0].name, "row1001");
+}
+
+TEST(LayoutTreemap, EqualSizesOrderByNameBytes) {
+    const TreemapRow rows[] = {{"b", 10}, {"B", 10}, {"a", 10}};
+    const auto cells = layout_treemap(rows, Rect{0, 0, 300, 100});
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].name, "B");  // 'B' < 'a' < 'b' in bytes
+    EXPECT_EQ(cells[1].name, "a");
+    EXPECT_EQ(cells[2].name, "b");
+    EXPECT_EQ(cells[0].order, 0u);
+    EXPECT_EQ(cells[0].row, std::optional<std::size_t>{1});
+}
+
+TEST(LayoutTreemap, SquareAreaStartsWithAColumnAtTheLeft) {
+    const TreemapRow rows[] = {{"a", 50}, {"b", 25}, {"c", 25}};
+    const auto cells = layout_treemap(rows, Rect{0, 0, 100, 100});
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].rect, (Rect{0, 0, 50, 100}));
+    EXPECT_EQ(cells[1].rect, (Rect{50, 0, 100, 50}));
+    EXPECT_EQ(cells[2].rect, (Rect{50, 50, 100, 100}));
+}
+
+TEST(LayoutTreemap, AggregatesBeyondFortyEightRows) {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes(48, 1000);
+    EXPECT_EQ(layout_treemap(rows_of(sizes, names), Rect{0, 0, 800, 600}).size(), 48u);
+
+    sizes.push_back(0);  // zero-size rows change nothing
+    sizes.push_back(7);
+    auto rows = rows_of(sizes, names);
+    auto cells = layout_treemap(rows, Rect{0, 0, 800, 600});
+    ASSERT_EQ(cells.size(), 49u);
+    EXPECT_FALSE(cells.back().row);
+    EXPECT_EQ(cells.back().name, "smaller items");
+    EXPECT_EQ(cells.back().count, 1u);
+    EXPECT_EQ(cells.back().size, 7u);
+    EXPECT_EQ(cells.back().order, 48u);
+}
+
+TEST(LayoutTreemap, AggregateIsLastEvenWhenLargest) {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes(48, 100);
+    for (int i = 0; i < 100; ++i) sizes.push_back(99);  // sum 9900, far more than one row
+    const auto cells = layout_treemap(rows_of(sizes, names), Rect{0, 0, 1000, 700});
+    ASSERT_FALSE(cells.empty());
+    EXPECT_FALSE(cells.back().row);
+    EXPECT_EQ(cells.back().size, 9900u);
+    EXPECT_EQ(cells.back().count, 100u);
+}
+
+TEST(LayoutTreemap, TinyRowsSnapToNothingAndAreDropped) {
+    std::vector<std::string> names;
+    const auto cells = layout_treemap(rows_of({1'000'000'000, 1, 1, 1}, names), Rect{0, 0, 100, 100});
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].rect, (Rect{0, 0, 100, 100}));
+    // A hit where a dropped cell would have been yields the big row, and never the dropped ones.
+    EXPECT_EQ(treemap_hit_test(rows_of({1'000'000'000, 1, 1, 1}, names), Rect{0, 0, 100, 100}, 99, 99),
+              std::optional<std::size_t>{0});
+}
+
+TEST(LayoutTreemap, CellsStayInsideDoNotOverlapAndAreProportional) {
+    std::uint64_t seed = 7;
+    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33; };
+    std::vector<std::string> names;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint64_t> sizes(1 + next() % 80);
+        for (auto& s : sizes) s = next() % 4 == 0 ? 0 : 1 + next() % 1'000'000;
+        const Rect area{static_cast<std::int32_t>(next() % 50), static_cast<std::int32_t>(next() % 50),
+                        static_cast<std::int32_t>(60 + next() % 900), static_cast<std::int32_t>(60 + next() % 700)};
+        const auto cells = layout_treemap(rows_of(sizes, names), area);
+        expect_valid_cells(cells, area);
+        // Areas are proportional to sizes within the rounding of each edge (half a pixel each way).
+        std::uint64_t total = 0;
+        for (auto s : sizes) total += s;
+        if (total == 0) continue;
+        const double scale = static_cast<double>(area.width() * area.height()) / static_cast<double>(total);
+        for (const auto& c : cells) {
+            const double ideal = static_cast<double>(c.size) * scale;
+            const double w = static_cast<double>(c.rect.width()), h = static_cast<double>(c.rect.height());
+            // Rounding both edges moves each side by at most one pixel.
+            EXPECT_LE(std::abs(w * h - ideal), w + h + 2) << round;
+        }
+    }
+}
+
+TEST(LayoutTreemap, HugeSizesSaturateTheAggregate) {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes(48, U64_MAX);
+    sizes.push_back(U64_MAX);
+    sizes.push_back(U64_MAX);
+    const auto cells = layout_treemap(rows_of(sizes, names), Rect{0, 0, 700, 700});
+    expect_valid_cells(cells, Rect{0, 0, 700, 700});
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.back().size, U64_MAX);
+    EXPECT_EQ(cells.back().count, 2u);
+}
+
+TEST(TreemapHitTest, RowsAggregateAndOutside) {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes(48, 1000);
+    sizes.push_back(40000);  // row 48 is the biggest: it gets the first cell, at the left
+    for (int i = 0; i < 20; ++i) sizes.push_back(900);
+    const auto rows = rows_of(sizes, names);
+    const Rect area{100, 100, 900, 700};
+    const auto cells = layout_treemap(rows, area);
+    ASSERT_EQ(cells.size(), 49u);
+    EXPECT_EQ(cells[0].row, std::optional<std::size_t>{48});
+    EXPECT_EQ(treemap_hit_test(rows, area, cells[0].rect.left, cells[0].rect.top), std::optional<std::size_t>{48});
+    const Rect agg = cells.back().rect;
+    EXPECT_EQ(treemap_hit_test(rows, area, agg.left, agg.top), std::nullopt);
+    EXPECT_EQ(treemap_hit_test(rows, area, 99, 300), std::nullopt);
+    EXPECT_EQ(treemap_hit_test(rows, area, 900, 300), std::nullopt);  // right edge is exclusive
+}
+
+TEST(Squarify, RejectsDegenerateInput) {
+    const double weights[] = {1, std::nan(""), -3, 0, INFINITY};
+    const auto placed = squarify(weights, 0, 0, 100, 100);
+    EXPECT_EQ(placed[0].w * placed[0].h, 10000.0);  // only the one valid weight is placed
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(placed[i].w, 0.0);
+    for (const auto& p : squarify(weights, 0, 0, 100, 0)) EXPECT_EQ(p.w, 0.0);
+}
+
+TEST(WorstAspect, NeverBelowOne) {
+    const double one[] = {100};
+    EXPECT_DOUBLE_EQ(worst_aspect(one, 100, 10), 1.0);
+    const double two[] = {50, 50};
+    EXPECT_DOUBLE_EQ(worst_aspect(two, 100, 10), 2.0);  // thickness 10, lengths 5: 10 / 5
+}
+
+}  // namespace
+}  // namespace vesk

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows executable under Wine in the prefix of the build tree it belongs to
+# (<build>/wineprefix), creating that prefix on first use. CTest uses it as the emulator.
+set -eu
+
+dir=$PWD
+while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  echo "wine-run: no build tree above $PWD" >&2
+  exit 2
+fi
+
+export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all XDG_DATA_HOME="$dir/xdg"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Windowless tests run without a display; a prefix must not mix the two (see tests/e2e).
+[ -n "${VESK_WINE_DISPLAY:-}" ] && export DISPLAY="$VESK_WINE_DISPLAY" || unset DISPLAY
+
+# Parallel first runs in one prefix race, so one process creates it while the others wait.
+if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
+  mkdir -p "$XDG_DATA_HOME"
+  exec 9>"$dir/wineprefix.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+    wine winecfg -v win10 </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.vesk-ready"
+  fi
+  flock -u 9
+  exec 9>&-
+fi
+
+# wineserver inherits the standard streams of the wine process that starts it, and a reader of
+# our output would then wait for the server to exit. Start it here, detached from our streams.
+wineserver -p 20 </dev/null >/dev/null 2>&1 || true
+exec wine "$@"
