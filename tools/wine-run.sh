@@ -31,7 +31,14 @@ if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
   exec 9>&-
 fi
 
-# wineserver inherits the standard streams of the wine process that starts it, and a reader of
-# our output would then wait for the server to exit. Start it here, detached from our streams.
-wineserver -p 20 </dev/null >/dev/null 2>&1 || true
+# wineserver and the services Wine starts with it inherit the standard streams of the process
+# that starts them, and a reader of our output would then wait for them to exit. So a fresh server
+# is started here and warmed up by a throw-away process, both detached from our streams.
+exec 9>"$dir/wineprefix.lock"
+flock 9
+if wineserver -p 20 </dev/null >/dev/null 2>&1; then
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+fi
+flock -u 9
+exec 9>&-
 exec wine "$@"
