@@ -1,0 +1,62 @@
+#include "cli/cli.h"
+
+#include <atomic>
+
+#include "cli/cli_options.h"
+#include "cli/json_output.h"
+#include "cli/text_report.h"
+#include "core/scan.h"
+
+namespace vesk {
+
+int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, std::ostream& out,
+            std::ostream& err) {
+    Result<CliOptions> parsed = parse_cli_args(args);
+    if (!parsed) {
+        err << "vesk-cli: " << parsed.error().message << "\n" << CLI_USAGE;
+        return EXIT_USAGE;
+    }
+    const CliOptions& o = parsed.value();
+    if (o.help) {
+        out << CLI_USAGE;
+        return EXIT_SCANNED;
+    }
+
+    const PlatformPath root = platform.path_from_arg(o.folder);
+    if (std::optional<std::string> why = platform.check_root(root)) {
+        err << "vesk-cli: " << *why << "\n";
+        return EXIT_SCAN_FAILED;
+    }
+
+    const std::uint64_t workers = o.threads != 0 ? o.threads : default_scan_workers(platform.processors);
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    auto [sender, receiver] = make_channel<ScanEvent>();
+    run_scan(platform.fs, root, workers, cancel, progress, sender);
+
+    Received<ScanEvent> received = receiver.try_recv();
+    if (received.status != RecvStatus::Value) {
+        err << "vesk-cli: the scan ended without a result\n";
+        return EXIT_SCAN_FAILED;
+    }
+    ScanEvent& event = *received.value;
+    if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
+        err << "vesk-cli: can't scan " << path_to_text(root) << ": " << failed->message << "\n";
+        return EXIT_SCAN_FAILED;
+    }
+    auto* finished = std::get_if<ScanEvent::Finished>(&event.outcome);
+    if (!finished) {
+        err << "vesk-cli: the scan was cancelled\n";
+        return EXIT_SCAN_FAILED;
+    }
+    const std::string root_text = path_to_text(root);
+    out << (o.json ? tree_json(finished->tree, root_text) : text_report(finished->tree, root_text, o.top));
+    out.flush();
+    if (!out) {
+        err << "vesk-cli: couldn't write the result\n";
+        return EXIT_SCAN_FAILED;
+    }
+    return EXIT_SCANNED;
+}
+
+}  // namespace vesk

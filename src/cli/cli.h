@@ -1,0 +1,27 @@
+#pragma once
+// vesk-cli without its platform: arguments in, a scan through the given FileSystem, text out.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+
+namespace vesk {
+
+struct CliPlatform {
+    const FileSystem& fs;
+    // The argument as a path to scan.
+    std::function<PlatformPath(const std::string&)> path_from_arg;
+    // Why the path cannot be scanned (missing, not a folder), or nothing when it is a folder.
+    std::function<std::optional<std::string>(const PlatformPath&)> check_root;
+    unsigned processors = 0;
+};
+
+// Runs vesk-cli with `args` (without the program name) and returns its exit code.
+int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace vesk

@@ -1,0 +1,77 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace vesk {
+
+namespace {
+
+std::optional<std::uint64_t> parse_number(std::string_view text, std::uint64_t lo, std::uint64_t hi) {
+    std::uint64_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc{} || ptr != end || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
+    CliOptions o;
+    bool have_folder = false, options_done = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (options_done || a.empty() || a[0] != '-' || a == "-") {
+            if (have_folder) return Error{"only one folder can be scanned at a time"};
+            o.folder = std::string(a);
+            have_folder = true;
+            continue;
+        }
+        if (a == "--") {
+            options_done = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (a == "--json") {
+            o.json = true;
+            continue;
+        }
+        // --threads N and --threads=N, likewise --top.
+        std::string_view name = a, value;
+        bool inline_value = false;
+        if (const std::size_t eq = a.find('='); eq != std::string_view::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            inline_value = true;
+        }
+        if (name != "--threads" && name != "--top") return Error{"unknown option: " + std::string(a)};
+        if (!inline_value) {
+            if (i + 1 >= args.size()) return Error{std::string(name) + " needs a number"};
+            value = args[++i];
+        }
+        if (name == "--threads") {
+            const auto n = parse_number(value, 1, 64);
+            if (!n) return Error{"--threads needs a number from 1 to 64, not \"" + std::string(value) + "\""};
+            o.threads = *n;
+        } else {
+            const auto n = parse_number(value, 0, 1'000'000'000);
+            if (!n) return Error{"--top needs a number from 0 up, not \"" + std::string(value) + "\""};
+            o.top = *n;
+        }
+    }
+    if (!have_folder && !o.help) return Error{"no folder given"};
+    return o;
+}
+
+std::uint64_t default_scan_workers(unsigned processors) {
+    if (processors == 0) return 4;
+    return std::clamp<std::uint64_t>(processors, 2, 8);
+}
+
+}  // namespace vesk

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of vesk-cli: [--threads N] [--top K] [--json] FOLDER.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vesk {
+
+inline constexpr char CLI_USAGE[] =
+    "Usage: vesk-cli [--threads N] [--top K] [--json] FOLDER\n"
+    "Scans FOLDER and prints its totals and its K largest folders, or the whole folder tree as JSON.\n"
+    "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
+    "  --top K      list the K largest folders (default 10; 0 lists none)\n"
+    "  --json       print the tree as one JSON object instead\n"
+    "Exit status: 0 scanned, 1 the folder could not be scanned, 2 bad arguments.\n";
+
+inline constexpr int EXIT_SCANNED = 0;
+inline constexpr int EXIT_SCAN_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+struct CliOptions {
+    std::uint64_t threads = 0;  // 0: the default for this machine
+    std::uint64_t top = 10;
+    bool json = false;
+    bool help = false;
+    std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
+};
+
+// The options of `args` (without the program name), or a message saying what is wrong.
+Result<CliOptions> parse_cli_args(const std::vector<std::string>& args);
+
+// The window's rule: the processor count clamped to 2..8, or 4 when the system reports none.
+std::uint64_t default_scan_workers(unsigned processors);
+
+}  // namespace vesk

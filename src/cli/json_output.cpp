@@ -1,0 +1,103 @@
+#include "cli/json_output.h"
+
+#include <vector>
+
+#include "core/unicode.h"
+
+namespace vesk {
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            append_utf8(out, decode_utf8(text, pos));
+            continue;
+        }
+        ++pos;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 0xF]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+namespace {
+
+void append_field(std::string& out, std::string_view key, std::uint64_t value) {
+    out.push_back('"');
+    out.append(key);
+    out += "\":";
+    out += std::to_string(value);
+    out.push_back(',');
+}
+
+}  // namespace
+
+std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
+    std::string out;
+    const Node* root = tree.node(tree.root);
+    out += "{\"path\":";
+    append_json_string(out, root_path_text);
+    out.push_back(',');
+    append_field(out, "size", root ? root->size : 0);
+    append_field(out, "files", tree.total_files);
+    append_field(out, "folders", tree.total_folders);
+    append_field(out, "unreadable", tree.unreadable_folders);
+    append_field(out, "elapsed_ms", tree.elapsed_ms);
+    append_field(out, "own_size", root ? root->own_size : 0);
+    append_field(out, "file_count", root ? root->file_count : 0);
+    out += "\"children\":[";
+
+    // One frame per open "children" array: the folder and the position of its next child. The walk
+    // is bounded by the node count, so a damaged tree with a cycle cannot make it run forever.
+    struct Frame {
+        const Node* node;
+        std::size_t next;
+        bool wrote_one;
+    };
+    std::vector<Frame> stack;
+    if (root) stack.push_back({root, 0, false});
+    std::uint64_t budget = tree.nodes.size();
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        while (top.next < top.node->children.size() && !tree.node(top.node->children[top.next])) ++top.next;
+        if (top.next >= top.node->children.size() || budget == 0) {
+            stack.pop_back();
+            out += "]}";
+            continue;
+        }
+        if (top.wrote_one) out.push_back(',');
+        top.wrote_one = true;
+        const Node& child = *tree.node(top.node->children[top.next++]);
+        --budget;
+        out += "{\"name\":";
+        append_json_string(out, child.name);
+        out.push_back(',');
+        append_field(out, "size", child.size);
+        append_field(out, "own_size", child.own_size);
+        append_field(out, "file_count", child.file_count);
+        out += "\"children\":[";
+        stack.push_back({&child, 0, false});
+    }
+    if (!root) out += "]}";
+    out.push_back('\n');
+    return out;
+}
+
+}  // namespace vesk

@@ -1,0 +1,20 @@
+#pragma once
+// The scanned tree as one JSON object, for scripts.
+
+#include <string>
+#include <string_view>
+
+#include "core/scan_tree.h"
+
+namespace vesk {
+
+// Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and control characters are
+// escaped, everything else is kept as UTF-8. Ill-formed UTF-8 is written as U+FFFD.
+void append_json_string(std::string& out, std::string_view text);
+
+// {"path", "size", "files", "folders", "unreadable", "elapsed_ms", "own_size", "file_count",
+// "children"}: each child a folder object {"name", "size", "own_size", "file_count", "children"} in
+// the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
+std::string tree_json(const ScanTree& tree, std::string_view root_path_text);
+
+}  // namespace vesk

@@ -1,0 +1,16 @@
+// vesk-cli on POSIX systems: the arguments' bytes are the path, scanned with the POSIX file system.
+#include <iostream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "cli/posix_root_check.h"
+#include "platform_posix/posix_file_system.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const vesk::PosixFileSystem fs;
+    const vesk::CliPlatform platform{fs, [](const std::string& arg) { return vesk::PlatformPath(arg); },
+                                     vesk::posix_root_problem, std::thread::hardware_concurrency()};
+    return vesk::run_cli(args, platform, std::cout, std::cerr);
+}

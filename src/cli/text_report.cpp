@@ -1,0 +1,58 @@
+#include "cli/text_report.h"
+
+#include <algorithm>
+
+#include "core/format.h"
+
+namespace vesk {
+
+std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k) {
+    std::vector<NodeId> ids;
+    ids.reserve(tree.nodes.size());
+    for (NodeId id = 0; id < tree.nodes.size(); ++id)
+        if (id != tree.root) ids.push_back(id);
+    const auto before = [&](NodeId a, NodeId b) {
+        const Node &na = tree.nodes[a], &nb = tree.nodes[b];
+        if (na.size != nb.size) return na.size > nb.size;
+        if (int c = na.path.compare(nb.path); c != 0) return c < 0;
+        return a < b;
+    };
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(k, ids.size()));
+    std::partial_sort(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n), ids.end(), before);
+    ids.resize(n);
+    return ids;
+}
+
+namespace {
+
+std::string pad_left(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string text_report(const ScanTree& tree, std::string_view root_path_text, std::uint64_t top) {
+    const Node* root = tree.node(tree.root);
+    const std::uint64_t size = root ? root->size : 0;
+    std::string out;
+    out += "Folder      ";
+    out += root_path_text;
+    out += "\nSize        " + format_size(size) + " (" + format_count(size) + " bytes)";
+    out += "\nFiles       " + format_count(tree.total_files);
+    out += "\nFolders     " + format_count(tree.total_folders);
+    out += "\nUnreadable  " + format_count(tree.unreadable_folders);
+    out += "\nElapsed     " + format_elapsed(tree.elapsed_ms) + "\n";
+
+    const std::vector<NodeId> ids = largest_folders(tree, top);
+    if (ids.empty()) return out;
+    out += "\nLargest folders\n";
+    for (NodeId id : ids) {
+        const Node& n = tree.nodes[id];
+        out += pad_left(format_size(n.size), 10) + "  " + pad_left(format_percent(share_of_parent(n.size, size)), 6) +
+               "  " + path_to_text(n.path) + "\n";
+    }
+    return out;
+}
+
+}  // namespace vesk
