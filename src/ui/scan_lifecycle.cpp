@@ -1,0 +1,183 @@
+#include "ui/scan_lifecycle.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "core/format.h"
+#include "ui/folder_views.h"
+
+namespace vesk {
+namespace {
+
+constexpr char kCantScanCaption[] = "That folder can't be scanned";
+constexpr char kCantScanText[] = "It doesn't exist or it isn't a folder.";
+
+std::string_view trim(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+void open_results(AppState& state, WindowHost& host, ScanTree tree) {
+    PlatformPath root_path = tree.root_node().path;
+    state.tree = std::move(tree);
+    state.scanned_root = std::move(root_path);
+    state.mode = ViewMode::Results;
+    state.notice.reset();
+    state.list_error.reset();
+    reset_view(state);
+    const NodeId root = state.tree->root;
+    state.expanded.insert(root);
+    state.folder_in_view = root;
+    state.tree_selection = root;
+    state.list_has_focus = true;
+    load_folder_list(state, host, root);
+    rebuild_tree_rows(state);
+    ensure_tree_node_visible(state, root);
+    clamp_scrolls(state);
+    host.invalidate();
+}
+
+}  // namespace
+
+std::uint64_t scan_worker_count(std::uint32_t processors) {
+    if (processors == 0) return 4;
+    return std::clamp<std::uint64_t>(processors, 2, 8);
+}
+
+void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
+    if (!host.is_existing_folder(path)) {
+        host.show_error(kCantScanCaption, kCantScanText);
+        return;
+    }
+    if (state.scan_job) {
+        // Its threads end on their own; dropping the receiver discards whatever they still send.
+        state.scan_job->cancel->store(true);
+        state.scan_job.reset();
+    }
+    host.kill_poll_timer();
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto progress = std::make_shared<ScanProgress>();
+    auto [sender, receiver] = make_channel<ScanEvent>();
+    const std::uint64_t workers = scan_worker_count(host.processor_count());
+    std::shared_ptr<const FileSystem> fs = host.file_system();
+
+    auto body = [fs, path, workers, cancel, progress, sender = std::move(sender)] {
+        run_scan(*fs, path, workers, *cancel, *progress, sender);
+    };
+    if (auto error = host.start_thread("vesk-scan", std::move(body))) {
+        host.show_error("Couldn't start the scan", *error);
+        // A scan that was running has been cancelled above; the progress screen must not stay up
+        // without a scan behind it.
+        if (state.mode == ViewMode::Scanning) enter_idle(state, host, "Scan cancelled.");
+        return;
+    }
+
+    state.scan_job = ScanJob{std::move(receiver), path, host.now(), cancel, progress};
+    state.stop_requested = false;
+    state.mode = ViewMode::Scanning;
+    state.tree.reset();
+    state.scanned_root.reset();
+    reset_view(state);
+    state.list_has_focus = true;
+    state.notice.reset();
+    state.list_error.reset();
+
+    host.kill_poll_timer();
+    host.start_poll_timer();
+    host.invalidate();
+}
+
+void enter_idle(AppState& state, WindowHost& host, std::string notice) {
+    state.mode = ViewMode::Idle;
+    state.tree.reset();
+    state.scanned_root.reset();
+    reset_view(state);
+    state.list_error.reset();
+    state.notice = std::move(notice);
+    state.list_has_focus = true;
+    host.invalidate();
+}
+
+void poll_scan(AppState& state, WindowHost& host) {
+    if (!state.scan_job) {
+        host.kill_poll_timer();
+        host.invalidate();
+        return;
+    }
+    Received<ScanEvent> got = state.scan_job->events.try_recv();
+    if (got.status == RecvStatus::Empty) {
+        host.invalidate();
+        return;
+    }
+    ScanEvent event = got.status == RecvStatus::Value
+                          ? std::move(*got.value)
+                          : ScanEvent{ScanEvent::Failed{"The scan stopped unexpectedly."}};
+    state.scan_job.reset();
+    state.stop_requested = false;
+    host.kill_poll_timer();
+
+    if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
+        const std::string_view text = trim(failed->message);
+        enter_idle(state, host,
+                   text.empty() ? "Couldn't scan that folder. It may have been moved or isn't readable."
+                                : "Couldn't scan that folder. " + std::string(text));
+    } else if (std::holds_alternative<ScanEvent::Cancelled>(event.outcome)) {
+        enter_idle(state, host, "Scan cancelled.");
+    } else {
+        open_results(state, host, std::move(std::get<ScanEvent::Finished>(event.outcome).tree));
+    }
+    host.invalidate();
+}
+
+void request_stop(AppState& state, WindowHost& host) {
+    if (state.mode != ViewMode::Scanning || state.stop_requested || !state.scan_job) return;
+    state.stop_requested = true;
+    state.scan_job->cancel->store(true);
+    state.hover = HitTarget::nothing();
+    host.invalidate();
+}
+
+void rescan(AppState& state, WindowHost& host) {
+    if (state.mode != ViewMode::Results || !state.scanned_root) return;
+    const PlatformPath root = *state.scanned_root;
+    if (!host.is_existing_folder(root)) {
+        host.show_error(kCantScanCaption, kCantScanText);
+        return;
+    }
+    start_scan(state, host, root);
+}
+
+bool scan_stopping(const AppState& state) {
+    return state.scan_job && (state.stop_requested || state.scan_job->progress->cancelled.load());
+}
+
+std::uint64_t scan_elapsed_ms(const AppState& state, std::chrono::steady_clock::time_point now) {
+    if (!state.scan_job) return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - state.scan_job->started).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+std::string status_text(const AppState& state) {
+    switch (effective_mode(state)) {
+        case ViewMode::Scanning: {
+            if (!state.scan_job) return scanning_headline(false);
+            const ScanProgress& p = *state.scan_job->progress;
+            return scanning_status_text(p.files.load(), p.bytes.load(), scan_stopping(state));
+        }
+        case ViewMode::Results: {
+            const ScanTree& t = *state.tree;
+            return finished_status_text(t.root_node().size, t.total_files, t.total_folders, t.elapsed_ms,
+                                        t.unreadable_folders);
+        }
+        case ViewMode::Idle:
+            break;
+    }
+    return state.notice.value_or("Choose a folder to scan");
+}
+
+}  // namespace vesk

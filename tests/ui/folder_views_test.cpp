@@ -1,0 +1,261 @@
+#include "ui/folder_views.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_window_host.h"
+#include "ui/hit_target.h"
+#include "ui/layout.h"
+#include "ui/scan_lifecycle.h"
+
+namespace vesk {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FakeWindowHost;
+
+// A state showing the results of a scan of `description` at 1280 x 800.
+struct Results {
+    std::shared_ptr<FakeFileSystem> fs;
+    FakeWindowHost host;
+    AppState state = make_app_state(96, false, std::nullopt);
+
+    explicit Results(std::string_view description)
+        : fs(std::make_shared<FakeFileSystem>(description)), host(fs) {
+        state.client_width = 1280;
+        state.client_height = 800;
+        start_scan(state, host, fs->root());
+        host.run_thread(0);
+        poll_scan(state, host);
+        EXPECT_EQ(state.mode, ViewMode::Results);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const ListRow& r : state.list_rows) out.push_back(r.name);
+        return out;
+    }
+    NodeId node_named(std::string_view name) const {
+        for (NodeId i = 0; i < state.tree->nodes.size(); ++i)
+            if (state.tree->nodes[i].name == name) return i;
+        ADD_FAILURE() << "no folder " << name;
+        return 0;
+    }
+};
+
+ListRow file_row(std::string name, std::uint64_t size, double percent = 0) {
+    return ListRow{std::nullopt, std::nullopt, name, path_from_text(name), size, percent, false};
+}
+ListRow folder_row(NodeId id, std::string name, std::uint64_t size, std::uint64_t items) {
+    return ListRow{id, items, name, path_from_text(name), size, 0, true};
+}
+std::vector<std::string> names_of(const std::vector<ListRow>& rows) {
+    std::vector<std::string> out;
+    for (const ListRow& r : rows) out.push_back(r.name);
+    return out;
+}
+
+TEST(SortListRows, ByEachColumnWithNameTies) {
+    const std::vector<ListRow> rows = {
+        file_row("b", 10, 20), file_row("a.txt", 5, 10), file_row("A.txt", 5, 10),
+        folder_row(3, "\u00C9t\u00E9", 7, 9), folder_row(4, "zeta", 10, 2),
+    };
+    struct Case {
+        std::uint8_t column;
+        bool descending;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {0, false, {"A.txt", "a.txt", "b", "zeta", "\u00C9t\u00E9"}},  // é after every ASCII letter
+        {0, true, {"\u00C9t\u00E9", "zeta", "b", "a.txt", "A.txt"}},
+        {1, true, {"b", "zeta", "\u00C9t\u00E9", "A.txt", "a.txt"}},  // equal sizes by name ascending
+        {1, false, {"A.txt", "a.txt", "\u00C9t\u00E9", "b", "zeta"}},
+        {2, true, {"b", "A.txt", "a.txt", "zeta", "\u00C9t\u00E9"}},
+        {3, true, {"\u00C9t\u00E9", "zeta", "A.txt", "a.txt", "b"}},  // a file's count is taken as 0
+    };
+    for (const auto& c : cases) {
+        auto copy = rows;
+        sort_list_rows(copy, c.column, c.descending);
+        EXPECT_EQ(names_of(copy), c.order) << int(c.column) << c.descending;
+    }
+}
+
+TEST(SortListRows, NanPercentOrdersBelowEveryNumber) {
+    std::vector<ListRow> rows = {file_row("x", 1, 5), file_row("n", 1, std::nan("")), file_row("m", 1, std::nan("")),
+                                 file_row("y", 1, 0)};
+    sort_list_rows(rows, 2, false);
+    EXPECT_EQ(names_of(rows), (std::vector<std::string>{"m", "n", "y", "x"}));
+}
+
+TEST(LoadFolderList, FoldersThenFilesWithPercents) {
+    Results r(R"(
+        big.bin 3000
+        docs/
+        docs/x 1000
+        empty/
+    )");
+    EXPECT_EQ(r.names(), (std::vector<std::string>{"big.bin", "docs", "empty"}));
+    const ListRow& docs = r.state.list_rows[1];
+    EXPECT_TRUE(docs.is_folder);
+    EXPECT_EQ(docs.items, std::uint64_t{1});
+    EXPECT_DOUBLE_EQ(docs.percent, 25.0);
+    EXPECT_FALSE(r.state.list_rows[0].items);
+    EXPECT_FALSE(r.state.list_error);
+}
+
+TEST(LoadFolderList, EmptyFolderGivesZeroPercents) {
+    Results r("zero 0\nalso/\nalso/zero 0");
+    for (const ListRow& row : r.state.list_rows) EXPECT_EQ(row.percent, 0.0);
+}
+
+TEST(LoadFolderList, UnlistableFilesLeaveTheFoldersAndAnError) {
+    Results r(R"(
+        locked/ !fail Access is denied.
+        other/
+        other/y 5
+    )");
+    select_folder(r.state, r.host, r.node_named("locked"));
+    EXPECT_EQ(r.state.list_error, "Couldn't list the files in this folder.");
+    EXPECT_TRUE(r.state.list_rows.empty());
+    select_folder(r.state, r.host, r.node_named("other"));
+    EXPECT_FALSE(r.state.list_error);
+}
+
+TEST(SetSort, ClicksFlipOrSwitchColumns) {
+    Results r("a 1\nb 2\nc 3");
+    struct Step {
+        std::uint8_t column;
+        std::uint8_t sort_column;
+        bool descending;
+    };
+    const Step steps[] = {{1, 1, false}, {0, 0, false}, {0, 0, true}, {3, 3, true}, {2, 2, true}};
+    for (const auto& s : steps) {
+        set_sort(r.state, r.host, s.column);
+        EXPECT_EQ(r.state.sort_column, s.sort_column);
+        EXPECT_EQ(r.state.sort_descending, s.descending);
+    }
+    set_sort(r.state, r.host, 1);
+    EXPECT_EQ(r.names(), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST(SetSort, KeepsTheSelectedItem) {
+    Results r("a 1\nb 2\nc 3\nsub/\nsub/x 10");
+    ASSERT_EQ(r.names(), (std::vector<std::string>{"sub", "c", "b", "a"}));
+    r.state.list_selection = 2;  // a file: kept by its path
+    set_sort(r.state, r.host, 0);
+    ASSERT_EQ(r.names(), (std::vector<std::string>{"a", "b", "c", "sub"}));
+    EXPECT_EQ(r.state.list_selection, std::uint64_t{1});
+
+    r.state.list_selection = 3;  // a folder: kept by its node
+    set_sort(r.state, r.host, 1);
+    EXPECT_EQ(r.state.list_selection, std::uint64_t{0});
+
+    r.state.list_selection = 99;  // a selection that points at no row is cleared
+    set_sort(r.state, r.host, 1);
+    EXPECT_FALSE(r.state.list_selection);
+}
+
+TEST(SelectFolder, SameFolderKeepsSelectionAndScroll) {
+    Results r("a 1\nsub/\nsub/deep/\nsub/deep/x 4");
+    r.state.list_selection = 1;
+    r.state.list_scroll = 0;
+    select_folder(r.state, r.host, 0);
+    EXPECT_EQ(r.state.list_selection, std::uint64_t{1});
+
+    const NodeId deep = r.node_named("deep");
+    select_folder(r.state, r.host, deep);
+    EXPECT_EQ(r.state.folder_in_view, deep);
+    EXPECT_EQ(r.state.tree_selection, deep);
+    EXPECT_FALSE(r.state.list_selection);
+    EXPECT_TRUE(r.state.expanded.contains(r.node_named("sub")));  // ancestors are expanded
+    EXPECT_FALSE(r.state.expanded.contains(deep));               // the folder itself is not
+    EXPECT_EQ(r.state.tree_rows.size(), 3u);
+}
+
+TEST(SelectFolder, OutOfRangeDoesNothing) {
+    Results r("a 1");
+    const int before = r.host.invalidations;
+    select_folder(r.state, r.host, 99);
+    EXPECT_EQ(r.host.invalidations, before);
+    EXPECT_EQ(r.state.folder_in_view, 0u);
+}
+
+TEST(ExpandCollapse, KeepsNestedExpansionAndTheSelection) {
+    Results r("a/\na/b/\na/b/c/\nz/");
+    const NodeId a = r.node_named("a"), b = r.node_named("b");
+    select_folder(r.state, r.host, r.node_named("c"));
+    EXPECT_EQ(r.state.tree_rows.size(), 5u);  // root, a, b, c, z
+    collapse(r.state, r.host, a);
+    EXPECT_EQ(r.state.tree_rows.size(), 3u);  // root, a, z
+    EXPECT_EQ(r.state.tree_selection, r.node_named("c"));  // hidden but still selected
+    expand(r.state, r.host, a);
+    EXPECT_EQ(r.state.tree_rows.size(), 5u);  // b's own expansion survived
+    EXPECT_TRUE(r.state.expanded.contains(b));
+    const TreeRow& row_a = r.state.tree_rows[1];
+    EXPECT_EQ(row_a.node, a);
+    EXPECT_EQ(row_a.depth, 1u);
+    EXPECT_TRUE(row_a.has_children);
+    EXPECT_TRUE(row_a.expanded);
+    EXPECT_FALSE(r.state.tree_rows.back().has_children);
+}
+
+TEST(RebuildTreeRows, CapsAtOneHundredThousandRowsInDepthFirstOrder) {
+    AppState state = make_app_state(96, false, std::nullopt);
+    ScanTree tree;
+    tree.nodes.resize(150001);
+    for (NodeId i = 1; i < tree.nodes.size(); ++i) {
+        tree.nodes[i].parent = 0;
+        tree.nodes[0].children.push_back(i);
+    }
+    tree.nodes[0].children.push_back(999999);  // out of range: skipped
+    state.tree = std::move(tree);
+    state.mode = ViewMode::Results;
+    state.expanded = {0};
+    rebuild_tree_rows(state);
+    ASSERT_EQ(state.tree_rows.size(), MAX_TREE_ROWS);
+    EXPECT_EQ(state.tree_rows[0].node, 0u);
+    EXPECT_EQ(state.tree_rows[1].node, 1u);
+    EXPECT_EQ(state.tree_rows.back().node, MAX_TREE_ROWS - 1);
+    EXPECT_EQ(state.tree_rows.back().depth, 1u);
+}
+
+TEST(OpenListRow, OpensFoldersAndRevealsFiles) {
+    Results r("a.txt 5\nsub/\nsub/x 10");
+    open_list_row(r.state, r.host, 99);  // out of range
+    EXPECT_TRUE(r.host.revealed.empty());
+    open_list_row(r.state, r.host, 0);  // sub (10 bytes) first
+    EXPECT_EQ(r.state.tree->nodes[r.state.folder_in_view].name, "sub");
+
+    select_folder(r.state, r.host, 0);
+    r.host.reveal_error = "The file was not found.";
+    open_list_row(r.state, r.host, 1);
+    ASSERT_EQ(r.host.revealed.size(), 1u);
+    EXPECT_EQ(r.host.revealed[0], r.fs->path("a.txt"));
+    ASSERT_EQ(r.host.errors.size(), 1u);
+    EXPECT_EQ(r.host.errors[0].caption, "Couldn't reveal in Explorer");
+    EXPECT_EQ(r.host.errors[0].text, "The file was not found.");
+}
+
+TEST(Scrolls, StayWithinTheRows) {
+    Results r("x 1");
+    for (int i = 0; i < 500; ++i) r.state.list_rows.push_back(file_row("f" + std::to_string(i), 1));
+    r.state.list_scroll = 1'000'000;
+    r.state.tree_scroll = -50;
+    clamp_scrolls(r.state);
+    EXPECT_EQ(r.state.tree_scroll, 0);
+    EXPECT_GT(r.state.list_scroll, 0);
+    EXPECT_LT(r.state.list_scroll, 501 * list_row_height(96));
+    ensure_list_row_visible(r.state, 0);
+    EXPECT_EQ(r.state.list_scroll, 0);
+}
+
+TEST(SamePath, ComparesComponents) {
+    EXPECT_TRUE(same_path(path_from_text("C:\\a\\b"), path_from_text("C:/a//b/")));
+    EXPECT_TRUE(same_path(path_from_text("a/./b"), path_from_text("a/b")));
+    EXPECT_FALSE(same_path(path_from_text("a/b"), path_from_text("a/B")));
+    EXPECT_FALSE(same_path(path_from_text("/a"), path_from_text("a")));
+    EXPECT_FALSE(same_path(path_from_text("a/b"), path_from_text("a/b/c")));
+}
+
+}  // namespace
+}  // namespace vesk
