@@ -1,0 +1,72 @@
+#pragma once
+// The one record behind the main window, touched only by the window's thread.
+//
+// Everything here is platform-free so that the window's logic runs in native tests. The Windows side
+// keeps the handles the window draws with (the window handle, the fonts, the cursors, the icons) in its
+// own record beside this one and hands the fonts to painting through `PaintModel::fonts`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/platform_path.h"
+#include "core/scan.h"
+#include "core/scan_tree.h"
+#include "ui/hit_target.h"
+#include "ui/rows.h"
+#include "ui/theme.h"
+#include "ui/view_mode.h"
+
+namespace vesk {
+
+// Invariants kept by the operations on the state: `scan_job` only in Scanning; `tree` and
+// `scanned_root` only in Results; `notice` only in Idle; `stop_requested` false outside Scanning. The
+// view fields never outlive the tree they refer to (see `reset_view`).
+struct AppState {
+    std::uint32_t dpi = 96;
+    std::uint32_t client_width = 0;
+    std::uint32_t client_height = 0;
+    ViewMode mode = ViewMode::Idle;
+    std::optional<ScanJob> scan_job;
+    bool stop_requested = false;
+    std::optional<ScanTree> tree;
+    std::optional<PlatformPath> scanned_root;  // root of the last finished scan; Rescan scans it again
+    std::optional<std::string> notice;         // outcome shown on the welcome screen and status line
+    std::optional<std::string> list_error;     // listing the files of the folder in view failed
+
+    // View fields, reset whenever the tree is replaced or dropped.
+    NodeId folder_in_view = 0;
+    std::optional<NodeId> tree_selection;
+    std::optional<std::uint64_t> list_selection;  // index into list_rows
+    std::unordered_set<NodeId> expanded;
+    std::vector<TreeRow> tree_rows;
+    std::vector<ListRow> list_rows;
+    std::int32_t tree_scroll = 0;  // pixels
+    std::int32_t list_scroll = 0;
+    HitTarget hover;
+
+    std::uint8_t sort_column = 1;  // 0 Name, 1 Size, 2 % of Parent, 3 Items
+    bool sort_descending = true;
+    bool list_has_focus = true;  // false: the tree has the keyboard
+    std::int32_t mouse_x = -1;
+    std::int32_t mouse_y = -1;
+    bool leave_tracking = false;  // a mouse-leave notification has been requested
+    bool dark_mode = false;
+    Theme theme = build_palette(false);
+    std::optional<std::string> system_drive_label;
+};
+
+// A fresh state for a window at `dpi` in the given theme, labelling the system drive button.
+AppState make_app_state(std::uint32_t dpi, bool dark_mode, std::optional<std::string> system_drive_label);
+
+// The mode that layout, painting, hit testing and the button rules follow: a Results mode without a
+// tree shows the welcome screen.
+ViewMode effective_mode(const AppState& state) noexcept;
+
+// Puts every view field back to its initial value; called whenever the tree is replaced or dropped, so
+// no row, selection or hover can refer to a node of another tree.
+void reset_view(AppState& state) noexcept;
+
+}  // namespace vesk

@@ -1,0 +1,62 @@
+#pragma once
+// What lies under a point of the window: the result of hit testing and the stored hover target.
+
+#include <cstdint>
+
+#include "ui/buttons.h"
+
+namespace vesk {
+
+enum class HitKind : std::uint8_t {
+    Nothing = 0,
+    Button = 1,
+    ColumnHeader = 2,
+    ListRow = 3,
+    TreeRow = 4,
+    TreemapCell = 5,
+};
+
+// Column ids of the folder list.
+inline constexpr std::uint8_t COLUMN_NAME = 0;
+inline constexpr std::uint8_t COLUMN_SIZE = 1;
+inline constexpr std::uint8_t COLUMN_PERCENT = 2;
+inline constexpr std::uint8_t COLUMN_ITEMS = 3;
+
+struct HitTarget {
+    HitKind kind = HitKind::Nothing;
+    std::uint8_t id = 0;      // a ButtonId for buttons, a column id for column headers
+    std::uint64_t index = 0;  // row index for list and tree rows; the list row shown, for treemap cells
+
+    static constexpr HitTarget nothing() noexcept { return {}; }
+    static constexpr HitTarget button(ButtonId b) noexcept {
+        return {HitKind::Button, static_cast<std::uint8_t>(b), 0};
+    }
+    static constexpr HitTarget column(std::uint8_t column_id) noexcept {
+        return {HitKind::ColumnHeader, column_id, 0};
+    }
+    static constexpr HitTarget list_row(std::uint64_t i) noexcept { return {HitKind::ListRow, 0, i}; }
+    static constexpr HitTarget tree_row(std::uint64_t i) noexcept { return {HitKind::TreeRow, 0, i}; }
+    static constexpr HitTarget treemap_cell(std::uint64_t row) noexcept {
+        return {HitKind::TreemapCell, 0, row};
+    }
+
+    // Only the field that names the target takes part: id for buttons and headers, index for rows and
+    // cells, nothing else for Nothing.
+    friend constexpr bool operator==(const HitTarget& a, const HitTarget& b) noexcept {
+        if (a.kind != b.kind) return false;
+        switch (a.kind) {
+            case HitKind::Button:
+            case HitKind::ColumnHeader:
+                return a.id == b.id;
+            case HitKind::ListRow:
+            case HitKind::TreeRow:
+            case HitKind::TreemapCell:
+                return a.index == b.index;
+            case HitKind::Nothing:
+                break;
+        }
+        return true;
+    }
+};
+
+}  // namespace vesk

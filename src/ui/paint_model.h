@@ -1,0 +1,58 @@
+#pragma once
+// The snapshot of the state that one frame is painted from. It refers into the state (which outlives
+// it) and owns only the texts made for this frame.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/scan_tree.h"
+#include "ui/hit_target.h"
+#include "ui/rows.h"
+#include "ui/theme.h"
+#include "ui/view_mode.h"
+
+namespace vesk {
+
+struct AppState;
+// The window's font set; defined by the Windows side, which owns the font handles.
+struct Fonts;
+
+struct PaintModel {
+    std::optional<NodeId> tree_selection;
+    std::optional<std::uint64_t> list_selection;
+    HitTarget hover;
+    const Theme& theme;
+    const Fonts* fonts;  // null where no fonts exist (tests without Windows)
+    std::span<const TreeRow> tree_rows;
+    std::span<const ListRow> list_rows;
+    std::string status;
+    std::string folder_path;  // empty unless the effective mode is Results
+    std::string scan_path;    // empty unless scanning
+    const ScanTree* tree;     // null when there is no tree
+    NodeId folder_in_view;
+    std::optional<std::string> notice;
+    std::uint64_t scan_files;
+    std::uint64_t scan_folders;
+    std::uint64_t scan_bytes;
+    std::uint64_t scan_elapsed_ms;
+    std::optional<std::string> system_drive_label;
+    std::optional<std::string> list_error;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint32_t dpi;
+    std::int32_t tree_scroll;
+    std::int32_t list_scroll;
+    std::uint8_t sort_descending;
+    std::uint8_t sort_column;
+    bool stopping;  // scanning, and the stop was asked for or the scan has seen it
+    ViewMode mode;  // the effective mode
+};
+
+// The snapshot for a frame of width × height, with the status line and elapsed time that the scan
+// lifecycle computed for this frame. The counters are read from the running scan, if any.
+PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
+                            std::string status, std::uint64_t scan_elapsed_ms);
+
+}  // namespace vesk

@@ -1,0 +1,52 @@
+#include "ui/scroll.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vesk {
+
+namespace {
+
+using i64 = std::int64_t;
+constexpr i64 I64_MAX = std::numeric_limits<i64>::max();
+constexpr i64 I32_MAX = std::numeric_limits<std::int32_t>::max();
+
+// n × h for a non-negative h, saturated to the 64-bit signed range.
+i64 rows_extent(std::uint64_t n, std::int32_t row_height) noexcept {
+    if (row_height <= 0 || n == 0) return 0;
+    const auto h = static_cast<std::uint64_t>(row_height);
+    if (n > static_cast<std::uint64_t>(I64_MAX) / h) return I64_MAX;
+    return static_cast<i64>(n * h);
+}
+
+std::int32_t to_i32(i64 v) noexcept { return static_cast<std::int32_t>(std::clamp<i64>(v, 0, I32_MAX)); }
+
+}  // namespace
+
+std::int32_t max_scroll(std::uint64_t row_count, std::int32_t row_height, const Rect& rows) noexcept {
+    const i64 view = std::max<i64>(rows.height(), 0);
+    return to_i32(std::max<i64>(rows_extent(row_count, row_height) - view, 0));
+}
+
+std::int32_t clamp_scroll(std::int32_t scroll, std::uint64_t row_count, std::int32_t row_height,
+                          const Rect& rows) noexcept {
+    return std::clamp(scroll, 0, max_scroll(row_count, row_height, rows));
+}
+
+std::int32_t scroll_into_view(std::uint64_t index, std::uint64_t row_count, std::int32_t row_height,
+                              const Rect& rows, std::int32_t scroll) noexcept {
+    const i64 view = std::max<i64>(rows.height(), 0);
+    const i64 row_top = rows_extent(index, row_height);
+    const i64 row_bottom = rows_extent(index == std::numeric_limits<std::uint64_t>::max() ? index : index + 1,
+                                       row_height);
+    i64 wanted = scroll;
+    if (row_top < scroll) {
+        wanted = row_top;
+    } else if (view + scroll < row_bottom) {
+        wanted = row_bottom - view;
+    }
+    return static_cast<std::int32_t>(
+        std::clamp<i64>(wanted, 0, max_scroll(row_count, row_height, rows)));
+}
+
+}  // namespace vesk
