@@ -1,0 +1,47 @@
+#include "platform_win/fs_win/disk_size.h"
+
+#include "core/unicode.h"
+
+namespace vesk {
+
+bool needs_compressed_size(std::uint32_t attributes, std::uint64_t logical_size) {
+    return (attributes & attr::NOT_LOCAL) == 0 && logical_size != 0 &&
+           (attributes & attr::REPARSE_POINT) == 0 &&
+           (attributes & (attr::COMPRESSED | attr::SPARSE_FILE)) != 0;
+}
+
+std::optional<std::uint64_t> compressed_size_from(std::uint32_t low, std::uint32_t high,
+                                                  std::uint32_t error) {
+    if (low == 0xFFFFFFFFu && error != 0) return std::nullopt;
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+std::uint64_t round_to_clusters(std::uint64_t logical_size, std::uint32_t cluster_size) {
+    const std::uint64_t cluster = cluster_size == 0 ? 1 : cluster_size;
+    if (logical_size > UINT64_MAX - (cluster - 1)) return logical_size;
+    return (logical_size + cluster - 1) / cluster * cluster;
+}
+
+std::uint64_t on_disk_size(std::uint32_t attributes, std::uint64_t logical_size, std::uint32_t cluster_size,
+                           std::optional<std::uint64_t> compressed_size) {
+    if ((attributes & attr::NOT_LOCAL) != 0 || logical_size == 0) return 0;
+    if (compressed_size && needs_compressed_size(attributes, logical_size)) return *compressed_size;
+    return round_to_clusters(logical_size, cluster_size);
+}
+
+std::uint32_t cluster_size_from(bool succeeded, std::uint32_t sectors_per_cluster,
+                                std::uint32_t bytes_per_sector) {
+    const std::uint64_t product = std::uint64_t{sectors_per_cluster} * bytes_per_sector;
+    if (!succeeded || product == 0 || product > 0xFFFFFFFFu) return DEFAULT_CLUSTER_SIZE;
+    return static_cast<std::uint32_t>(product);
+}
+
+bool should_descend(std::uint32_t attributes, std::string_view name) {
+    if ((attributes & attr::REPARSE_POINT) != 0) return false;
+    for (std::string_view skipped : SKIPPED_FOLDER_NAMES) {
+        if (equals_ascii_ci(name, skipped)) return false;
+    }
+    return true;
+}
+
+}  // namespace vesk

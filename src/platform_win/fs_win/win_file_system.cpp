@@ -1,0 +1,117 @@
+#include "platform_win/fs_win/win_file_system.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform_win/fs_win/disk_size.h"
+#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_win/protected_location.h"
+#include "platform_win/fs_win/win_text.h"
+
+namespace vesk {
+namespace {
+
+struct ClusterCache {
+    std::mutex mutex;
+    std::map<std::string, std::uint32_t> sizes;
+};
+
+ClusterCache& cluster_cache() {
+    static ClusterCache cache;
+    return cache;
+}
+
+std::uint32_t cluster_size_of_folder(const WidePath& base, const FsApi& api) {
+    const auto root = volume_root(display_form(wide_to_text(base)));
+    const std::uint32_t size = root ? cluster_size_for(*root, api) : DEFAULT_CLUSTER_SIZE;
+    return size == 0 ? 1 : size;
+}
+
+bool is_dot_name(WidePathView name) {
+    return (name.size() == 1 && name[0] == L'.') || (name.size() == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+}  // namespace
+
+std::uint32_t cluster_size_for(const std::string& volume_root, const FsApi& api) {
+    ClusterCache& cache = cluster_cache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.sizes.find(volume_root); it != cache.sizes.end()) return it->second;
+    }
+    // Asked without the lock: two workers may both ask about a new volume, and get the same answer.
+    const ClusterAnswer answer = api.cluster_geometry(path_from_text(volume_root));
+    const std::uint32_t size =
+        cluster_size_from(answer.succeeded, answer.sectors_per_cluster, answer.bytes_per_sector);
+    std::lock_guard lock(cache.mutex);
+    cache.sizes[volume_root] = size;
+    return size;
+}
+
+ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    if (cancel.load()) return ReadDirError::cancelled();
+
+    WidePath pattern = to_extended_path(folder);
+    if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
+    pattern.push_back(L'*');
+
+    auto opened = api_->open_search(pattern);
+    if (!opened) {
+        const std::uint32_t code = opened.error();
+        const OpenFailure failure =
+            classify_open_failure(code, [&] { return api_->is_directory(to_extended_path(folder)); });
+        if (failure == OpenFailure::EmptyListing) return std::vector<DirEntry>{};
+        return ReadDirError::failed(path_error_text(folder, code));
+    }
+    DirectorySearch& search = *opened.value();
+
+    const WidePath base = from_extended_path(folder);
+    const std::uint32_t cluster = cluster_size_of_folder(base, *api_);
+
+    std::vector<DirEntry> entries;
+    std::uint64_t seen = 0;
+    FoundEntry found;
+    for (;;) {
+        const std::uint32_t code = search.next(found);
+        if (code != 0) {
+            if (listing_complete(code)) return entries;
+            return ReadDirError::failed(path_error_text(folder, code));
+        }
+        ++seen;
+        if (!is_dot_name(found.name)) {
+            DirEntry entry;
+            entry.name = wide_to_text(found.name);
+            // The path keeps every unit of the name, so a name that is not valid UTF-16 can still be
+            // listed and removed; only the shown name carries U+FFFD.
+            entry.path = join_path(base, found.name);
+            entry.is_dir = (found.attributes & attr::DIRECTORY) != 0;
+            if (entry.is_dir) {
+                entry.size = 0;
+                entry.descend = should_descend(found.attributes, entry.name);
+            } else {
+                entry.descend = false;
+                std::optional<std::uint64_t> compressed;
+                if (needs_compressed_size(found.attributes, found.logical_size)) {
+                    const CompressedSizeAnswer a = api_->compressed_size(to_extended_path(entry.path));
+                    compressed = compressed_size_from(a.low, a.high, a.error);
+                }
+                entry.size = on_disk_size(found.attributes, found.logical_size, cluster, compressed);
+            }
+            entries.push_back(std::move(entry));
+        }
+        if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
+    }
+}
+
+std::string WinFileSystem::display_name(const PlatformPath& path) const {
+    return display_name_of(path);
+}
+
+bool WinFileSystem::is_protected_location(const PlatformPath& path) const {
+    const auto profile = environment_variable(L"USERPROFILE");
+    std::optional<std::string> profile_text;
+    if (profile) profile_text = wide_to_text(*profile);
+    return is_protected_path_text(wide_to_text(path), profile_text);
+}
+
+}  // namespace vesk

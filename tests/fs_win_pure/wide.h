@@ -1,0 +1,14 @@
+#pragma once
+// Test literals as the platform's UTF-16 paths.
+
+#include <string_view>
+
+#include "platform_win/fs_win/path_forms.h"
+
+namespace vesk::testing {
+
+inline WidePath wide(std::u16string_view units) {
+    return WidePath(units.begin(), units.end());
+}
+
+}  // namespace vesk::testing

@@ -1,0 +1,181 @@
+// read_dir over fabricated system answers: the cases Wine cannot produce on a real disk.
+#include <gtest/gtest.h>
+
+#include "fake_fs_api.h"
+#include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
+
+namespace vesk {
+namespace {
+
+using testing::FakeEntry;
+using testing::FakeFsApi;
+using testing::FakeListing;
+
+constexpr std::uint32_t FILE = 0x20;
+constexpr std::uint32_t DIR = 0x10;
+
+// Each test lists folders on its own volume: the cluster-size cache lives as long as the process.
+const std::atomic<bool> never{false};
+
+std::vector<DirEntry> listed(const WinFileSystem& fs, const std::wstring& folder) {
+    auto r = fs.read_dir(folder, never);
+    if (!r) {
+        ADD_FAILURE() << "listing failed: " << r.error().message;
+        return {};
+    }
+    return std::move(r).value();
+}
+
+TEST(ReadDirSeam, SizesCompressedSparseOfflineAndPlaceholderFiles) {
+    FakeFsApi api;
+    api.clusters[L"Q:\\"] = {true, 8, 512};
+    api.listings[L"\\\\?\\Q:\\data\\*"] = FakeListing{{
+        {L".", DIR},
+        {L"..", DIR},
+        {L"packed", FILE | 0x800, 5000},
+        {L"holes", FILE | 0x200, 1 << 20},
+        {L"lost", FILE | 0x800, 5000},
+        {L"offline", FILE | 0x1000, 1 << 30},
+        {L"cloud", FILE | 0x40000, 1 << 30},
+        {L"cloud2", FILE | 0x400000 | 0x800, 1 << 30},
+        {L"link", FILE | 0x400 | 0x800, 10},
+        {L"plain", FILE, 4097},
+    }};
+    api.compressed[L"\\\\?\\Q:\\data\\packed"] = {1000, 0, 0};
+    api.compressed[L"\\\\?\\Q:\\data\\holes"] = {0, 1, 0};  // 4 GiB allocated: the high part counts
+    // "lost" gets the fake's default answer: 0xFFFFFFFF with an error, so its rounded size counts.
+    const WinFileSystem fs(api);
+    const auto entries = listed(fs, L"Q:\\data");
+    std::vector<std::pair<std::string, std::uint64_t>> sizes;
+    for (const auto& e : entries) sizes.emplace_back(e.name, e.size);
+    const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+        {"packed", 1000}, {"holes", 1ull << 32}, {"lost", 8192}, {"offline", 0},
+        {"cloud", 0},     {"cloud2", 0},         {"link", 4096}, {"plain", 8192},
+    };
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(api.compressed_queries,
+              (std::vector<std::wstring>{L"\\\\?\\Q:\\data\\packed", L"\\\\?\\Q:\\data\\holes",
+                                         L"\\\\?\\Q:\\data\\lost"}));
+    EXPECT_EQ(api.cluster_queries, std::vector<std::wstring>{L"Q:\\"});
+}
+
+TEST(ReadDirSeam, ListsUncSharesThroughTheExtendedFormWithTheShareClusterSize) {
+    FakeFsApi api;
+    api.clusters[L"\\\\srv\\pub\\"] = {true, 32, 512};
+    api.listings[L"\\\\?\\UNC\\srv\\pub\\dir\\*"] = FakeListing{{{L"a", FILE, 1}, {L"sub", DIR}}};
+    const WinFileSystem fs(api);
+    for (const std::wstring folder :
+         {L"\\\\srv\\pub\\dir", L"//srv/pub/dir", L"\\\\?\\UNC\\srv\\pub\\dir\\"}) {
+        const auto entries = listed(fs, folder);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].size, 16384u);
+        EXPECT_EQ(entries[1].is_dir, true);
+        EXPECT_EQ(entries[1].descend, true);
+        const std::wstring base = folder[2] == L'?' ? L"\\\\srv\\pub\\dir\\" : folder + L"\\";
+        EXPECT_EQ(entries[0].path, base + L"a") << path_to_text(folder);
+    }
+    EXPECT_EQ(api.cluster_queries, std::vector<std::wstring>{L"\\\\srv\\pub\\"});
+}
+
+TEST(ReadDirSeam, ReportsOpenFailuresWithTheSystemText) {
+    FakeFsApi api;
+    api.open_errors[L"\\\\?\\R:\\locked\\*"] = 5;
+    api.open_errors[L"\\\\?\\R:\\gone\\*"] = 3;
+    api.open_errors[L"\\\\?\\R:\\odd\\*"] = 3;
+    api.directories[L"\\\\?\\R:\\odd"] = true;
+    api.open_errors[L"\\\\?\\R:\\none\\*"] = 2;
+    const WinFileSystem fs(api);
+
+    auto locked = fs.read_dir(L"\\\\?\\R:\\locked", never);
+    ASSERT_FALSE(locked);
+    EXPECT_FALSE(locked.error().is_cancelled());
+    EXPECT_EQ(locked.error().message, path_error_text(L"R:\\locked", 5));
+    EXPECT_TRUE(locked.error().message.ends_with(" (R:\\locked)")) << locked.error().message;
+
+    auto odd = fs.read_dir(L"R:\\odd", never);
+    ASSERT_FALSE(odd);
+    EXPECT_EQ(odd.error().message, path_error_text(L"R:\\odd", 3));
+
+    EXPECT_TRUE(listed(fs, L"R:\\gone").empty());
+    EXPECT_TRUE(listed(fs, L"R:\\none").empty());
+    EXPECT_EQ(api.directory_queries, (std::vector<std::wstring>{L"\\\\?\\R:\\odd", L"\\\\?\\R:\\gone"}));
+}
+
+TEST(ReadDirSeam, DropsAListingThatBreaksOff) {
+    FakeFsApi api;
+    api.listings[L"\\\\?\\R:\\flaky\\*"] = FakeListing{{{L"a", FILE, 1}, {L"b", FILE, 2}}, 5};
+    const WinFileSystem fs(api);
+    auto r = fs.read_dir(L"R:\\flaky", never);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, path_error_text(L"R:\\flaky", 5));
+}
+
+TEST(ReadDirSeam, LooksAtTheCancelFlagEvery256Entries) {
+    FakeFsApi api;
+    FakeListing big;
+    for (int i = 0; i < 1000; ++i) big.entries.push_back({L"f" + std::to_wstring(i), FILE, 1});
+    api.listings[L"\\\\?\\R:\\big\\*"] = big;
+    const WinFileSystem fs(api);
+
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(fs.read_dir(L"R:\\big", cancel).error().is_cancelled());
+    EXPECT_TRUE(api.patterns.empty());
+
+    cancel = false;
+    api.on_entry = [&](std::size_t index) {
+        if (index == 10) cancel = true;
+    };
+    auto r = fs.read_dir(L"R:\\big", cancel);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().is_cancelled());
+    EXPECT_EQ(api.entries_handed_out, 256u);
+
+    cancel = false;
+    api.on_entry = nullptr;
+    EXPECT_EQ(listed(fs, L"R:\\big").size(), 1000u);
+}
+
+TEST(ReadDirSeam, KeepsEveryUnitOfANameInThePath) {
+    FakeFsApi api;
+    api.listings[L"\\\\?\\R:\\odd names\\*"] =
+        FakeListing{{{std::wstring(L"a\xD800z"), DIR}, {std::wstring(L"\xDC00"), FILE, 1}}};
+    const WinFileSystem fs(api);
+    const auto entries = listed(fs, L"R:\\odd names");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "a\xEF\xBF\xBDz");
+    EXPECT_EQ(entries[0].path, std::wstring(L"R:\\odd names\\a\xD800z"));
+    EXPECT_EQ(entries[1].name, "\xEF\xBF\xBD");
+    EXPECT_EQ(entries[1].path, std::wstring(L"R:\\odd names\\\xDC00"));
+}
+
+TEST(ReadDirSeam, UsesTheDefaultClusterWithoutAVolumeRoot) {
+    FakeFsApi api;
+    api.listings[L"relative\\*"] = FakeListing{{{L"a", FILE, 1}}};
+    api.listings[L"\\\\?\\T:\\*"] = FakeListing{{{L"a", FILE, 1}}};
+    api.listings[L"\\\\?\\t:\\*"] = FakeListing{{{L"a", FILE, 1}}};
+    api.clusters[L"T:\\"] = {true, 1, 512};
+    const WinFileSystem fs(api);
+    EXPECT_EQ(listed(fs, L"relative")[0].size, 4096u);
+    EXPECT_EQ(listed(fs, L"relative")[0].path, L"relative\\a");
+    EXPECT_TRUE(api.cluster_queries.empty());
+    // A drive root is listed with the pattern \\?\T:\* and its cluster size looked up under T:\ once.
+    EXPECT_EQ(listed(fs, L"T:\\")[0].size, 512u);
+    EXPECT_EQ(listed(fs, L"t:/")[0].path, L"t:/a");
+    EXPECT_EQ(api.cluster_queries, std::vector<std::wstring>{L"T:\\"});
+}
+
+TEST(ClusterSizeFor, AsksOncePerRootAndKeepsFailures) {
+    FakeFsApi api;
+    api.clusters[L"\\\\cache\\ok\\"] = {true, 16, 4096};
+    api.clusters[L"\\\\cache\\huge\\"] = {true, 65536, 65536};
+    EXPECT_EQ(cluster_size_for("\\\\cache\\ok\\", api), 65536u);
+    EXPECT_EQ(cluster_size_for("\\\\cache\\ok\\", api), 65536u);
+    EXPECT_EQ(cluster_size_for("\\\\cache\\failed\\", api), 4096u);
+    EXPECT_EQ(cluster_size_for("\\\\cache\\failed\\", api), 4096u);
+    EXPECT_EQ(cluster_size_for("\\\\cache\\huge\\", api), 4096u);
+    EXPECT_EQ(api.cluster_queries.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vesk
