@@ -66,8 +66,9 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     const std::uint64_t workers = scan_worker_count(host.processor_count());
     std::shared_ptr<const FileSystem> fs = host.file_system();
 
-    auto body = [fs, path, workers, cancel, progress, sender = std::move(sender)] {
-        run_scan(*fs, path, workers, *cancel, *progress, sender);
+    const ThreadLauncher* launcher = &host.scan_thread_launcher();  // lives as long as the program
+    auto body = [fs, path, workers, cancel, progress, launcher, sender = std::move(sender)] {
+        run_scan(*fs, path, workers, *cancel, *progress, sender, *launcher);
     };
     if (auto error = host.start_thread("vesk-scan", std::move(body))) {
         host.show_error("Couldn't start the scan", *error);
