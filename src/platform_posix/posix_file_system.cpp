@@ -57,6 +57,25 @@ private:
     DIR* dir_;
 };
 
+// Names are nearly always well-formed UTF-8: they are checked and copied once, and only an
+// ill-formed one is rebuilt with U+FFFD in place of its bad bytes.
+bool is_well_formed_utf8(std::string_view raw) {
+    for (std::size_t pos = 0; pos < raw.size();) {
+        if (static_cast<unsigned char>(raw[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        if (decode_utf8(raw, pos) == REPLACEMENT_CHARACTER && raw.substr(start, pos - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
+std::string name_text(std::string_view raw) {
+    return is_well_formed_utf8(raw) ? std::string(raw) : sanitize_utf8(raw);
+}
+
 std::uint64_t on_disk_bytes(const struct stat& st) {
     const auto blocks = static_cast<std::uint64_t>(st.st_blocks < 0 ? 0 : st.st_blocks);
     return blocks > U64_MAX / 512 ? U64_MAX : blocks * 512;
@@ -84,6 +103,7 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     const int dir_fd = ::dirfd(raw);
 
     std::vector<DirEntry> entries;
+    entries.reserve(32);
     std::uint64_t seen = 0;
     for (;;) {
         errno = 0;
@@ -97,11 +117,11 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
         const std::string_view raw_name(d->d_name);
         if (raw_name == "." || raw_name == "..") continue;
 
-        DirEntry e{sanitize_utf8(raw_name), join_path(folder, raw_name), 0, false, false};
+        DirEntry e{name_text(raw_name), join_path(folder, raw_name), 0, false, false};
         bool is_dir = d->d_type == DT_DIR;
         if (!is_dir) {
             // Directories need no size; everything else, links included, is measured as itself.
-            struct stat st {};
+            struct stat st;  // filled by the call; zeroing it first costs more than a name copy
             if (calls_.stat_entry(dir_fd, d->d_name, &st) != 0) {
                 const int err = errno;
                 if (err == ENOENT) continue;  // removed since the listing named it

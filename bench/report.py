@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Turns the results of bench/run.sh into docs/benchmarks.md and the data of the thread plot."""
+import json
+import os
+import sys
+
+results, docs = sys.argv[1], sys.argv[2]
+
+TARGET_PROBE_RATIO = 1.15
+TARGET_MB_PER_MILLION_FILES = 30.0
+
+
+def load(name):
+    path = os.path.join(results, name)
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+machine = {}
+with open(os.path.join(results, "machine.env"), encoding="utf-8") as f:
+    for line in f:
+        k, _, v = line.rstrip("\n").partition("=")
+        machine[k] = v
+
+rss, counts = {}, {}
+with open(os.path.join(results, "rss.tsv"), encoding="utf-8") as f:
+    for line in f:
+        shape, what, value = line.rstrip("\n").split("\t")
+        if what in ("files", "folders"):
+            counts.setdefault(shape, {})[what] = int(value)
+        else:
+            rss.setdefault(shape, {})[what] = int(value)  # KB
+
+SHAPES = [
+    ("mixed300k", "300,000 files in 20,000 folders, depth 1–12, non-ASCII names"),
+    ("large1m", "1,000,000 files in 60,000 folders"),
+    ("flat300k", "one folder with 300,000 files"),
+    ("empty200k", "200,000 empty folders"),
+    ("chain200", "a chain of 200 nested folders"),
+]
+
+out = []
+w = out.append
+w("# Benchmarks\n")
+w("How fast `vesk-cli` (the scan engine of the window program, on the POSIX file system) walks a "
+  "tree compared with the limit probe and with other disk-usage tools, and how much memory it "
+  "keeps. Produced by `make bench` (bench/run.sh); the numbers below are from its last run.\n")
+w(f"- Date: {machine.get('date')}; {machine.get('cores')} logical cores ({machine.get('cpu')}); "
+  f"kernel {machine.get('kernel')}; file system {machine.get('fs')}; {machine.get('compiler')}.")
+w(f"- Tools: {machine.get('du')}; gdu {machine.get('gdu')}; {machine.get('ncdu')}; "
+  f"{machine.get('duc')}; {machine.get('hyperfine')}.")
+w("- Every tree is in the page cache (hyperfine warms up once), so this measures system-call and "
+  "CPU cost, not the disk. The machine was shared with other work while it ran: compare ratios "
+  "within one run, not absolute times between runs.")
+w("- The limit probe (bench/probe.cpp) is N threads over one shared queue doing only `openat` + "
+  "`readdir` + `fstatat` per entry that is not a folder, keeping three sums: the floor for any "
+  "scanner that lists folder by folder. Ours also builds the tree, keeps every folder's name and "
+  "path, and sorts and rolls up at the end.")
+w("- Commands: `vesk-cli --threads N --top 0 DIR`, `vesk-bench-probe N DIR`, `du -s`, "
+  "`gdu -n -s -p`, `ncdu -0 -o /dev/null`, `duc index -d DB`; gdu, ncdu, duc and du at their "
+  "defaults (gdu uses every core).")
+w(f"- Before timing, each tree's totals from `vesk-cli` and from the probe were checked against "
+  f"`du -sB1` less the folders' own blocks (a folder's own blocks are not file data); all agreed.\n")
+
+threads_rows = []
+summary = []
+for shape, desc in SHAPES:
+    data = load(f"{shape}.json")
+    if not data:
+        continue
+    t = {r["command"]: r for r in data["results"]}
+    c = counts.get(shape, {})
+    w(f"## {shape}: {desc}\n")
+    runs = max(len(r["times"]) for r in data["results"])
+    w(f"{c.get('files', 0):,} files, {c.get('folders', 0):,} folders (root included); "
+      f"{runs} timed run(s) per command.\n")
+    base = t.get("vesk 8")
+    w("| command | mean wall time | ± σ | user | system | vs vesk 8 |")
+    w("|---|---:|---:|---:|---:|---:|")
+    for name, r in t.items():
+        ratio = r["mean"] / base["mean"] if base else float("nan")
+        sd = r.get("stddev") or 0.0
+        w(f"| {name} | {r['mean'] * 1000:.0f} ms | {sd * 1000:.0f} ms | {r['user'] * 1000:.0f} ms "
+          f"| {r['system'] * 1000:.0f} ms | {ratio:.2f}× |")
+    w("")
+    ratios = []
+    for n in ("1", "2", "8"):
+        if f"vesk {n}" in t and f"probe {n}" in t:
+            q = t[f"vesk {n}"]["mean"] / t[f"probe {n}"]["mean"]
+            ratios.append(f"{n} thread(s) {q:.2f}×")
+            if n in ("2", "8"):
+                summary.append((f"{shape}: vesk {n} ÷ probe {n}", q, q <= TARGET_PROBE_RATIO,
+                                f"≤ {TARGET_PROBE_RATIO}"))
+    if ratios:
+        w("Ours ÷ limit probe at the same thread count: " + ", ".join(ratios) + ".\n")
+    if shape == "mixed300k" and base:
+        for other in ("gdu", "du", "ncdu"):
+            if other in t:
+                q = base["mean"] / t[other]["mean"]
+                summary.append((f"mixed300k: vesk 8 (our default here) ÷ {other}", q, q < 1.0, "< 1"))
+    if shape == "mixed300k":
+        for n in ("1", "2", "8"):
+            if f"vesk {n}" in t and f"probe {n}" in t:
+                threads_rows.append((int(n), t[f"vesk {n}"]["mean"], t[f"probe {n}"]["mean"]))
+
+w("## Peak memory\n")
+w("Peak resident set (`/usr/bin/time -f %M`), one run each. The tree keeps folders only; the idle "
+  f"process (`vesk-cli --help`) takes {rss.get('idle', {}).get('vesk --help', 0) / 1024:.1f} MB.\n")
+w("| tree | command | peak RSS | per million files | per folder |")
+w("|---|---|---:|---:|---:|")
+for shape, _ in SHAPES:
+    r = rss.get(shape)
+    if not r:
+        continue
+    c = counts.get(shape, {})
+    for what, kb in r.items():
+        mb = kb / 1024
+        per_m = mb / (c["files"] / 1e6) if c.get("files") else float("nan")
+        per_f = kb * 1024 / c["folders"] if c.get("folders") else float("nan")
+        per_m_text = f"{per_m:.1f} MB" if c.get("files") else "—"
+        w(f"| {shape} | {what} | {mb:.1f} MB | {per_m_text} | {per_f:.0f} bytes |")
+        if shape == "large1m" and what == "vesk 8":
+            summary.append(("large1m: vesk 8 peak RSS per million files (MB)", per_m,
+                            per_m <= TARGET_MB_PER_MILLION_FILES, f"≤ {TARGET_MB_PER_MILLION_FILES:.0f}"))
+w("")
+
+micro_rows = []
+for name in ("tree_bench.json", "squarify_bench.json", "ui_bench.json"):
+    d = load(name)
+    if d:
+        for b in d["benchmarks"]:
+            micro_rows.append((b["name"], b["real_time"], b["time_unit"]))
+if micro_rows:
+    w("## Micro-benchmarks (Google Benchmark)\n")
+    w("| benchmark | time per iteration |")
+    w("|---|---:|")
+    for n, v, u in micro_rows:
+        w(f"| {n} | {v:.2f} {u.replace('us', 'µs')} |")
+    w("")
+
+w("## Targets\n")
+w("| target | measured | goal | met |")
+w("|---|---:|---:|---|")
+for name, value, ok, goal in summary:
+    w(f"| {name} | {value:.2f} | {goal} | {'yes' if ok else '**no**'} |")
+w("")
+w("![wall time against thread count](benchmark-threads.png)\n")
+
+notes = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notes.md")
+if os.path.exists(notes):
+    with open(notes, encoding="utf-8") as f:
+        w(f.read())
+
+with open(os.path.join(docs, "benchmarks.md"), "w", encoding="utf-8") as f:
+    f.write("\n".join(out).rstrip() + "\n")
+
+# The plot: ours and the probe against the thread count, the other tools at their defaults as
+# horizontal lines.
+mixed = load("mixed300k.json")
+tools = [(r["command"], r["mean"] * 1000) for r in (mixed or {}).get("results", [])
+         if r["command"] in ("du", "gdu", "ncdu", "duc")]
+dat = os.path.join(results, "threads.dat")
+with open(dat, "w", encoding="utf-8") as f:
+    for n, v, p in sorted(threads_rows):
+        f.write(f"{n} {v * 1000:.1f} {p * 1000:.1f}\n")
+png = os.path.join(docs, "benchmark-threads.png")
+plot = [
+    'set terminal pngcairo size 900,560 font "Liberation Sans,11"',
+    f'set output "{png}"',
+    'set title "mixed300k: 300,000 files in 20,000 folders (page cache warm)"',
+    'set xlabel "threads"', 'set ylabel "wall time (ms)"',
+    'set logscale x 2', 'set xtics (1, 2, 4, 8)', 'set xrange [0.8:12]', 'set yrange [0:*]',
+    'set grid ytics', 'set key top right',
+]
+for i, (name, ms) in enumerate(tools):
+    plot.append(f'set arrow {i + 1} from 0.8,{ms:.1f} to 12,{ms:.1f} nohead dt 3 lw 1.2 lc rgb "#777777"')
+    plot.append(f'set label {i + 1} "{name} (defaults)" at 0.85,{ms:.1f} offset 0,0.6 tc rgb "#555555"')
+plot.append(f'plot "{dat}" using 1:2 with linespoints lw 2 pt 7 title "vesk-cli", '
+            f'"{dat}" using 1:3 with linespoints lw 2 pt 5 dt 2 title "limit probe"')
+with open(os.path.join(results, "threads.plt"), "w", encoding="utf-8") as f:
+    f.write("\n".join(plot) + "\n")

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# make bench: generates the benchmark trees (once), checks our totals against du, times every scanner
+# with hyperfine, records peak memory, runs the micro-benchmarks and writes docs/benchmarks.md and
+# docs/benchmark-threads.png.
+#
+#   bench/run.sh [BUILD_DIR]        BUILD_DIR: a configured native tree (default build/native)
+#   BENCH_RUNS=N                    timed runs per command on the smaller trees (default 3)
+#   BENCH_SHAPES="mixed300k ..."    a subset of the trees
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build/native}" && pwd)
+data=$repo/build/bench-data
+results=$data/results
+runs=${BENCH_RUNS:-3}
+shapes=(${BENCH_SHAPES:-mixed300k large1m flat300k empty200k chain200})
+gen_version=v1  # bump when the generator's output changes
+
+# The scanners we compare with and the plotting tool; only what is missing is installed.
+tools=(gdu ncdu duc hyperfine gnuplot-nox time)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake --build "$build" -j "$(nproc)" --target vesk-cli vesk-bench-gen vesk-bench-probe tree_bench squarify_bench
+cli=$build/src/cli/vesk-cli
+gen=$build/bench/vesk-bench-gen
+probe=$build/bench/vesk-bench-probe
+
+mkdir -p "$data" "$results"
+for s in "${shapes[@]}"; do
+  if [ "$(cat "$data/$s.done" 2>/dev/null)" != "$gen_version" ]; then
+    echo "generating $s"
+    rm -rf "${data:?}/$s"
+    "$gen" "$s" "$data/$s"
+    echo "$gen_version" > "$data/$s.done"
+  fi
+done
+
+# 1. Our totals against du: du also counts the folders' own blocks, which a scan that keeps files
+#    only does not, so those are taken off first. The probe must agree too.
+for s in "${shapes[@]}"; do
+  dir=$data/$s
+  head=$("$cli" --json --threads 8 "$dir" | head -c 400)
+  ours_size=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\1/' <<<"$head")
+  ours_files=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\2/' <<<"$head")
+  du_total=$(du -sB1 "$dir" | cut -f1)
+  dir_bytes=$(find "$dir" -type d -printf '%b\n' | awk '{s += $1} END {printf "%d", s * 512}')
+  files=$(find "$dir" ! -type d | wc -l)
+  expected=$((du_total - dir_bytes))
+  read -r probe_files probe_bytes _ < <("$probe" 8 "$dir")
+  if [ "$ours_size" != "$expected" ] || [ "$ours_files" != "$files" ] ||
+     [ "$probe_bytes" != "$expected" ] || [ "$probe_files" != "$files" ]; then
+    echo "totals differ on $s: du $expected bytes in $files files; vesk $ours_size in $ours_files;" \
+         "probe $probe_bytes in $probe_files" >&2
+    exit 1
+  fi
+  echo "$s: totals agree with du ($expected bytes, $files files)"
+done
+
+# 2. Wall time, in one hyperfine run per tree. The largest tree is timed once, after a warm-up.
+duc_db=$results/duc.db
+time_tree() {  # shape runs command-set
+  local s=$1 n=$2 set=$3 dir=$data/$1
+  local args=(-N --warmup 1 --runs "$n" --prepare "rm -f $duc_db" --export-json "$results/$s.json")
+  for t in 1 2 8; do
+    [ "$set" = small ] && [ "$t" != 8 ] && continue
+    args+=(-n "vesk $t" "$cli --threads $t --top 0 $dir")
+  done
+  for t in 1 2 8; do
+    [ "$set" = small ] && [ "$t" != 8 ] && continue
+    args+=(-n "probe $t" "$probe $t $dir")
+  done
+  args+=(-n "du" "du -s $dir" -n "gdu" "gdu -n -s -p $dir")
+  if [ "$set" = full ]; then
+    args+=(-n "ncdu" "ncdu -0 -o /dev/null $dir" -n "duc" "duc index -d $duc_db $dir")
+  fi
+  hyperfine "${args[@]}"
+}
+for s in "${shapes[@]}"; do
+  case $s in
+    mixed300k) time_tree "$s" "$runs" full ;;
+    large1m) time_tree "$s" 1 full ;;
+    *) time_tree "$s" "$runs" small ;;
+  esac
+done
+
+# 3. Peak resident memory, one run each.
+rss=$results/rss.tsv
+: > "$rss"
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n1; }
+echo -e "idle\tvesk --help\t$(peak "$cli" --help)" >> "$rss"
+for s in "${shapes[@]}"; do
+  dir=$data/$s
+  for t in 1 8; do echo -e "$s\tvesk $t\t$(peak "$cli" --threads "$t" --top 0 "$dir")" >> "$rss"; done
+  echo -e "$s\tprobe 8\t$(peak "$probe" 8 "$dir")" >> "$rss"
+  if [ "$s" = mixed300k ] || [ "$s" = large1m ]; then
+    echo -e "$s\tdu\t$(peak du -s "$dir")" >> "$rss"
+    echo -e "$s\tgdu\t$(peak gdu -n -s -p "$dir")" >> "$rss"
+    echo -e "$s\tncdu\t$(peak ncdu -0 -o /dev/null "$dir")" >> "$rss"
+    rm -f "$duc_db"
+    echo -e "$s\tduc\t$(peak duc index -d "$duc_db" "$dir")" >> "$rss"
+  fi
+  find "$dir" -type d | wc -l | sed "s/^/$s\tfolders\t/" >> "$rss"
+  find "$dir" ! -type d | wc -l | sed "s/^/$s\tfiles\t/" >> "$rss"
+done
+
+# 4. Micro-benchmarks of the window's hot paths.
+for b in tree_bench squarify_bench; do
+  "$build/bench/micro/$b" --benchmark_format=json --benchmark_out="$results/$b.json" \
+    --benchmark_out_format=json >/dev/null
+done
+for b in ui_bench; do
+  [ -x "$build/bench/micro/$b" ] || continue
+  "$build/bench/micro/$b" --benchmark_out="$results/$b.json" --benchmark_out_format=json >/dev/null
+done
+
+# 5. The machine, the tools, the report and the plot.
+{
+  echo "date=$(date -u +%Y-%m-%d)"
+  echo "cores=$(nproc)"
+  echo "cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -n1)"
+  echo "kernel=$(uname -r)"
+  echo "fs=$(stat -f -c %T "$data")"
+  echo "compiler=$(c++ --version | head -n1)"
+  echo "du=$(du --version | head -n1)"
+  echo "gdu=$(gdu --version 2>&1 | sed -n 's/^Version: *//p' | head -n1)"
+  echo "ncdu=$(ncdu -v 2>&1 | head -n1)"
+  echo "duc=$(duc --version 2>&1 | head -n1)"
+  echo "hyperfine=$(hyperfine --version)"
+  echo "runs=$runs"
+} > "$results/machine.env"
+python3 "$repo/bench/report.py" "$results" "$repo/docs"
+gnuplot "$results/threads.plt"
+echo "wrote docs/benchmarks.md and docs/benchmark-threads.png"
