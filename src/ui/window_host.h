@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/file_system.h"
 #include "core/platform_path.h"
@@ -16,6 +17,8 @@
 #include "ui/shell.h"
 
 namespace vesk {
+
+enum class CursorKind : std::uint8_t { Arrow, Hand };
 
 class WindowHost : public Shell {
 public:
@@ -40,6 +43,29 @@ public:
 
     // Opens File Explorer on the item with it selected; the error text when that fails.
     virtual std::optional<std::string> reveal_in_explorer(const PlatformPath& path) = 0;
+
+    // The folder picker owned by the window, opened on `start` when given; nothing when the user cancels
+    // or the picker cannot be shown.
+    virtual std::optional<PlatformPath> pick_folder(std::string_view title,
+                                                    const std::optional<PlatformPath>& start) = 0;
+    // The shell's part of moving an item to the Recycle Bin: the move itself and the check that the item
+    // is gone. Nothing when it is gone; otherwise the whole text of the error box.
+    virtual std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) = 0;
+    // Whether anything is at the path, links followed.
+    virtual bool item_exists(const PlatformPath& path) = 0;
+    // The support web page in the default browser; whether it opened is not reported.
+    virtual void open_support_page() = 0;
+    // An environment variable's value; nothing when it is not set (set but empty gives an empty path).
+    virtual std::optional<PlatformPath> environment_variable(std::string_view name) = 0;
+    // The user's profile folder as the shell knows it (FOLDERID_Profile).
+    virtual std::optional<PlatformPath> known_profile_folder() = 0;
+    // The root folder of the system drive, when it can be found.
+    virtual std::optional<PlatformPath> system_drive_root() = 0;
+    // The list's context menu at the client point; the chosen item's id, 0 when dismissed or not shown.
+    virtual std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) = 0;
+    virtual void set_cursor(CursorKind cursor) = 0;
+    // Asks for one mouse-leave notification; false when the system refused.
+    virtual bool track_mouse_leave() = 0;
 };
 
 }  // namespace vesk

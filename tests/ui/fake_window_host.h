@@ -3,6 +3,7 @@
 // started: their bodies are kept so a test runs them when it wants, which makes scan timing exact.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -54,6 +55,35 @@ public:
         return reveal_error;
     }
 
+    std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override {
+        picker_calls.push_back({std::string(title), start});
+        return picked;
+    }
+    std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override {
+        recycled.push_back(path);
+        if (on_recycle) on_recycle(path);
+        return recycle_error;
+    }
+    bool item_exists(const PlatformPath& path) override { return !gone.contains(path); }
+    void open_support_page() override { ++support_pages; }
+    std::optional<PlatformPath> environment_variable(std::string_view name) override {
+        const auto it = env.find(std::string(name));
+        if (it == env.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<PlatformPath> known_profile_folder() override { return profile_folder; }
+    std::optional<PlatformPath> system_drive_root() override { return system_drive; }
+    std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) override {
+        menus.push_back({x, y});
+        if (on_menu) on_menu();
+        return menu_choice;
+    }
+    void set_cursor(CursorKind cursor) override { cursors.push_back(cursor); }
+    bool track_mouse_leave() override {
+        ++leave_requests;
+        return track_leave_ok;
+    }
+
     // Runs the body of the n-th started thread (a scan coordinator) to its end.
     void run_thread(std::size_t n) {
         auto body = std::move(threads.at(n));
@@ -75,6 +105,31 @@ public:
     std::uint32_t processors = 4;
     std::vector<PlatformPath> revealed;
     std::optional<std::string> reveal_error;
+
+    struct PickerCall {
+        std::string title;
+        std::optional<PlatformPath> start;
+    };
+    std::vector<PickerCall> picker_calls;
+    std::optional<PlatformPath> picked;  // the picker's answer
+    std::vector<PlatformPath> recycled;
+    std::function<void(const PlatformPath&)> on_recycle;  // e.g. to take the item off the fake disk
+    std::optional<std::string> recycle_error;
+    std::set<PlatformPath> gone;  // paths item_exists denies
+    int support_pages = 0;
+    std::map<std::string, PlatformPath> env;
+    std::optional<PlatformPath> profile_folder;
+    std::optional<PlatformPath> system_drive;
+    struct Point {
+        std::int32_t x, y;
+        friend bool operator==(const Point&, const Point&) = default;
+    };
+    std::vector<Point> menus;
+    std::function<void()> on_menu;  // runs while the menu is "open"
+    std::uint32_t menu_choice = 0;
+    std::vector<CursorKind> cursors;
+    int leave_requests = 0;
+    bool track_leave_ok = true;
 
 private:
     std::shared_ptr<FakeFileSystem> fs_;

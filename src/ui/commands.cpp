@@ -1,0 +1,120 @@
+#include "ui/commands.h"
+
+#include "ui/folder_views.h"
+#include "ui/recycle.h"
+#include "ui/scan_lifecycle.h"
+
+namespace vesk {
+namespace {
+
+bool showing_results(const AppState& state) { return effective_mode(state) == ViewMode::Results; }
+
+const ListRow* selected_row(const AppState& state) {
+    if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return nullptr;
+    return &state.list_rows[*state.list_selection];
+}
+
+void scan_folder(AppState& state, WindowHost& host) {
+    std::optional<PlatformPath> start = current_folder_path(state);
+    if (start && !host.is_existing_folder(*start)) start.reset();
+    const std::optional<PlatformPath> chosen = host.pick_folder(PICKER_TITLE, start);
+    // start_scan refuses anything that is not (or no longer) an existing folder with the right box.
+    if (chosen) start_scan(state, host, *chosen);
+}
+
+void reveal(AppState& state, WindowHost& host) {
+    if (!showing_results(state)) return;
+    std::optional<PlatformPath> target;
+    if (const ListRow* row = selected_row(state))
+        target = row->path;
+    else
+        target = current_folder_path(state);
+    if (!target) return;
+    if (auto error = host.reveal_in_explorer(*target)) host.show_error("Couldn't reveal in Explorer", *error);
+}
+
+void home_folder(AppState& state, WindowHost& host) {
+    const auto home = resolve_home_folder(host);
+    if (!home) {
+        host.show_error("Vesk", "Couldn't find your home folder.");
+        return;
+    }
+    start_scan(state, host, *home);
+}
+
+void local_disk(AppState& state, WindowHost& host) {
+    const auto root = host.system_drive_root();
+    if (!root || root->empty() || !host.is_existing_folder(*root)) {
+        host.show_error("Vesk", "Couldn't find the system drive.");
+        return;
+    }
+    start_scan(state, host, *root);
+}
+
+}  // namespace
+
+std::optional<PlatformPath> current_folder_path(const AppState& state) {
+    if (state.tree) {
+        if (const Node* node = state.tree->node(state.folder_in_view)) return node->path;
+    }
+    return state.scanned_root;
+}
+
+std::optional<PlatformPath> resolve_home_folder(WindowHost& host) {
+    std::optional<PlatformPath> candidate;
+    if (auto profile = host.environment_variable("USERPROFILE"); profile && !profile->empty()) {
+        candidate = std::move(profile);
+    } else {
+        auto drive = host.environment_variable("HOMEDRIVE");
+        auto path = host.environment_variable("HOMEPATH");
+        if (drive && !drive->empty() && path && !path->empty()) {
+            candidate = *drive + *path;
+        } else if (auto known = host.known_profile_folder(); known && !known->empty()) {
+            candidate = std::move(known);
+        }
+    }
+    if (!candidate || !host.is_existing_folder(*candidate)) return std::nullopt;
+    return candidate;
+}
+
+void run_command(AppState& state, WindowHost& host, ButtonId id) {
+    switch (id) {
+        case ButtonId::ScanFolder:
+            scan_folder(state, host);
+            return;
+        case ButtonId::Rescan:
+            rescan(state, host);
+            return;
+        case ButtonId::Stop:
+            request_stop(state, host);
+            return;
+        case ButtonId::Reveal:
+            reveal(state, host);
+            return;
+        case ButtonId::Recycle:
+            move_to_recycle_bin(state, host);
+            return;
+        case ButtonId::HomeFolder:
+            home_folder(state, host);
+            return;
+        case ButtonId::LocalDisk:
+            local_disk(state, host);
+            return;
+        case ButtonId::Support:
+            host.open_support_page();
+            return;
+    }
+}
+
+void run_menu_choice(AppState& state, WindowHost& host, std::uint32_t id) {
+    if (id == MENU_RECYCLE)
+        run_command(state, host, ButtonId::Recycle);
+    else if (id == MENU_REVEAL)
+        run_command(state, host, ButtonId::Reveal);
+}
+
+void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
+    run_menu_choice(state, host, host.show_context_menu(x, y));
+}
+
+}  // namespace vesk

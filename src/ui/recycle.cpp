@@ -1,0 +1,71 @@
+#include "ui/recycle.h"
+
+#include "ui/folder_views.h"
+
+namespace vesk {
+
+std::string recycle_failure_text(std::string_view full_path, std::string_view step,
+                                 std::optional<std::string_view> error_text) {
+    std::string text = "Could not move \"";
+    text += full_path;
+    text += "\" to the Recycle Bin (";
+    text += step;
+    if (error_text) {
+        text += ": ";
+        text += *error_text;
+    }
+    text +=
+        "). The Recycle Bin may be unavailable or disabled on this drive, or the item may be protected "
+        "(access denied or blocked by Controlled Folder Access).";
+    return text;
+}
+
+std::string recycle_cancelled_text(std::string_view full_path) {
+    std::string text = "Moving \"";
+    text += full_path;
+    text += "\" to the Recycle Bin was cancelled or did not complete.";
+    return text;
+}
+
+void move_to_recycle_bin(AppState& state, WindowHost& host) {
+    if (state.mode != ViewMode::Results || !state.tree) return;
+    if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return;
+    // A copy: the boxes below pump messages, and the rows may be rebuilt before we look again.
+    const ListRow row = state.list_rows[*state.list_selection];
+    if (row.path.empty()) return;
+
+    if (host.file_system()->is_protected_location(row.path)) {
+        host.show_error("Protected location",
+                        "\"" + row.name + "\" is a protected location and can't be moved to the Recycle Bin.");
+        return;
+    }
+    if (!host.confirm("Move to Recycle Bin", "Move \"" + row.name + "\" to the Recycle Bin?")) return;
+
+    const std::optional<std::string> failure = host.move_item_to_recycle_bin(row.path);
+    if (failure) {
+        host.show_error(RECYCLE_FAILED_CAPTION, *failure);
+        // The shell may have moved it anyway; then the tree must not keep showing it.
+        if (host.item_exists(row.path)) return;
+    }
+    remove_item_from_tree(state, host, row);
+}
+
+void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row) {
+    if (!state.tree) return;
+    ScanTree& tree = *state.tree;
+    const NodeId in_view = state.folder_in_view;
+    if (!row.is_folder) {
+        remove_file_bytes(tree, in_view, row.size);
+    } else if (row.node && *row.node < tree.nodes.size() && *row.node != in_view && *row.node != tree.root) {
+        state.expanded.erase(*row.node);
+        detach_folder(tree, *row.node, row.size, in_view);
+    }
+    load_folder_list(state, host, in_view);
+    rebuild_tree_rows(state);
+    clamp_scrolls(state);
+    state.list_selection.reset();
+    state.list_has_focus = true;
+    host.invalidate();
+}
+
+}  // namespace vesk

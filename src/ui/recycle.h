@@ -1,0 +1,43 @@
+#pragma once
+// Moving the selected list row's item to the Recycle Bin: refusal of protected locations, the
+// confirmation, the move through the shell, and the correction of the tree once the item is gone.
+// The texts of the shell's failures are composed here too, so both sides word them alike.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/app_state.h"
+#include "ui/window_host.h"
+
+namespace vesk {
+
+// Steps of the shell's move, named in its failure text.
+inline constexpr std::string_view RECYCLE_STEP_START = "the shell file operation could not be started";
+inline constexpr std::string_view RECYCLE_STEP_CONFIGURE = "the delete operation could not be configured";
+inline constexpr std::string_view RECYCLE_STEP_OPEN = "the item could not be opened";
+inline constexpr std::string_view RECYCLE_STEP_QUEUE = "the item could not be queued for deletion";
+inline constexpr std::string_view RECYCLE_STEP_PERFORM =
+    "Windows reported an error while moving the item to the Recycle Bin";
+inline constexpr std::string_view RECYCLE_STEP_VERIFY = "Windows did not remove the item";
+
+inline constexpr std::string_view RECYCLE_FAILED_CAPTION = "Couldn't move it to the Recycle Bin";
+
+// The whole move, for the selected row; does nothing outside Results, without a tree, or without a
+// selected row that carries a path. Nothing is moved without the user's Yes, and the tree only changes
+// once the item is verifiably gone.
+void move_to_recycle_bin(AppState& state, WindowHost& host);
+
+// The text of a failed move: the full path, the step that failed and, when known, the system's
+// description of the error.
+std::string recycle_failure_text(std::string_view full_path, std::string_view step,
+                                 std::optional<std::string_view> error_text);
+
+// The text when the shell reports the operation aborted (its own cancel).
+std::string recycle_cancelled_text(std::string_view full_path);
+
+// Takes a removed row's item out of the tree and refreshes the views; the folder in view, the tree
+// selection and the (clamped) list scroll survive, the list selection does not.
+void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row);
+
+}  // namespace vesk
