@@ -1,0 +1,9 @@
+// vesk.exe: takes no arguments and always exits with 0.
+#include <windows.h>
+
+#include "platform_win/app/startup.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    vesk::run_app();
+    return 0;
+}

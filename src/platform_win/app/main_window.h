@@ -1,0 +1,36 @@
+#pragma once
+// The record the main window owns: the platform-free application state, and beside it the handles it
+// draws with and the host through which its logic reaches Windows. Created by start-up, handed to the
+// window as its creation parameter, freed on WM_NCDESTROY.
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform_win/app/win_window_host.h"
+#include "platform_win/paint/fonts.h"
+#include "platform_win/paint/gdi_handles.h"
+#include "ui/app_state.h"
+
+namespace vesk {
+
+inline constexpr wchar_t WINDOW_CLASS_NAME[] = L"VeskMainWindow";
+inline constexpr wchar_t WINDOW_TITLE[] = L"Vesk";
+
+struct MainWindow {
+    MainWindow(AppState s, std::shared_ptr<const FileSystem> fs) : state(std::move(s)), host(std::move(fs)) {}
+
+    AppState state;
+    WinWindowHost host;
+    HWND hwnd = nullptr;
+    Fonts fonts;
+    HCURSOR arrow_cursor = nullptr;
+    HCURSOR hand_cursor = nullptr;
+    std::vector<unique_icon> icons;  // those start-up created; destroyed with the window
+    // Set once WM_NCCREATE has handed the record to the window, which frees it from then on (even when
+    // the creation fails later): start-up must not free it a second time.
+    bool* attached = nullptr;
+};
+
+}  // namespace vesk

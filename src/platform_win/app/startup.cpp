@@ -1,0 +1,190 @@
+#include "platform_win/app/startup.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform_win/app/app_icon_data.h"
+#include "platform_win/app/main_window.h"
+#include "platform_win/app/window_proc.h"
+#include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
+#include "platform_win/paint/frame_theme.h"
+#include "platform_win/shell/system_queries.h"
+#include "ui/icon_select.h"
+#include "ui/placement.h"
+#include "ui/scan_lifecycle.h"
+
+namespace vesk {
+namespace {
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+// A start-up step that failed, with the detail the failure box shows.
+struct StartFailure {
+    std::string detail;
+};
+
+// COM for the window's thread, released only when it was initialised (S_FALSE counts).
+class ComApartment {
+public:
+    ComApartment() noexcept : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(hr_)) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT hr_;
+};
+
+Rect work_area(UINT dpi) {
+    RECT r{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) && r.right > r.left && r.bottom > r.top)
+        return {r.left, r.top, r.right, r.bottom};
+    return {0, 0, std::max(GetSystemMetricsForDpi(SM_CXSCREEN, dpi), 1),
+            std::max(GetSystemMetricsForDpi(SM_CYSCREEN, dpi), 1)};
+}
+
+// Runs steps 3 to 16 of start-up: everything between COM and its release.
+std::optional<StartFailure> start_and_run() {
+    SetLastError(0);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!instance && GetLastError() != 0) return StartFailure{startup_error_detail(GetLastError())};
+
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    if (!arrow) return StartFailure{startup_error_detail(GetLastError())};
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    if (!hand) hand = arrow;
+
+    UINT dpi = GetDpiForSystem();
+    if (dpi == 0) dpi = 96;
+
+    std::vector<unique_icon> icons;
+    const auto large_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXICON, dpi), 32));
+    const auto small_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXSMICON, dpi), 16));
+    HICON large = create_app_icon(large_size);
+    if (large) {
+        icons.emplace_back(large);
+    } else {
+        large = LoadIconW(nullptr, IDI_APPLICATION);
+    }
+    HICON small_icon = create_app_icon(small_size);
+    if (small_icon) {
+        icons.emplace_back(small_icon);
+    } else {
+        small_icon = large;
+    }
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = &window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = large;
+    wc.hCursor = arrow;
+    wc.lpszClassName = WINDOW_CLASS_NAME;
+    wc.hIconSm = small_icon;
+    if (!RegisterClassExW(&wc)) return StartFailure{"couldn't register the window class"};
+
+    const Rect area = work_area(dpi);
+    const WindowPlacement place = initial_placement(area, dpi, [dpi](std::int32_t w, std::int32_t h) {
+        RECT r{0, 0, w, h};
+        if (!AdjustWindowRectExForDpi(&r, kWindowStyle, FALSE, 0, dpi)) return OuterSize{w, h};
+        return OuterSize{r.right - r.left, r.bottom - r.top};
+    });
+
+    const bool dark = query_dark_mode();
+    std::optional<std::string> drive_label = label_for_drive_root(system_drive_root());
+
+    auto window = std::make_unique<MainWindow>(make_app_state(dpi, dark, std::move(drive_label)),
+                                               std::make_shared<WinFileSystem>());
+    window->fonts = create_fonts(dpi);
+    window->arrow_cursor = arrow;
+    window->hand_cursor = hand;
+    window->host.set_cursors(arrow, hand);
+    window->icons = std::move(icons);
+
+    MainWindow* w = window.get();
+    bool attached = false;
+    w->attached = &attached;
+    HWND hwnd = CreateWindowExW(0, WINDOW_CLASS_NAME, WINDOW_TITLE, kWindowStyle, place.x, place.y,
+                                place.outer_width, place.outer_height, nullptr, nullptr, instance, w);
+    if (!hwnd) {
+        // The window may have taken the state over and freed it before failing.
+        const DWORD error = GetLastError();
+        if (attached) (void)window.release();
+        return StartFailure{startup_error_detail(error)};
+    }
+    (void)window.release();  // owned by the window from here on, freed on WM_NCDESTROY
+    w->attached = nullptr;
+
+    DragAcceptFiles(hwnd, TRUE);
+    const UINT window_dpi = GetDpiForWindow(hwnd);
+    if (window_dpi >= 48 && window_dpi != w->state.dpi) {
+        w->state.dpi = window_dpi;
+        w->fonts = create_fonts(window_dpi);
+    }
+    RECT client;
+    if (GetClientRect(hwnd, &client)) {
+        w->state.client_width = static_cast<std::uint32_t>(std::max<LONG>(client.right - client.left, 0));
+        w->state.client_height = static_cast<std::uint32_t>(std::max<LONG>(client.bottom - client.top, 0));
+    }
+    w->state.hover = HitTarget::nothing();
+    w->state.mouse_x = w->state.mouse_y = -1;
+    (void)InvalidateRect(hwnd, nullptr, FALSE);
+    apply_frame_theme(hwnd, w->state.dark_mode);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string startup_error_detail(DWORD code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "(0x%08lX)", static_cast<unsigned long>(code));
+    const std::string text = system_message_text(code);
+    return text.empty() ? std::string(hex) : text + " " + hex;
+}
+
+HICON create_app_icon(std::uint32_t pixels) noexcept {
+    const auto file = app_icon_file();
+    const auto image = select_icon_image(file, pixels);
+    if (!image) return nullptr;
+    return CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + image->offset), static_cast<DWORD>(image->size),
+                                    TRUE, 0x00030000, static_cast<int>(pixels), static_cast<int>(pixels),
+                                    LR_DEFAULTCOLOR);
+}
+
+void run_app() noexcept {
+    // Windows prefers the manifest's per-monitor awareness; this only matters where the manifest is
+    // ignored, and a refusal changes nothing.
+    (void)SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    std::optional<StartFailure> failure;
+    {
+        ComApartment com;
+        try {
+            failure = start_and_run();
+        } catch (const std::exception& e) {
+            failure = StartFailure{e.what()};
+        }
+    }
+    if (failure) {
+        const std::wstring text = utf8_to_utf16<wchar_t>("Vesk couldn't start.\n\n" + failure->detail);
+        MessageBoxW(nullptr, text.c_str(), WINDOW_TITLE, MB_ICONERROR);
+    }
+}
+
+}  // namespace vesk

@@ -1,0 +1,148 @@
+#include "platform_win/app/win_window_host.h"
+
+#include <exception>
+#include <system_error>
+
+#include "platform_win/fs_win/fs_api.h"
+#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_win/win_text.h"
+#include "platform_win/shell/system_queries.h"
+#include "ui/scan_lifecycle.h"
+
+namespace vesk {
+
+void name_current_thread(const std::string& name) noexcept {
+    // Looked up at run time: older systems lack the call, and MinGW's headers do not declare it.
+    using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    static const auto set_description = reinterpret_cast<SetThreadDescriptionFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (!set_description) return;
+    try {
+        (void)set_description(GetCurrentThread(), utf8_to_utf16<wchar_t>(name).c_str());  // cosmetic only
+    } catch (...) {
+    }
+}
+
+std::optional<std::thread> WinThreadLauncher::start(const std::string& name, std::function<void()> body) const {
+    try {
+        return std::thread([name, body = std::move(body)] {
+            name_current_thread(name);
+            body();
+        });
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {}
+
+void WinWindowHost::set_window(HWND window) noexcept {
+    window_ = window;
+    shell_.set_owner(window);
+}
+
+void WinWindowHost::show_error(std::string_view caption, std::string_view text) { shell_.show_error(caption, text); }
+bool WinWindowHost::confirm(std::string_view caption, std::string_view text) { return shell_.confirm(caption, text); }
+
+void WinWindowHost::invalidate() {
+    if (window_) (void)InvalidateRect(window_, nullptr, FALSE);  // a failure only skips a repaint
+}
+
+void WinWindowHost::start_poll_timer() {
+    if (window_) (void)SetTimer(window_, SCAN_TIMER_ID, SCAN_POLL_MS, nullptr);
+}
+
+void WinWindowHost::kill_poll_timer() {
+    if (window_) (void)KillTimer(window_, SCAN_TIMER_ID);  // fails harmlessly when none runs
+}
+
+bool WinWindowHost::is_existing_folder(const PlatformPath& path) {
+    if (path.empty()) return false;
+    return system_fs_api().is_directory(to_extended_path(path));
+}
+
+namespace {
+
+// The body of a thread started with CreateThread; owns the function until the thread has run it.
+DWORD WINAPI run_thread_body(void* param) {
+    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(param));
+    try {
+        (*body)();
+    } catch (...) {
+        // Nothing may leave a thread; the scan reports its own outcome on its channel.
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> WinWindowHost::start_thread(const std::string& name, std::function<void()> body) {
+    // CreateThread rather than std::thread, so that a failure carries the system's own description.
+    auto start = std::make_unique<std::function<void()>>([name, body = std::move(body)] {
+        name_current_thread(name);
+        body();
+    });
+    HANDLE thread = CreateThread(nullptr, 0, &run_thread_body, start.get(), 0, nullptr);
+    if (!thread) return windows_error_text(GetLastError());
+    (void)start.release();  // the thread owns it now
+    CloseHandle(thread);    // the window never waits for a scan thread
+    return std::nullopt;
+}
+
+std::uint32_t WinWindowHost::processor_count() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors;
+}
+
+std::optional<std::string> WinWindowHost::reveal_in_explorer(const PlatformPath&) {
+    return std::string("Could not open File Explorer: this build cannot reveal items.");
+}
+
+std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view, const std::optional<PlatformPath>&) {
+    return std::nullopt;
+}
+
+std::optional<std::string> WinWindowHost::move_item_to_recycle_bin(const PlatformPath&) {
+    return std::string("This build cannot move items to the Recycle Bin.");
+}
+
+void WinWindowHost::open_support_page() {}
+
+std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return std::nullopt; }
+
+std::uint32_t WinWindowHost::show_context_menu(std::int32_t, std::int32_t) { return 0; }
+
+bool WinWindowHost::item_exists(const PlatformPath& path) {
+    if (path.empty()) return false;
+    return GetFileAttributesW(to_extended_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view name) {
+    const std::wstring wide = utf8_to_utf16<wchar_t>(name);
+    SetLastError(0);
+    const DWORD needed = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (needed == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return PlatformPath{};  // set but empty
+    }
+    std::wstring value(needed, L'\0');
+    const DWORD got = GetEnvironmentVariableW(wide.c_str(), value.data(), needed);
+    if (got == 0 || got >= needed) return PlatformPath{};
+    value.resize(got);
+    return value;
+}
+
+std::optional<PlatformPath> WinWindowHost::system_drive_root() { return vesk::system_drive_root(); }
+
+void WinWindowHost::set_cursor(CursorKind cursor) {
+    if (HCURSOR c = cursor == CursorKind::Hand ? hand_ : arrow_) SetCursor(c);
+}
+
+bool WinWindowHost::track_mouse_leave() {
+    if (!window_) return false;
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, window_, 0};
+    return TrackMouseEvent(&tme) != FALSE;
+}
+
+}  // namespace vesk

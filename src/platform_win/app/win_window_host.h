@@ -1,0 +1,66 @@
+#pragma once
+// The window logic's outside world on Windows: the main window's repaint and timer, message boxes,
+// the file system, named threads and the shell.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform_win/shell/message_boxes.h"
+#include "ui/window_host.h"
+
+namespace vesk {
+
+// Starts scan worker threads named for a debugger's thread list.
+class WinThreadLauncher : public ThreadLauncher {
+public:
+    std::optional<std::thread> start(const std::string& name, std::function<void()> body) const override;
+};
+
+class WinWindowHost : public WindowHost {
+public:
+    explicit WinWindowHost(std::shared_ptr<const FileSystem> fs);
+
+    // The main window, once it exists; boxes shown before have no owner.
+    void set_window(HWND window) noexcept;
+    HWND window() const noexcept { return window_; }
+
+    void show_error(std::string_view caption, std::string_view text) override;
+    bool confirm(std::string_view caption, std::string_view text) override;
+    void invalidate() override;
+    void start_poll_timer() override;
+    void kill_poll_timer() override;
+    bool is_existing_folder(const PlatformPath& path) override;
+    std::shared_ptr<const FileSystem> file_system() override { return fs_; }
+    std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) override;
+    const ThreadLauncher& scan_thread_launcher() override { return launcher_; }
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+    std::uint32_t processor_count() override;
+    std::optional<std::string> reveal_in_explorer(const PlatformPath& path) override;
+    std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override;
+    std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override;
+    bool item_exists(const PlatformPath& path) override;
+    void open_support_page() override;
+    std::optional<PlatformPath> environment_variable(std::string_view name) override;
+    std::optional<PlatformPath> known_profile_folder() override;
+    std::optional<PlatformPath> system_drive_root() override;
+    std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) override;
+    void set_cursor(CursorKind cursor) override;
+    bool track_mouse_leave() override;
+
+    // The cursors set_cursor switches between.
+    void set_cursors(HCURSOR arrow, HCURSOR hand) noexcept { arrow_ = arrow, hand_ = hand; }
+
+private:
+    HWND window_ = nullptr;
+    HCURSOR arrow_ = nullptr;
+    HCURSOR hand_ = nullptr;
+    WinShell shell_;
+    std::shared_ptr<const FileSystem> fs_;
+    WinThreadLauncher launcher_;
+};
+
+// Names the calling thread where the system supports it (Windows 10 1607 and later).
+void name_current_thread(const std::string& name) noexcept;
+
+}  // namespace vesk
