@@ -6,6 +6,8 @@
 
 namespace vesk {
 
-std::int32_t font_height(double size, std::uint32_t dpi) noexcept { return -std::max(scale(size, dpi), 1); }
+std::int32_t font_height(double size, std::uint32_t dpi) noexcept {
+    return -std::max(scale(size, dpi), 1);
+}
 
 }  // namespace vesk

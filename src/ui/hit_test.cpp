@@ -8,8 +8,8 @@ namespace vesk {
 namespace {
 
 // The row of a pane under y, if any.
-std::optional<std::uint64_t> row_at(const Rect& rows, std::int64_t y, std::int32_t scroll, std::uint64_t count,
-                                     std::int32_t row_height) {
+std::optional<std::uint64_t> row_at(const Rect& rows, std::int64_t y, std::int32_t scroll,
+                                    std::uint64_t count, std::int32_t row_height) {
     const std::int64_t offset = (y - rows.top) + clamp_scroll(scroll, count, row_height, rows);
     if (offset < 0) return std::nullopt;
     const auto row = static_cast<std::uint64_t>(offset / row_height);
@@ -61,7 +61,8 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
             return HitTarget::list_row(*row);
     }
     if (layout.treemap_area.contains(x, y)) {
-        if (auto row = treemap_hit_test(state.list_rows.size(), treemap_rows(state), layout.treemap_area, x, y))
+        if (auto row =
+                treemap_hit_test(state.list_rows.size(), treemap_rows(state), layout.treemap_area, x, y))
             return HitTarget::treemap_cell(*row);
     }
     return HitTarget::nothing();

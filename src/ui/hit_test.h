@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ui/hit_target.h"
 #include "core/squarify.h"
+#include "ui/hit_target.h"
 #include "ui/layout.h"
 
 namespace vesk {

@@ -15,16 +15,22 @@ using i64 = std::int64_t;
 constexpr i64 I32_MAX = std::numeric_limits<std::int32_t>::max();
 constexpr i64 I32_MIN = std::numeric_limits<std::int32_t>::min();
 
-std::int32_t sat32(i64 v) noexcept { return static_cast<std::int32_t>(std::clamp(v, I32_MIN, I32_MAX)); }
+std::int32_t sat32(i64 v) noexcept {
+    return static_cast<std::int32_t>(std::clamp(v, I32_MIN, I32_MAX));
+}
 
 Rect rect(i64 left, i64 top, i64 right, i64 bottom) noexcept {
     return {sat32(left), sat32(top), sat32(right), sat32(bottom)};
 }
 
 // Unlike std::clamp, safe when the bounds cross (the lower one wins).
-i64 clamp_to(i64 v, i64 lo, i64 hi) noexcept { return std::max(lo, std::min(v, hi)); }
+i64 clamp_to(i64 v, i64 lo, i64 hi) noexcept {
+    return std::max(lo, std::min(v, hi));
+}
 
-i64 half(i64 v) noexcept { return v / 2; }
+i64 half(i64 v) noexcept {
+    return v / 2;
+}
 
 // Every coordinate is computed in 64 bits from 32-bit scaled values, so no sum below can overflow.
 struct Geometry {
@@ -61,13 +67,14 @@ void place_results(const Geometry& g, i64 status_top, Layout& out) {
     const i64 ph = std::max(pt, status_top - g.s(10)) - pt;
     const i64 pb = pt + ph;
 
-    const i64 tw = std::min<i64>(clamp_to(round_saturated(static_cast<double>(iw) * 0.24), g.s(230), g.s(320)), iw);
+    const i64 tw =
+        std::min<i64>(clamp_to(round_saturated(static_cast<double>(iw) * 0.24), g.s(230), g.s(320)), iw);
     out.tree_card = rect(m, pt, m + tw, pb);
     const i64 tree_left = m;
     const i64 tree_right = m + tw;
     const i64 rows_top = pt + g.s(32) + 1;
-    out.tree_rows =
-        rect(tree_left + 1, rows_top, std::max(tree_left + 2, tree_right - 1), std::max(rows_top, pb - 1 - g.s(4)));
+    out.tree_rows = rect(tree_left + 1, rows_top, std::max(tree_left + 2, tree_right - 1),
+                         std::max(rows_top, pb - 1 - g.s(4)));
 
     const i64 rl = m + tree_right;
     const i64 rr = rl + std::max<i64>(iw - m - tw, 0);
@@ -93,7 +100,8 @@ void place_results(const Geometry& g, i64 status_top, Layout& out) {
     i64 fixed = size_w + percent_w + items_w;
     const i64 name_min = std::min<i64>(g.s(96), span / 2);
     if (span < fixed + name_min) {
-        const double k = std::min(static_cast<double>(std::max<i64>(span - name_min, 0)) / static_cast<double>(fixed), 1.0);
+        const double k = std::min(
+            static_cast<double>(std::max<i64>(span - name_min, 0)) / static_cast<double>(fixed), 1.0);
         size_w = round_saturated(static_cast<double>(size_w) * k);
         percent_w = round_saturated(static_cast<double>(percent_w) * k);
         items_w = round_saturated(static_cast<double>(items_w) * k);
@@ -218,8 +226,8 @@ ViewMode effective(const LayoutInput& input) noexcept {
 }  // namespace
 
 LayoutInput layout_input(const AppState& state) noexcept {
-    return {state.mode, state.tree.has_value(), state.notice.has_value(), state.system_drive_label.has_value(),
-            state.dpi};
+    return {state.mode, state.tree.has_value(), state.notice.has_value(),
+            state.system_drive_label.has_value(), state.dpi};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {
@@ -274,7 +282,11 @@ bool button_enabled(const AppState& state, ButtonId id) noexcept {
     return false;
 }
 
-std::int32_t tree_row_height(std::uint32_t dpi) noexcept { return std::max(scale(27, dpi), 1); }
-std::int32_t list_row_height(std::uint32_t dpi) noexcept { return std::max(scale(28, dpi), 1); }
+std::int32_t tree_row_height(std::uint32_t dpi) noexcept {
+    return std::max(scale(27, dpi), 1);
+}
+std::int32_t list_row_height(std::uint32_t dpi) noexcept {
+    return std::max(scale(28, dpi), 1);
+}
 
 }  // namespace vesk

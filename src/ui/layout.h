@@ -57,7 +57,7 @@ struct Layout {
     Rect treemap_area;
     std::int32_t width = 1;  // client size used, each at least 1
     std::int32_t height = 1;
-    std::uint32_t dpi = 48;  // at least 48
+    std::uint32_t dpi = 48;          // at least 48
     ViewMode mode = ViewMode::Idle;  // the effective mode
 
     friend bool operator==(const Layout&, const Layout&) = default;

@@ -6,8 +6,8 @@
 
 namespace vesk {
 
-PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
-                            std::string status, std::uint64_t scan_elapsed_ms) {
+PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width,
+                            std::int32_t height, std::string status, std::uint64_t scan_elapsed_ms) {
     const ViewMode mode = effective_mode(state);
     const bool scanning = mode == ViewMode::Scanning;
     const ScanJob* job = scanning && state.scan_job ? &*state.scan_job : nullptr;
@@ -15,7 +15,8 @@ PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int3
 
     std::string folder_path;
     if (mode == ViewMode::Results) {
-        if (const Node* folder = state.tree->node(state.folder_in_view)) folder_path = path_to_text(folder->path);
+        if (const Node* folder = state.tree->node(state.folder_in_view))
+            folder_path = path_to_text(folder->path);
     }
 
     return PaintModel{

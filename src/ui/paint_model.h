@@ -52,7 +52,7 @@ struct PaintModel {
 
 // The snapshot for a frame of width × height, with the status line and elapsed time that the scan
 // lifecycle computed for this frame. The counters are read from the running scan, if any.
-PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
-                            std::string status, std::uint64_t scan_elapsed_ms);
+PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width,
+                            std::int32_t height, std::string status, std::uint64_t scan_elapsed_ms);
 
 }  // namespace vesk

@@ -19,7 +19,9 @@ i64 rows_extent(std::uint64_t n, std::int32_t row_height) noexcept {
     return static_cast<i64>(n * h);
 }
 
-std::int32_t to_i32(i64 v) noexcept { return static_cast<std::int32_t>(std::clamp<i64>(v, 0, I32_MAX)); }
+std::int32_t to_i32(i64 v) noexcept {
+    return static_cast<std::int32_t>(std::clamp<i64>(v, 0, I32_MAX));
+}
 
 }  // namespace
 
@@ -37,16 +39,15 @@ std::int32_t scroll_into_view(std::uint64_t index, std::uint64_t row_count, std:
                               const Rect& rows, std::int32_t scroll) noexcept {
     const i64 view = std::max<i64>(rows.height(), 0);
     const i64 row_top = rows_extent(index, row_height);
-    const i64 row_bottom = rows_extent(index == std::numeric_limits<std::uint64_t>::max() ? index : index + 1,
-                                       row_height);
+    const i64 row_bottom =
+        rows_extent(index == std::numeric_limits<std::uint64_t>::max() ? index : index + 1, row_height);
     i64 wanted = scroll;
     if (row_top < scroll) {
         wanted = row_top;
     } else if (view + scroll < row_bottom) {
         wanted = row_bottom - view;
     }
-    return static_cast<std::int32_t>(
-        std::clamp<i64>(wanted, 0, max_scroll(row_count, row_height, rows)));
+    return static_cast<std::int32_t>(std::clamp<i64>(wanted, 0, max_scroll(row_count, row_height, rows)));
 }
 
 }  // namespace vesk

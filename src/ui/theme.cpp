@@ -84,6 +84,8 @@ constexpr Theme DARK{
 
 }  // namespace
 
-Theme build_palette(bool dark) noexcept { return dark ? DARK : LIGHT; }
+Theme build_palette(bool dark) noexcept {
+    return dark ? DARK : LIGHT;
+}
 
 }  // namespace vesk

@@ -21,7 +21,8 @@ TEST(FontHeight, MatchesTheFontSetAtCommonDpis) {
     };
     for (const auto& c : cases)
         for (std::size_t i = 0; i < FONT_COUNT; ++i)
-            EXPECT_EQ(font_height(FONT_SPECS[i].size, c.dpi), c.heights[i]) << FONT_SPECS[i].role << " " << c.dpi;
+            EXPECT_EQ(font_height(FONT_SPECS[i].size, c.dpi), c.heights[i])
+                << FONT_SPECS[i].role << " " << c.dpi;
     EXPECT_EQ(font_height(0.2, 96), -1);  // never a zero height, which would mean the default size
 }
 

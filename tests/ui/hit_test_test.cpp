@@ -178,8 +178,8 @@ TEST(ButtonEnabled, FollowsTheEffectiveMode) {
 }
 
 TEST(ButtonLabels, FixedTableAndWelcomeOverrides) {
-    const char* labels[] = {"Scan Folder", "Rescan", "Stop", "Reveal", "Recycle", "Home Folder",
-                            "Local Disk (C:)", "Support"};
+    const char* labels[] = {"Scan Folder", "Rescan",          "Stop",   "Reveal", "Recycle",
+                            "Home Folder", "Local Disk (C:)", "Support"};
     for (std::uint8_t i = 0; i < BUTTON_COUNT; ++i) EXPECT_EQ(button_label(ButtonId{i}), labels[i]);
     EXPECT_EQ(welcome_button_label(ButtonId::ScanFolder, std::nullopt), "Choose Folder\u2026");
     EXPECT_EQ(welcome_button_label(ButtonId::LocalDisk, "Local Disk (D:)"), "Local Disk (D:)");

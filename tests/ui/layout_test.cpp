@@ -149,8 +149,8 @@ TEST(ComputeLayout, TinyClientCountsAsOnePixel) {
         EXPECT_EQ(l.height, 1);
         EXPECT_EQ(l.status, (Rect{0, 0, 1, 1}));
         EXPECT_EQ(l.support.left, 12);
-        for (Rect Layout::*card : {&Layout::tree_card, &Layout::tree_rows, &Layout::list_card, &Layout::list_rows,
-                                   &Layout::treemap_card, &Layout::treemap_area})
+        for (Rect Layout::*card : {&Layout::tree_card, &Layout::tree_rows, &Layout::list_card,
+                                   &Layout::list_rows, &Layout::treemap_card, &Layout::treemap_area})
             EXPECT_TRUE((l.*card).empty()) << l.*card;
     }
 }

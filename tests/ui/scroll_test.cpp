@@ -31,8 +31,8 @@ TEST(MaxScroll, IsTheOverflowOfTheRows) {
     };
     const Case cases[] = {
         {0, 27, ROWS, 0},
-        {24, 27, ROWS, 0},    // 648 fits
-        {25, 27, ROWS, 9},    // 675 - 666
+        {24, 27, ROWS, 0},  // 648 fits
+        {25, 27, ROWS, 9},  // 675 - 666
         {100, 27, ROWS, 2034},
         {100, 27, Rect{0, 50, 10, 40}, 2700},  // an inverted rectangle shows nothing
         {100, 0, ROWS, 0},
@@ -51,17 +51,18 @@ TEST(ScrollIntoView, MovesAsLittleAsPossible) {
     };
     // 100 rows of 27 px in 666 px: max 2034.
     const Case cases[] = {
-        {0, 0, 0},         // visible already
-        {24, 0, 9},        // bottom edge 675 needs 9 more pixels
-        {23, 0, 0},        // 648 fits exactly
-        {10, 500, 270},    // above the view: its top becomes the top
-        {40, 500, 500},    // 1080..1107 within 500..1166
-        {99, 0, 2034},     // the last row
-        {5, -100, 0},      // a stale negative offset is clamped
-        {5, I32_MAX, 135}, // and so is one past the end
+        {0, 0, 0},          // visible already
+        {24, 0, 9},         // bottom edge 675 needs 9 more pixels
+        {23, 0, 0},         // 648 fits exactly
+        {10, 500, 270},     // above the view: its top becomes the top
+        {40, 500, 500},     // 1080..1107 within 500..1166
+        {99, 0, 2034},      // the last row
+        {5, -100, 0},       // a stale negative offset is clamped
+        {5, I32_MAX, 135},  // and so is one past the end
     };
     for (const auto& c : cases)
-        EXPECT_EQ(scroll_into_view(c.index, 100, 27, ROWS, c.scroll), c.expected) << c.index << " " << c.scroll;
+        EXPECT_EQ(scroll_into_view(c.index, 100, 27, ROWS, c.scroll), c.expected)
+            << c.index << " " << c.scroll;
 }
 
 TEST(ScrollIntoView, HugeIndexesSaturate) {

@@ -7,7 +7,9 @@
 namespace vesk {
 namespace {
 
-std::optional<PlatformPath> text(const char* t) { return path_from_text(t); }
+std::optional<PlatformPath> text(const char* t) {
+    return path_from_text(t);
+}
 
 TEST(SystemDriveRoot, FromTheVariableOrTheWindowsDirectory) {
     struct Case {

@@ -22,7 +22,8 @@ bool confirm(HWND owner, std::string_view caption, std::string_view text, Messag
 // no owner.
 class WinShell : public Shell {
 public:
-    explicit WinShell(HWND owner = nullptr, MessageBoxFn box = &MessageBoxW) noexcept : owner_(owner), box_(box) {}
+    explicit WinShell(HWND owner = nullptr, MessageBoxFn box = &MessageBoxW) noexcept
+        : owner_(owner), box_(box) {}
 
     void set_owner(HWND owner) noexcept { owner_ = owner; }
     HWND owner() const noexcept { return owner_; }

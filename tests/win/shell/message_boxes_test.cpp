@@ -40,7 +40,8 @@ TEST(ShowError, ErrorBoxOwnedByTheWindow) {
 
 TEST(Confirm, OnlyAnExplicitYesConfirms) {
     WinShell shell(OWNER, &fake_box);
-    for (const auto& [reply, confirmed] : {std::pair{IDYES, true}, std::pair{IDNO, false}, std::pair{0, false}}) {
+    for (const auto& [reply, confirmed] :
+         {std::pair{IDYES, true}, std::pair{IDNO, false}, std::pair{0, false}}) {
         boxes.clear();
         answer = reply;
         EXPECT_EQ(shell.confirm("Move to Recycle Bin", "Move \"a\" to the Recycle Bin?"), confirmed) << reply;

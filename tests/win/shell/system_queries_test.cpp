@@ -67,8 +67,8 @@ DWORD run_reg(const std::wstring& arguments) {
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;  // reg's report goes nowhere
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                        &pi))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &si, &pi))
         return static_cast<DWORD>(-1);
     WaitForSingleObject(pi.hProcess, 30000);
     DWORD code = static_cast<DWORD>(-1);
