@@ -7,7 +7,9 @@
 namespace vesk {
 namespace {
 
-bool showing_results(const AppState& state) { return effective_mode(state) == ViewMode::Results; }
+bool showing_results(const AppState& state) {
+    return effective_mode(state) == ViewMode::Results;
+}
 
 const ListRow* selected_row(const AppState& state) {
     if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return nullptr;

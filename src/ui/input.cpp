@@ -18,7 +18,9 @@ Layout current_layout(const AppState& state) {
     return compute_layout(state, state.client_width, state.client_height);
 }
 
-bool showing_results(const AppState& state) { return effective_mode(state) == ViewMode::Results; }
+bool showing_results(const AppState& state) {
+    return effective_mode(state) == ViewMode::Results;
+}
 
 // The list selection when it points at a row; an index past the rows counts as none.
 std::optional<std::uint64_t> list_selection_in_range(const AppState& state) {
@@ -55,8 +57,10 @@ void list_key(AppState& state, WindowHost& host, std::uint32_t key) {
     if (n == 0) return;
     const auto selected = list_selection_in_range(state);
     const Layout layout = current_layout(state);
-    const std::int64_t height = std::max<std::int64_t>(0, std::int64_t{layout.list_rows.bottom} - layout.list_rows.top);
-    const auto page = static_cast<std::uint64_t>(std::max<std::int64_t>(1, height / list_row_height(state.dpi)));
+    const std::int64_t height =
+        std::max<std::int64_t>(0, std::int64_t{layout.list_rows.bottom} - layout.list_rows.top);
+    const auto page =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(1, height / list_row_height(state.dpi)));
 
     std::uint64_t target = 0;
     switch (key) {
@@ -119,7 +123,8 @@ void tree_key(AppState& state, WindowHost& host, std::uint32_t key) {
         case KEY_LEFT:
             if (row.has_children && state.expanded.contains(row.node)) {
                 collapse(state, host, row.node);
-            } else if (const Node* node = state.tree ? state.tree->node(row.node) : nullptr; node && node->parent) {
+            } else if (const Node* node = state.tree ? state.tree->node(row.node) : nullptr;
+                       node && node->parent) {
                 state.list_has_focus = false;
                 select_folder(state, host, *node->parent);
             }
@@ -276,14 +281,17 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
     const Layout layout = current_layout(state);
     const double notches = delta / WHEEL_NOTCH;
     if (layout.tree_card.contains(x, y)) {
-        const std::int32_t scroll = wheel_scroll(notches, 27, state.dpi, state.tree_scroll, state.tree_rows.size(),
-                                                 tree_row_height(state.dpi), layout.tree_rows);
+        const std::int32_t scroll =
+            wheel_scroll(notches, 27, state.dpi, state.tree_scroll, state.tree_rows.size(),
+                         tree_row_height(state.dpi), layout.tree_rows);
         if (scroll == state.tree_scroll) return;
         state.tree_scroll = scroll;
-    } else if (layout.list_card.left <= x && x < std::max(layout.list_card.right, layout.treemap_card.right) &&
-               layout.header.bottom <= y && y < layout.status.top) {
-        const std::int32_t scroll = wheel_scroll(notches, 28, state.dpi, state.list_scroll, state.list_rows.size(),
-                                                 list_row_height(state.dpi), layout.list_rows);
+    } else if (layout.list_card.left <= x &&
+               x < std::max(layout.list_card.right, layout.treemap_card.right) && layout.header.bottom <= y &&
+               y < layout.status.top) {
+        const std::int32_t scroll =
+            wheel_scroll(notches, 28, state.dpi, state.list_scroll, state.list_rows.size(),
+                         list_row_height(state.dpi), layout.list_rows);
         if (scroll == state.list_scroll) return;
         state.list_scroll = scroll;
     } else {

@@ -35,8 +35,9 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
     if (row.path.empty()) return;
 
     if (host.file_system()->is_protected_location(row.path)) {
-        host.show_error("Protected location",
-                        "\"" + row.name + "\" is a protected location and can't be moved to the Recycle Bin.");
+        host.show_error(
+            "Protected location",
+            "\"" + row.name + "\" is a protected location and can't be moved to the Recycle Bin.");
         return;
     }
     if (!host.confirm("Move to Recycle Bin", "Move \"" + row.name + "\" to the Recycle Bin?")) return;

@@ -17,17 +17,21 @@ TEST(RecycleTexts, FailureWithAndWithoutErrorAndCancellation) {
               "Could not move \"C:\\a\\b.txt\" to the Recycle Bin (the item could not be opened: Access is "
               "denied.). The Recycle Bin may be unavailable or disabled on this drive, or the item may be "
               "protected (access denied or blocked by Controlled Folder Access).");
-    EXPECT_EQ(recycle_failure_text("C:\\x", RECYCLE_STEP_VERIFY, std::nullopt),
-              "Could not move \"C:\\x\" to the Recycle Bin (Windows did not remove the item). The Recycle Bin "
-              "may be unavailable or disabled on this drive, or the item may be protected (access denied or "
-              "blocked by Controlled Folder Access).");
-    EXPECT_EQ(recycle_cancelled_text("C:\\x"), "Moving \"C:\\x\" to the Recycle Bin was cancelled or did not complete.");
+    EXPECT_EQ(
+        recycle_failure_text("C:\\x", RECYCLE_STEP_VERIFY, std::nullopt),
+        "Could not move \"C:\\x\" to the Recycle Bin (Windows did not remove the item). The Recycle Bin "
+        "may be unavailable or disabled on this drive, or the item may be protected (access denied or "
+        "blocked by Controlled Folder Access).");
+    EXPECT_EQ(recycle_cancelled_text("C:\\x"),
+              "Moving \"C:\\x\" to the Recycle Bin was cancelled or did not complete.");
 }
 
 // 30 files in deep (f00 the smallest), so the list scrolls; sizes of the ancestors are known.
 std::string deep_tree() {
     std::string d = "sub/other.bin 50\n";
-    for (int i = 0; i < 30; ++i) d += "sub/deep/f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " " + std::to_string(100 + i) + "\n";
+    for (int i = 0; i < 30; ++i)
+        d += "sub/deep/f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " " +
+             std::to_string(100 + i) + "\n";
     return d;
 }
 
@@ -42,7 +46,8 @@ TEST(Recycle, DoesNothingWithoutAResultOrASelectedRow) {
     DeepResults r;
     const auto before = r.state.tree->nodes[r.node_named("deep")].size;
     r.host.confirm_answer = true;
-    for (auto pick : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{30}, std::optional<std::uint64_t>{99}}) {
+    for (auto pick : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{30},
+                      std::optional<std::uint64_t>{99}}) {
         r.state.list_selection = pick;
         move_to_recycle_bin(r.state, r.host);
     }
@@ -63,7 +68,8 @@ TEST(Recycle, ProtectedLocationIsRefusedBeforeAnyQuestion) {
     move_to_recycle_bin(r.state, r.host);
     ASSERT_EQ(r.host.errors.size(), 1u);
     EXPECT_EQ(r.host.errors[0].caption, "Protected location");
-    EXPECT_EQ(r.host.errors[0].text, "\"f05\" is a protected location and can't be moved to the Recycle Bin.");
+    EXPECT_EQ(r.host.errors[0].text,
+              "\"f05\" is a protected location and can't be moved to the Recycle Bin.");
     EXPECT_TRUE(r.host.confirms.empty());
     EXPECT_TRUE(r.host.recycled.empty());
     EXPECT_EQ(r.state.list_rows.size(), rows);
@@ -170,7 +176,8 @@ TEST(Recycle, ShellErrorThenItemGoneStillUpdatesTheTree) {
     const auto files = r.state.tree->total_files;
     move_to_recycle_bin(r.state, r.host);
     ASSERT_EQ(r.host.errors.size(), 1u);
-    EXPECT_EQ(r.host.errors[0], (testing::FakeWindowHost::Box{"Couldn't move it to the Recycle Bin", "Could not move it."}));
+    EXPECT_EQ(r.host.errors[0],
+              (testing::FakeWindowHost::Box{"Couldn't move it to the Recycle Bin", "Could not move it."}));
     EXPECT_EQ(r.state.tree->total_files, files - 1);
     EXPECT_FALSE(r.state.list_selection);
 }
@@ -193,8 +200,9 @@ TEST(RemoveItemFromTree, FolderRowThatIsTheFolderInViewOrOutOfRangeChangesOnlyTh
     const ScanTree before = *r.state.tree;
     ListRow odd = r.state.list_rows[0];
     odd.is_folder = true;
-    for (std::optional<NodeId> node : {std::optional<NodeId>{}, std::optional<NodeId>{999},
-                                       std::optional<NodeId>{r.state.folder_in_view}, std::optional<NodeId>{0}}) {
+    for (std::optional<NodeId> node :
+         {std::optional<NodeId>{}, std::optional<NodeId>{999}, std::optional<NodeId>{r.state.folder_in_view},
+          std::optional<NodeId>{0}}) {
         odd.node = node;
         r.state.list_selection = 1;
         remove_item_from_tree(r.state, r.host, odd);

@@ -26,11 +26,14 @@ public:
             if (!removed(e.path)) kept.push_back(std::move(e));
         return kept;
     }
-    bool is_protected_location(const PlatformPath& path) const override { return protected_paths.contains(path); }
+    bool is_protected_location(const PlatformPath& path) const override {
+        return protected_paths.contains(path);
+    }
 
     bool removed(const PlatformPath& path) const {
         for (const PlatformPath& r : gone)
-            if (path == r || (path.size() > r.size() && path.starts_with(r) && path[r.size()] == PathChar('/')))
+            if (path == r ||
+                (path.size() > r.size() && path.starts_with(r) && path[r.size()] == PathChar('/')))
                 return true;
         return false;
     }
