@@ -1,6 +1,7 @@
 # Two commands for a fresh Debian machine:
 #   make run    builds vesk.exe and starts it (under Wine on Linux)
 #   make test   installs what is missing, builds every tree and runs every test
+#   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
 # The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer)
 # and build/win (MinGW-w64, tests under Wine).
 
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter true,$(CI)),-DVESK_WERROR=ON)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: all test deps native asan tsan win run clean
+.PHONY: all test deps native asan tsan win run bench clean
 
 all: native win
 
@@ -38,6 +39,9 @@ test: deps
 
 run: deps win
 	./tools/run.sh $(BUILD)/win
+
+bench: deps native
+	./bench/run.sh $(BUILD)/native
 
 clean:
 	rm -rf $(BUILD)

@@ -153,6 +153,7 @@ if os.path.exists(notes):
     with open(notes, encoding="utf-8") as f:
         w(f.read())
 
+os.makedirs(docs, exist_ok=True)
 with open(os.path.join(docs, "benchmarks.md"), "w", encoding="utf-8") as f:
     f.write("\n".join(out).rstrip() + "\n")
 

@@ -50,7 +50,8 @@ done
 #    only does not, so those are taken off first. The probe must agree too.
 for s in "${shapes[@]}"; do
   dir=$data/$s
-  head=$("$cli" --json --threads 8 "$dir" | head -c 400)
+  "$cli" --json --threads 8 "$dir" > "$results/$s.tree.json"
+  head=$(head -c 400 "$results/$s.tree.json")
   ours_size=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\1/' <<<"$head")
   ours_files=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\2/' <<<"$head")
   du_total=$(du -sB1 "$dir" | cut -f1)
@@ -119,10 +120,12 @@ for b in tree_bench squarify_bench; do
   "$build/bench/micro/$b" --benchmark_format=json --benchmark_out="$results/$b.json" \
     --benchmark_out_format=json >/dev/null
 done
-for b in ui_bench; do
-  [ -x "$build/bench/micro/$b" ] || continue
-  "$build/bench/micro/$b" --benchmark_out="$results/$b.json" --benchmark_out_format=json >/dev/null
-done
+# The window logic's benchmark exists once that layer does.
+if cmake --build "$build" -j "$(nproc)" --target ui_bench >/dev/null 2>&1; then
+  "$build/bench/micro/ui_bench" --benchmark_out="$results/ui_bench.json" --benchmark_out_format=json >/dev/null
+else
+  echo "ui_bench not built (no vesk_ui in this tree?); skipping it"
+fi
 
 # 5. The machine, the tools, the report and the plot.
 {

@@ -103,7 +103,6 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     const int dir_fd = ::dirfd(raw);
 
     std::vector<DirEntry> entries;
-    entries.reserve(32);
     std::uint64_t seen = 0;
     for (;;) {
         errno = 0;

@@ -1,0 +1,59 @@
+// vesk-cli.exe: the arguments arrive as UTF-16 and are handed on as UTF-8; the folder is made
+// absolute in display form, as the window does, and scanned with the Windows file system. Output is
+// UTF-8; the console is switched to UTF-8 for the run and switched back at the end.
+#include <windows.h>
+
+#include <iostream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
+
+namespace {
+
+std::optional<std::string> root_problem(const vesk::PlatformPath& path) {
+    const vesk::WidePath extended = vesk::to_extended_path(path);
+    const DWORD attributes = GetFileAttributesW(extended.c_str());
+    const std::string text = vesk::wide_to_text(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
+            return "no such folder: " + text;
+        return vesk::path_error_text(path, code);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a folder: " + text;
+    return std::nullopt;
+}
+
+class ConsoleUtf8 {
+public:
+    ConsoleUtf8() : previous_(GetConsoleOutputCP()) {
+        if (previous_ != 0) (void)SetConsoleOutputCP(CP_UTF8);  // no console: output is redirected
+    }
+    ConsoleUtf8(const ConsoleUtf8&) = delete;
+    ConsoleUtf8& operator=(const ConsoleUtf8&) = delete;
+    ~ConsoleUtf8() {
+        if (previous_ != 0) (void)SetConsoleOutputCP(previous_);
+    }
+
+private:
+    UINT previous_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const ConsoleUtf8 console;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(vesk::wide_to_text(argv[i]));
+    const vesk::WinFileSystem fs;
+    const vesk::CliPlatform platform{
+        fs,
+        [](const std::string& arg) { return vesk::path_from_text(vesk::absolute_display_path(vesk::path_from_text(arg))); },
+        root_problem, std::thread::hardware_concurrency()};
+    const int code = vesk::run_cli(args, platform, std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+}
