@@ -10,7 +10,13 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   exit 2
 fi
 
-export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all XDG_DATA_HOME="$dir/xdg"
+# VESK_WINEPREFIX gives a test its own prefix (window tests must not share one with windowless tests).
+if [ -n "${VESK_WINEPREFIX:-}" ]; then
+  export WINEPREFIX="$VESK_WINEPREFIX" XDG_DATA_HOME="$VESK_WINEPREFIX-xdg"
+else
+  export WINEPREFIX="$dir/wineprefix" XDG_DATA_HOME="$dir/xdg"
+fi
+export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Windowless tests run without a display; a prefix must not mix the two (see tests/e2e).
 [ -n "${VESK_WINE_DISPLAY:-}" ] && export DISPLAY="$VESK_WINE_DISPLAY" || unset DISPLAY
@@ -18,7 +24,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Parallel first runs in one prefix race, so one process creates it while the others wait.
 if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
   mkdir -p "$XDG_DATA_HOME"
-  exec 9>"$dir/wineprefix.lock"
+  exec 9>"$WINEPREFIX.lock"
   flock 9
   if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 || true
@@ -34,7 +40,7 @@ fi
 # wineserver and the services Wine starts with it inherit the standard streams of the process
 # that starts them, and a reader of our output would then wait for them to exit. So a fresh server
 # is started here and warmed up by a throw-away process, both detached from our streams.
-exec 9>"$dir/wineprefix.lock"
+exec 9>"$WINEPREFIX.lock"
 flock 9
 if wineserver -p 20 </dev/null >/dev/null 2>&1; then
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true

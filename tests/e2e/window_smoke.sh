@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real window under Wine on a private virtual display:
+#   window_smoke.sh VESK_EXE LAYOUT_DUMP WORKDIR
+# 1. vesk.exe opens a 1060 x 720 client area showing the welcome screen;
+# 2. Home Folder scans the prefix's profile (holding a small fixture) and the Results view appears;
+# 3. closing the window exits with code 0;
+# 4. closing it in the middle of a long scan returns at once.
+# Screenshots are left in WORKDIR for a person to look at.
+set -u
+exe=$1 dump=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+tools=$(cd "$here/../../tools" && pwd)
+
+if [ -z "${VESK_SMOKE_INNER:-}" ]; then
+  rm -rf "$work" && mkdir -p "$work"
+  for n in $(seq 80 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  VESK_SMOKE_INNER=1 exec "$tools/with-display.sh" "$display" bash "$0" "$@"
+fi
+
+export VESK_WINEPREFIX="$work/prefix" VESK_WINE_DISPLAY=$DISPLAY WINEPREFIX="$work/prefix"
+trap 'wineserver -k >/dev/null 2>&1' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+wine_run() { (cd "$work" && "$tools/wine-run.sh" "$@"); }
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
+shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
+rect() { grep "^$1 " "$work/layout.txt" | cut -d' ' -f2-; }
+center() { read -r l t r b <<<"$(rect "$1")"; echo "$(((l + r) / 2)) $(((t + b) / 2))"; }
+
+# A CMake build tree marks where the prefix belongs; the prefix itself is made here, with this display.
+touch "$work/CMakeCache.txt"
+wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
+profile="$work/prefix/drive_c/users/$(id -un)"
+[ -d "$profile" ] || fail "no profile folder $profile"
+mkdir -p "$profile/Fixture/sub"
+head -c 1000 /dev/zero >"$profile/Fixture/a.bin"
+head -c 5000 /dev/zero >"$profile/Fixture/b.bin"
+head -c 1 /dev/zero >"$profile/Fixture/sub/c.bin"
+wine_run "$dump" idle 1060 720 96 drive </dev/null 2>/dev/null | tr -d "\r" >"$work/layout.txt"
+wine_run "$dump" results 1060 720 96 tree </dev/null 2>/dev/null | tr -d "\r" >"$work/layout-results.txt"
+grep -q welcome_5 "$work/layout.txt" || fail "no layout"
+
+start_window() {
+  wine_run "$exe" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  wid=$(timeout 30 xdotool search --sync --name '^Vesk$' | head -1)
+  [ -n "$wid" ] || fail "no window titled Vesk"
+  sleep 1
+}
+close_window() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4 2>/dev/null
+  local start=$(date +%s%N)
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "the window did not close"
+  wait "$pid"
+  code=$?
+  closed_ms=$((($(date +%s%N) - start) / 1000000))
+}
+
+# 1. Welcome screen.
+start_window
+read -r _ _ w h <<<"$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {split($2, a, "x"); print 0, 0, a[1], a[2]}')"
+[ "$w" = 1060 ] && [ "$h" = 720 ] || fail "client area is ${w}x${h}, not 1060x720"
+shot welcome
+read -r l t r b <<<"$(rect welcome_0)"
+[ "$(pixel "$work/welcome.png" $((l + 6)) $((b - 5)))" = 0F6CBD ] || fail "Choose Folder is not the accent colour"
+[ "$(pixel "$work/welcome.png" 5 5)" = F3F3F3 ] || fail "the background is not the light palette's"
+
+# 2. Home Folder scans the profile; the tree's root row is highlighted as the folder in view.
+read -r x y <<<"$(center welcome_5)"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+# The middle of the first tree row, between its name and its size.
+read -r tl tt tr _ <<<"$(grep '^tree_rows ' "$work/layout-results.txt" | cut -d' ' -f2-)"
+px=$(((tl + tr) / 2)) py=$((tt + 12))
+for _ in $(seq 40); do
+  sleep 0.25
+  shot results
+  [ "$(pixel "$work/results.png" $px $py)" = D6E9F8 ] && break
+done
+[ "$(pixel "$work/results.png" $px $py)" = D6E9F8 ] || fail "no Results view with the root selected"
+sleep 0.5
+shot results
+
+# 3. Closing exits with code 0.
+close_window
+[ "$code" = 0 ] || fail "exit code $code"
+
+# 4. Closing during a long scan: one folder of 150,000 files takes seconds to list under Wine.
+python3 -c "
+import os, sys
+d = sys.argv[1]
+os.makedirs(d, exist_ok=True)
+for i in range(150000):
+    open(os.path.join(d, 'f%06d' % i), 'w').close()
+" "$profile/Fixture/big"
+start_window
+read -r x y <<<"$(center welcome_5)"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+sleep 0.5
+shot scanning
+close_window
+[ "$code" = 0 ] || fail "exit code $code after closing during a scan"
+[ "$closed_ms" -lt 3000 ] || fail "closing during a scan took $closed_ms ms"
+echo "window smoke: welcome, results, exit 0, closed during a scan in $closed_ms ms; screenshots in $work"
