@@ -1,0 +1,46 @@
+#pragma once
+// The pieces of a frame that paint_frame puts together, and what they share.
+
+#include <windows.h>
+
+#include "platform_win/paint/fonts.h"
+#include "platform_win/paint/primitives.h"
+#include "ui/layout.h"
+#include "ui/paint_model.h"
+
+namespace vesk {
+
+// The DrawTextW flags in use; every line is single and shows '&' as itself.
+inline constexpr UINT TEXT_LEFT = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
+inline constexpr UINT TEXT_LEFT_ELLIPSIS = TEXT_LEFT | DT_END_ELLIPSIS;
+inline constexpr UINT TEXT_CENTRED = TEXT_LEFT | DT_CENTER;
+inline constexpr UINT TEXT_RIGHT = TEXT_LEFT | DT_RIGHT;
+inline constexpr UINT TEXT_RIGHT_ELLIPSIS = TEXT_RIGHT | DT_END_ELLIPSIS;
+inline constexpr UINT TEXT_TOP_ELLIPSIS = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
+
+// One of the model's fonts, or null (GDI then keeps the DC's font) when the model has none.
+inline HFONT font_of(const PaintModel& model, unique_font Fonts::*which) noexcept {
+    return model.fonts ? (model.fonts->*which).get() : nullptr;
+}
+
+// SaveDC for a scope, so a clip set inside it is undone however the scope is left.
+class saved_dc {
+public:
+    explicit saved_dc(HDC dc) noexcept : dc_(dc), id_(save_dc(dc)) {}
+    saved_dc(const saved_dc&) = delete;
+    saved_dc& operator=(const saved_dc&) = delete;
+    ~saved_dc() { restore_dc(dc_, id_); }
+
+private:
+    HDC dc_;
+    int id_;
+};
+
+// The screen parts; each draws nothing for the empty rectangles of a view that does not use them.
+void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_progress(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout);
+
+}  // namespace vesk

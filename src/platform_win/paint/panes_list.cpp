@@ -1,0 +1,156 @@
+// The folder list card: column headers with the sort arrow, and the rows of the folder in view.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/format.h"
+#include "platform_win/paint/frame_parts.h"
+#include "platform_win/paint/icons.h"
+#include "platform_win/paint/paint_geometry.h"
+#include "platform_win/paint/panes.h"
+#include "platform_win/paint/primitives.h"
+#include "platform_win/paint/scrollbar.h"
+#include "ui/scale.h"
+
+namespace vesk {
+namespace {
+
+constexpr char EMPTY_FOLDER[] = "This folder is empty.";
+
+struct Column {
+    const Rect* cell;
+    const char* label;
+    bool right_aligned;
+};
+
+std::array<Column, 4> columns(const Layout& layout) noexcept {
+    return {{{&layout.column_name, "Name", false},
+             {&layout.column_size, "Size", true},
+             {&layout.column_percent, "% of Parent", true},
+             {&layout.column_items, "Items", true}}};
+}
+
+void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout) {
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const HFONT font = font_of(model, &Fonts::heading);
+    const auto all = columns(layout);
+    for (std::uint8_t id = 0; id < all.size(); ++id) {
+        const Rect& cell = *all[id].cell;
+        if (cell.width() <= 0) continue;
+        const bool hovered = model.hover == HitTarget::column(id);
+        const bool sorted = model.sort_column == id;
+        if (hovered) {
+            const std::int64_t left = std::int64_t{cell.left} + scale(2, dpi);
+            round_rect(dc,
+                       ordered_rect(left, std::int64_t{cell.top} + scale(5, dpi),
+                                    std::max<std::int64_t>(left, cell.right - scale(2, dpi)),
+                                    std::int64_t{cell.bottom} - scale(6, dpi)),
+                       scale(5, dpi), solid_fill(t.column_hover), NO_PEN);
+        }
+        draw_text(dc, all[id].label, cell, font, hovered || sorted ? t.text : t.text_secondary,
+                  all[id].right_aligned ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
+        if (!sorted) continue;
+        const auto arrow = sort_arrow(cell, text_width(dc, all[id].label, font), all[id].right_aligned,
+                                      model.sort_descending != 0, dpi);
+        if (arrow) fill_polygon(dc, *arrow, t.accent);
+    }
+}
+
+void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row, std::uint64_t index,
+                    std::int64_t top, std::int64_t row_height) {
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const Rect& rows = layout.list_rows;
+    const std::int64_t bottom = top + row_height;
+    const bool selected = model.list_selection == index;
+    const bool hovered = model.hover == HitTarget::list_row(index) || model.hover == HitTarget::treemap_cell(index);
+
+    if (selected || hovered) {
+        const std::int64_t left = std::int64_t{rows.left} + scale(6, dpi);
+        round_rect(dc,
+                   ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(6, dpi)),
+                                bottom - scale(1, dpi)),
+                   scale(6, dpi), solid_fill(selected ? t.row_selected : t.row_hover), NO_PEN);
+    }
+
+    const Rect& name = layout.column_name;
+    const std::int32_t icon = scale(16, dpi);
+    const std::int32_t icon_left = name.left + scale(2, dpi);
+    const auto icon_top = static_cast<std::int32_t>(top + (row_height - icon) / 2);
+    if (row.is_folder) {
+        draw_folder_icon(dc, icon_left, icon_top, icon, t);
+    } else {
+        draw_file_icon(dc, icon_left, icon_top, icon, t);
+    }
+    const HFONT font = font_of(model, &Fonts::body);
+    const std::int64_t name_left = std::int64_t{icon_left} + icon + scale(8, dpi);
+    draw_text(dc, row.name, ordered_rect(name_left, top, std::max<std::int64_t>(name_left, name.right - scale(8, dpi)), bottom),
+              font, t.text, TEXT_LEFT_ELLIPSIS);
+
+    auto cell_text = [&](const Rect& column, const std::string& text, Color color) {
+        draw_text(dc, text, ordered_rect(column.left, top, column.right, bottom), font, color, TEXT_RIGHT_ELLIPSIS);
+    };
+    const Color minor = selected ? t.text : t.text_secondary;
+    cell_text(layout.column_size, format_size(row.size), t.text);
+    cell_text(layout.column_percent, format_percent(row.percent), minor);
+    cell_text(layout.column_items, row.items ? format_count(*row.items) : std::string(EM_DASH), minor);
+}
+
+void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const Rect& rows = layout.list_rows;
+    const std::int64_t rh = list_row_height(dpi);
+    const std::int64_t content = rh * static_cast<std::int64_t>(std::min<std::size_t>(model.list_rows.size(), INT32_MAX));
+    const std::int64_t view = rows.height();
+    const std::int64_t s = std::clamp<std::int64_t>(model.list_scroll, 0, std::max<std::int64_t>(content - view, 0));
+    {
+        const saved_dc keep(dc);
+        clip_to(dc, rows);
+        if (model.list_rows.empty()) {
+            const std::int64_t left = std::int64_t{rows.left} + scale(20, dpi);
+            draw_text(dc, model.list_error ? std::string_view(*model.list_error) : std::string_view(EMPTY_FOLDER),
+                      ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)), rows.bottom),
+                      font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
+        }
+        for (auto i = static_cast<std::size_t>(s / rh); i < model.list_rows.size(); ++i) {
+            const std::int64_t top = rows.top + static_cast<std::int64_t>(i) * rh - s;
+            if (top >= rows.bottom) break;
+            if (top + rh <= rows.top) continue;
+            paint_list_row(dc, model, layout, model.list_rows[i], i, top, rh);
+        }
+    }
+    if (content > view) {
+        const std::int64_t track_top = std::int64_t{rows.top} + scale(2, dpi);
+        draw_scrollbar(dc,
+                       ordered_rect(std::int64_t{layout.list_card.right} - scale(9, dpi), track_top,
+                                    std::int64_t{layout.list_card.right} - scale(5, dpi),
+                                    std::max<std::int64_t>(track_top, rows.bottom - scale(3, dpi))),
+                       content, view, s, t.scroll_track, t.scroll_thumb, dpi);
+    }
+}
+
+}  // namespace
+
+void paint_list_pane(HDC dc, const PaintModel& model, const Layout& layout) noexcept {
+    const Rect& card = layout.list_card;
+    if (!dc || card.empty()) return;
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    try {
+        round_rect(dc, card, scale(10, dpi), solid_fill(t.card), solid_pen(t.border, 1));
+        const Rect& header = layout.list_header;
+        if (!header.empty()) {
+            const std::int32_t left = header.left + scale(6, dpi);
+            draw_line(dc, left, header.bottom - 1, std::max(left, header.right - scale(6, dpi)), header.bottom - 1,
+                      t.border, 1);
+        }
+        paint_column_headers(dc, model, layout);
+        if (!layout.list_rows.empty()) paint_rows(dc, model, layout);
+    } catch (...) {
+        // Out of memory for a row's text: the rest of this pane is missing from this frame.
+    }
+}
+
+}  // namespace vesk

@@ -1,0 +1,103 @@
+// The "Folders" card: the expanded part of the folder tree, one row per visible folder.
+#include <algorithm>
+
+#include "core/format.h"
+#include "platform_win/paint/frame_parts.h"
+#include "platform_win/paint/icons.h"
+#include "platform_win/paint/paint_geometry.h"
+#include "platform_win/paint/panes.h"
+#include "platform_win/paint/primitives.h"
+#include "platform_win/paint/scrollbar.h"
+#include "ui/scale.h"
+
+namespace vesk {
+namespace {
+
+void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const TreeRow& row, std::uint64_t index,
+                    std::int64_t top, std::int64_t row_height) {
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const std::int64_t bottom = top + row_height;
+    const bool in_view = row.node == model.folder_in_view;
+
+    if (in_view || model.hover == HitTarget::tree_row(index)) {
+        const std::int64_t left = std::int64_t{rows.left} + scale(4, dpi);
+        round_rect(dc,
+                   ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(4, dpi)),
+                                bottom - scale(1, dpi)),
+                   scale(6, dpi), solid_fill(in_view ? t.row_selected : t.row_hover), NO_PEN);
+    }
+
+    const std::int64_t depth_indent = static_cast<std::int64_t>(std::min<std::uint64_t>(row.depth, 1u << 20)) * scale(14, dpi);
+    const std::int64_t x0 = std::int64_t{rows.left} + scale(8, dpi) + depth_indent;
+    if (x0 >= rows.right) return;  // indented past the pane: nothing of the row is visible
+    const auto x = static_cast<std::int32_t>(x0);
+    const auto y = static_cast<std::int32_t>(top);
+    if (row.has_children) {
+        const auto triangle = disclosure_triangle(x + scale(6, dpi), static_cast<std::int32_t>(top + row_height / 2),
+                                                  row.expanded, dpi);
+        fill_polygon(dc, triangle, in_view ? t.text : t.text_secondary);
+    }
+    const std::int32_t icon = scale(16, dpi);
+    const std::int32_t icon_left = x + scale(15, dpi);
+    draw_folder_icon(dc, icon_left, static_cast<std::int32_t>(y + (row_height - icon) / 2), icon, t);
+
+    const Node* node = model.tree ? model.tree->node(row.node) : nullptr;
+    if (!node) return;
+    const std::int64_t size_right = std::int64_t{rows.right} - scale(10, dpi);
+    const std::int64_t size_left = std::max<std::int64_t>(icon_left, size_right - scale(60, dpi));
+    const std::int64_t name_left = std::int64_t{icon_left} + icon + scale(6, dpi);
+    draw_text(dc, node->name,
+              ordered_rect(name_left, top, std::max(name_left, size_left - scale(6, dpi)), bottom),
+              font_of(model, in_view ? &Fonts::body_strong : &Fonts::body), t.text, TEXT_LEFT_ELLIPSIS);
+    draw_text(dc, format_size(node->size), ordered_rect(size_left, top, size_right, bottom),
+              font_of(model, &Fonts::small), in_view ? t.text_secondary : t.text_tertiary, TEXT_RIGHT);
+}
+
+}  // namespace
+
+void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noexcept {
+    const Rect& card = layout.tree_card;
+    if (!dc || card.empty()) return;
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    try {
+        round_rect(dc, card, scale(10, dpi), solid_fill(t.tree_card), solid_pen(t.border, 1));
+        const std::int64_t heading_left = std::int64_t{card.left} + scale(14, dpi);
+        draw_text(dc, "Folders",
+                  ordered_rect(heading_left, std::int64_t{card.top} + scale(7, dpi),
+                               std::max<std::int64_t>(heading_left, card.right - scale(12, dpi)),
+                               std::int64_t{card.top} + scale(29, dpi)),
+                  font_of(model, &Fonts::heading), t.text_secondary, TEXT_LEFT);
+
+        const Rect& rows = layout.tree_rows;
+        if (rows.empty()) return;
+        const std::int64_t rh = tree_row_height(dpi);
+        const std::int64_t content = rh * static_cast<std::int64_t>(std::min<std::size_t>(model.tree_rows.size(), INT32_MAX));
+        const std::int64_t view = rows.height();
+        const std::int64_t s = std::clamp<std::int64_t>(model.tree_scroll, 0, std::max<std::int64_t>(content - view, 0));
+
+        {
+            const saved_dc keep(dc);
+            clip_to(dc, rows);
+            // Rows wholly above the view are skipped by starting at the first one that reaches into it.
+            for (auto i = static_cast<std::size_t>(s / rh); i < model.tree_rows.size(); ++i) {
+                const std::int64_t top = rows.top - s + static_cast<std::int64_t>(i) * rh;
+                if (top >= rows.bottom) break;
+                if (top + rh <= rows.top) continue;
+                paint_tree_row(dc, model, rows, model.tree_rows[i], i, top, rh);
+            }
+        }
+
+        if (content > view) {
+            draw_scrollbar(dc,
+                           ordered_rect(std::int64_t{rows.right} - scale(7, dpi), std::int64_t{rows.top} + scale(2, dpi),
+                                        std::int64_t{rows.right} - scale(3, dpi), std::int64_t{rows.bottom} - scale(2, dpi)),
+                           content, view, s, t.scroll_track, t.scroll_thumb, dpi);
+        }
+    } catch (...) {
+        // Out of memory for a row's text: the rest of this pane is missing from this frame.
+    }
+}
+
+}  // namespace vesk

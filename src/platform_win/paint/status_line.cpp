@@ -1,0 +1,23 @@
+// The status line along the bottom of every view: the message on the left, the folder in view on the right.
+#include "platform_win/paint/frame_parts.h"
+#include "platform_win/paint/paint_geometry.h"
+#include "platform_win/paint/primitives.h"
+#include "ui/scale.h"
+
+namespace vesk {
+
+void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
+    const Rect& r = layout.status;
+    if (r.empty()) return;
+    const std::uint32_t dpi = model.dpi;
+    const HFONT font = font_of(model, &Fonts::small);
+    const std::int64_t split = status_split(r);
+    draw_text(dc, model.status, ordered_rect(std::int64_t{r.left} + scale(14, dpi), r.top, split, r.bottom), font,
+              model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+    const std::int64_t path_left = split + scale(8, dpi);
+    draw_text(dc, model.folder_path,
+              ordered_rect(path_left, r.top, std::max<std::int64_t>(path_left, r.right - scale(14, dpi)), r.bottom),
+              font, model.theme.text_tertiary, TEXT_RIGHT | DT_PATH_ELLIPSIS);
+}
+
+}  // namespace vesk

@@ -1,0 +1,65 @@
+#include "platform_win/paint/treemap_paint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/format.h"
+#include "core/squarify.h"
+#include "platform_win/paint/frame_parts.h"
+#include "platform_win/paint/paint_geometry.h"
+#include "platform_win/paint/primitives.h"
+#include "ui/scale.h"
+
+namespace vesk {
+namespace {
+
+void paint_tile(HDC dc, const PaintModel& model, const TreemapCell& cell) {
+    const std::optional<TreemapTile> tile = treemap_tile(cell.rect, model.dpi);
+    if (!tile) return;
+    const Theme& t = model.theme;
+    round_rect(dc, tile->fill, tile->radius, solid_fill(cell.row ? cell_color(t, cell.order) : t.cell_other), NO_PEN);
+    if (cell.row && model.list_selection == *cell.row) {
+        round_rect(dc, tile->outline, tile->outline_radius, NO_FILL,
+                   solid_pen(t.cell_selected_outline, tile->outline_width));
+    }
+    if (!tile->name) return;
+    draw_text(dc, cell.name, tile->name_rect, font_of(model, &Fonts::heading), t.cell_name, TEXT_TOP_ELLIPSIS);
+    if (!tile->detail) return;
+    draw_text(dc, cell.row ? format_size(cell.size) : smaller_items_text(cell.size, cell.count), tile->detail_rect,
+              font_of(model, &Fonts::small), t.cell_detail, TEXT_TOP_ELLIPSIS);
+}
+
+}  // namespace
+
+void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexcept {
+    const Rect& card = layout.treemap_card;
+    if (!dc || card.empty()) return;
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    try {
+        round_rect(dc, card, scale(10, dpi), solid_fill(t.card), solid_pen(t.border, 1));
+        const std::int64_t left = std::int64_t{card.left} + scale(14, dpi);
+        const Rect heading = ordered_rect(left, std::int64_t{card.top} + scale(6, dpi),
+                                          std::max<std::int64_t>(left, card.right - scale(14, dpi)),
+                                          layout.treemap_header.bottom);
+        draw_text(dc, "Treemap", heading, font_of(model, &Fonts::heading), t.text_secondary, TEXT_LEFT);
+
+        const Rect& area = layout.treemap_area;
+        if (area.width() <= 2 || area.height() <= 2) return;
+        const auto rows = model.list_rows;
+        const std::vector<TreemapCell> cells = layout_treemap(
+            rows.size(), [rows](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; }, area);
+        if (cells.empty()) {
+            draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
+            return;
+        }
+        draw_text(dc, "largest first", heading, font_of(model, &Fonts::small), t.text_tertiary, TEXT_RIGHT);
+        const saved_dc keep(dc);
+        clip_to(dc, area);
+        for (const TreemapCell& cell : cells) paint_tile(dc, model, cell);
+    } catch (...) {
+        // Out of memory for the cells or a label: the rest of the treemap is missing from this frame.
+    }
+}
+
+}  // namespace vesk

@@ -1,0 +1,14 @@
+#pragma once
+// The treemap card: one flat rounded tile per item of the folder in view, largest first. The tiles are
+// laid out afresh here exactly as the hit test lays them out, so a tile is clicked where it is drawn.
+
+#include <windows.h>
+
+#include "ui/layout.h"
+#include "ui/paint_model.h"
+
+namespace vesk {
+
+void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexcept;
+
+}  // namespace vesk

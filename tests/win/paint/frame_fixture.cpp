@@ -1,0 +1,128 @@
+#include "frame_fixture.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/format.h"
+#include "core/scan_tree.h"
+#include "ui/folder_views.h"
+#include "ui/scan_lifecycle.h"
+
+namespace vesk::testing {
+namespace {
+
+constexpr std::uint64_t KB = 1000, MB = 1000 * KB, GB = 1000 * MB;
+
+struct FolderSpec {
+    const char* name;
+    std::uint64_t own_size;
+    std::uint64_t files;
+    std::int32_t parent;  // index into the list, -1 for the root's children
+};
+
+ScanTree fixture_tree() {
+    // The root, then its sub-folders (already in size order), then the children of "Projects".
+    const FolderSpec folders[] = {
+        {"Videos", 18 * GB + 400 * MB, 42, -1},  {"Projects", 2 * GB, 310, -1},   {"Photos", 6 * GB + 250 * MB, 1893, -1},
+        {"Music", 3 * GB + 800 * MB, 612, -1},   {"Documents", 1 * GB + 120 * MB, 264, -1},
+        {"Downloads", 940 * MB, 37, -1},         {"Games", 620 * MB, 18, -1},      {"Empty folder", 0, 0, -1},
+        {"vesk", 3 * GB + 100 * MB, 1204, 1},   {"website", 1 * GB + 300 * MB, 402, 1}, {"archive", 700 * MB, 55, 1},
+    };
+    ScanTree tree;
+    Node root;
+    root.name = "Fixture";
+    root.path = path_from_text("C:\\Users\\demo\\Fixture");
+    root.own_size = 2 * GB + 350 * MB;
+    root.file_count = 9;
+    tree.nodes.push_back(std::move(root));
+    for (const FolderSpec& f : folders) {
+        const NodeId parent = f.parent < 0 ? 0 : static_cast<NodeId>(f.parent) + 1;
+        Node n;
+        n.parent = parent;
+        n.name = f.name;
+        n.path = path_from_text(path_to_text(tree.nodes[parent].path) + "\\" + f.name);
+        n.own_size = f.own_size;
+        n.file_count = f.files;
+        tree.nodes[parent].children.push_back(tree.nodes.size());
+        tree.nodes.push_back(std::move(n));
+    }
+    roll_up(tree.nodes);
+    sort_children(tree.nodes);
+    for (const Node& n : tree.nodes) tree.total_files += n.file_count;
+    tree.total_folders = tree.nodes.size() - 1;
+    tree.elapsed_ms = 2340;
+    return tree;
+}
+
+struct FileSpec {
+    const char* name;
+    std::uint64_t size;
+};
+
+std::vector<ListRow> root_rows(const ScanTree& tree) {
+    const Node& root = tree.root_node();
+    std::vector<ListRow> rows;
+    for (NodeId id : root.children) {
+        const Node& n = tree.nodes[id];
+        rows.push_back(ListRow{id, items(n), n.name, n.path, n.size, share_of_parent(n.size, root.size), true});
+    }
+    const FileSpec files[] = {
+        {"disk-image.iso", 1 * GB + 200 * MB}, {"backup-2024.zip", 640 * MB}, {"recording.wav", 310 * MB},
+        {"installer.msi", 96 * MB},            {"notes.txt", 18 * KB},        {"report.pdf", 2 * MB + 400 * KB},
+        {"photo.jpg", 3 * MB + 100 * KB},      {"desktop.ini", 282},          {"todo.md", 0},
+    };
+    for (const FileSpec& f : files) {
+        rows.push_back(ListRow{std::nullopt, std::nullopt, f.name, path_from_text(path_to_text(root.path) + "\\" + f.name),
+                               f.size, share_of_parent(f.size, root.size), false});
+    }
+    sort_list_rows(rows, 1, true);
+    return rows;
+}
+
+}  // namespace
+
+AppState results_state(bool dark, std::uint32_t dpi) {
+    AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
+    state.tree = fixture_tree();
+    state.scanned_root = state.tree->root_node().path;
+    state.mode = ViewMode::Results;
+    state.folder_in_view = 0;
+    state.tree_selection = 0;
+    state.expanded = {0, 2};  // the root and "Projects"
+    rebuild_tree_rows(state);
+    state.list_rows = root_rows(*state.tree);
+    state.list_selection = 1;
+    return state;
+}
+
+AppState scanning_state(bool dark, std::uint32_t dpi) {
+    AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
+    state.mode = ViewMode::Scanning;
+    return state;
+}
+
+AppState idle_state(bool dark, std::uint32_t dpi, bool with_notice) {
+    AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
+    if (with_notice) state.notice = "Scan cancelled.";
+    return state;
+}
+
+PaintModel fixture_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height) {
+    return make_paint_model(state, fonts, width, height, status_text(state), 0);
+}
+
+PaintModel scanning_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
+                          std::uint64_t elapsed_ms, bool stopping) {
+    const std::uint64_t files = 48213, folders = 5127, bytes = 21 * GB + 730 * MB;
+    PaintModel model =
+        make_paint_model(state, fonts, width, height, scanning_status_text(files, bytes, stopping), elapsed_ms);
+    model.scan_path = "C:\\Users\\demo\\Fixture";
+    model.scan_files = files;
+    model.scan_folders = folders;
+    model.scan_bytes = bytes;
+    model.scan_elapsed_ms = elapsed_ms;
+    model.stopping = stopping;
+    return model;
+}
+
+}  // namespace vesk::testing

@@ -1,0 +1,306 @@
+// Whole frames painted from fixture states, probed at the rectangles of the layout. Probes sit inside
+// shapes, away from their edges and from text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/squarify.h"
+#include "frame_test_support.h"
+#include "platform_win/paint/color.h"
+#include "platform_win/paint/paint_geometry.h"
+#include "platform_win/paint/primitives.h"
+#include "ui/scale.h"
+
+namespace vesk {
+namespace {
+
+using testing::Frame;
+using testing::fonts_for;
+using testing::paint;
+
+struct Variant {
+    bool dark;
+    std::uint32_t dpi;
+};
+
+std::string name_of(const ::testing::TestParamInfo<Variant>& info) {
+    return std::string(info.param.dark ? "Dark" : "Light") + std::to_string(info.param.dpi);
+}
+
+class FramePaint : public ::testing::TestWithParam<Variant> {
+protected:
+    static constexpr std::int32_t W = 1280, H = 800;
+    bool dark() const { return GetParam().dark; }
+    std::uint32_t dpi() const { return GetParam().dpi; }
+    std::int32_t s(double v) const { return scale(v, dpi()); }
+    const Fonts* fonts() const { return &fonts_for(dpi()); }
+
+    AppState results() const { return testing::results_state(dark(), dpi()); }
+    PaintModel model_of(const AppState& state) const { return testing::fixture_model(state, fonts(), W, H); }
+    PaintModel scanning(const AppState& state, std::uint64_t ms, bool stopping) const {
+        return testing::scanning_model(state, fonts(), W, H, ms, stopping);
+    }
+};
+
+static std::int32_t mid_y(const Rect& r) { return static_cast<std::int32_t>(r.top + r.height() / 2); }
+
+TEST_P(FramePaint, EveryViewCoversTheWholeClientArea) {
+    const AppState idle = testing::idle_state(dark(), dpi());
+    const AppState notice = testing::idle_state(dark(), dpi(), true);
+    const AppState scan = testing::scanning_state(dark(), dpi());
+    const AppState res = results();
+    const Rect all{0, 0, W, H};
+    EXPECT_EQ(paint(idle, model_of(idle)).count(all, testing::UNPAINTED), 0);
+    EXPECT_EQ(paint(notice, model_of(notice)).count(all, testing::UNPAINTED), 0);
+    EXPECT_EQ(paint(scan, scanning(scan, 425, false)).count(all, testing::UNPAINTED), 0);
+    EXPECT_EQ(paint(res, model_of(res)).count(all, testing::UNPAINTED), 0);
+}
+
+TEST_P(FramePaint, TreeHighlightsTheFolderInView) {
+    const AppState state = results();
+    const Theme& t = state.theme;
+    PaintModel model = model_of(state);
+    const Rect rows = compute_layout(state, W, H).tree_rows;
+    const std::int32_t rh = tree_row_height(dpi());
+    const std::int32_t left = rows.left + s(4) + 2, right = rows.right - s(4) - 3;
+    auto row_y = [&](int i) { return rows.top + i * rh + rh / 2; };
+
+    Frame f = paint(state, model);
+    EXPECT_EQ(f.at(left, row_y(0)), t.row_selected);
+    EXPECT_EQ(f.at(right, row_y(0)), t.row_selected);
+    EXPECT_EQ(f.at(left, row_y(1)), t.tree_card);
+    // The root is expanded: a downward triangle in the primary text colour, centred at (cx, cy).
+    const std::int32_t cx = rows.left + s(8) + s(6);
+    EXPECT_EQ(f.at(cx, row_y(0)), t.text);
+
+    // Hover marks another row; on the folder in view the selection colour wins.
+    model.hover = HitTarget::tree_row(1);
+    f = paint(state, model);
+    EXPECT_EQ(f.at(left, row_y(1)), t.row_hover);
+    model.hover = HitTarget::tree_row(0);
+    f = paint(state, model);
+    EXPECT_EQ(f.at(left, row_y(0)), t.row_selected);
+    EXPECT_EQ(f.at(left, row_y(1)), t.tree_card);
+}
+
+TEST_P(FramePaint, ListShowsTheSelectedAndHoveredRows) {
+    const AppState state = results();
+    const Theme& t = state.theme;
+    PaintModel model = model_of(state);
+    const Layout layout = compute_layout(state, W, H);
+    const Rect rows = layout.list_rows;
+    const std::int32_t rh = list_row_height(dpi());
+    // Right-aligned numbers leave the left of their column free; the scrollbar covers the row's right end.
+    const std::int32_t left = rows.left + s(6) + 3, right = layout.column_percent.left + 3;
+    auto row_y = [&](int i) { return rows.top + i * rh + rh / 2; };
+
+    Frame f = paint(state, model);
+    EXPECT_EQ(f.at(left, row_y(1)), t.row_selected);
+    EXPECT_EQ(f.at(right, row_y(1)), t.row_selected);
+    EXPECT_EQ(f.at(left, row_y(0)), t.card);
+    EXPECT_EQ(f.at(left, row_y(2)), t.card);
+
+    model.hover = HitTarget::list_row(2);
+    EXPECT_EQ(paint(state, model).at(left, row_y(2)), t.row_hover);
+    // A hovered treemap tile lights up the list row of its item.
+    model.hover = HitTarget::treemap_cell(3);
+    EXPECT_EQ(paint(state, model).at(left, row_y(3)), t.row_hover);
+    model.hover = HitTarget::list_row(1);
+    EXPECT_EQ(paint(state, model).at(left, row_y(1)), t.row_selected);
+}
+
+TEST_P(FramePaint, SortArrowFollowsTheSortColumnAndDirection) {
+    AppState state = results();
+    const Theme& t = state.theme;
+    PaintModel model = model_of(state);
+    const Layout layout = compute_layout(state, W, H);
+    auto label_width = [&](const Frame& f, const char* label) {
+        return text_width(f.bitmap->dc(), label, fonts()->heading.get());
+    };
+    const std::int32_t d = s(5) / 2, half = s(8) / 2;
+
+    Frame f = paint(state, model);  // Size, descending
+    auto arrow = sort_arrow(layout.column_size, label_width(f, "Size"), true, true, dpi());
+    ASSERT_TRUE(arrow);
+    const std::int32_t ax = (*arrow)[0].x, mid = mid_y(layout.column_size);
+    EXPECT_EQ(f.at(ax + half, mid - d + 1), t.accent);
+    EXPECT_EQ(f.at(ax + half, mid + d + 1), t.card);  // below the tip
+
+    model.sort_descending = 0;
+    f = paint(state, model);
+    EXPECT_EQ(f.at(ax + half, mid + d - 1), t.accent);
+    EXPECT_EQ(f.at(ax + half, mid - d - 1), t.card);  // above the tip
+
+    model.sort_column = COLUMN_NAME;
+    f = paint(state, model);
+    arrow = sort_arrow(layout.column_name, label_width(f, "Name"), false, false, dpi());
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(f.at((*arrow)[0].x + half, mid + d - 1), t.accent);
+    EXPECT_EQ(f.at(ax + half, mid + d - 1), t.card);  // gone from Size
+}
+
+TEST_P(FramePaint, TreemapTilesAreFilledInOrderColoursAndTheSelectionIsOutlined) {
+    const AppState state = results();
+    const Theme& t = state.theme;
+    const Layout layout = compute_layout(state, W, H);
+    const Frame f = paint(state, model_of(state));
+    const auto& rows = state.list_rows;
+    const std::vector<TreemapCell> cells = layout_treemap(
+        rows.size(), [&](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; }, layout.treemap_area);
+    ASSERT_GE(cells.size(), 8u);
+
+    int probed = 0;
+    for (const TreemapCell& cell : cells) {
+        const auto tile = treemap_tile(cell.rect, dpi());
+        if (!tile || tile->fill.width() < 8 || tile->fill.height() < 14) continue;
+        const Color fill = cell.row ? cell_color(t, cell.order) : t.cell_other;
+        const std::int32_t y = mid_y(tile->fill);
+        if (cell.row && *cell.row == 1) {
+            // The outline runs inside the tile's edge; inside it the tile's own colour again.
+            const Rect band{tile->fill.left, y, tile->outline.left + tile->outline_width + 1, y + 1};
+            EXPECT_GE(f.count(band, t.cell_selected_outline), 1) << cell.name;
+            EXPECT_EQ(f.at(tile->outline.left + tile->outline_width + 3, y), fill) << cell.name;
+        } else {
+            EXPECT_EQ(f.at(tile->fill.left + 3, y), fill) << cell.name;
+        }
+        ++probed;
+    }
+    EXPECT_GE(probed, 8);
+}
+
+TEST_P(FramePaint, ActivityBarSegmentMovesWithTheElapsedTime) {
+    const AppState state = testing::scanning_state(dark(), dpi());
+    const Theme& t = state.theme;
+    const Rect bar = compute_layout(state, W, H).scan_progress;
+    const std::int32_t y = mid_y(bar);
+    std::vector<std::int32_t> lefts;
+    for (const std::uint64_t ms : {0, 100, 425, 850, 1600, 1700}) {
+        const Frame f = paint(state, scanning(state, ms, false));
+        const auto segment = activity_segment(bar, ms, dpi());
+        ASSERT_TRUE(segment);
+        const Rect& r = segment->rect;
+        lefts.push_back(r.left);
+        EXPECT_EQ(f.at(static_cast<std::int32_t>(r.left + r.width() / 2), y), t.accent) << ms;
+        EXPECT_EQ(f.at(r.left + 3, y), t.accent) << ms;
+        EXPECT_EQ(f.at(r.right - 4, y), t.accent) << ms;
+        const std::int32_t track_x = r.left - bar.left > 8 ? r.left - 4 : r.right + 3;
+        EXPECT_EQ(f.at(track_x, y), t.progress_track) << ms;
+    }
+    EXPECT_EQ(lefts[0], bar.left + 1);
+    EXPECT_EQ(lefts[0], lefts[5]);
+    EXPECT_EQ(lefts[1], lefts[4]);
+    EXPECT_GT(lefts[3], lefts[2]);
+    EXPECT_EQ(activity_segment(bar, 850, dpi())->rect.right, bar.right - 1);
+    if (dpi() == 96) {
+        EXPECT_EQ(lefts[1], 461);
+        EXPECT_EQ(lefts[2], 583);
+    }
+}
+
+TEST_P(FramePaint, StopButtonIsDisabledWhileStopping) {
+    const AppState state = testing::scanning_state(dark(), dpi());
+    const Theme& t = state.theme;
+    const Rect stop = compute_layout(state, W, H).scan_stop;
+    const Rect title = compute_layout(state, W, H).scan_title;
+    const std::int32_t x = stop.left + s(4), y = mid_y(stop);
+
+    PaintModel model = scanning(state, 0, false);
+    const Frame running = paint(state, model);
+    EXPECT_EQ(running.at(x, y), t.button);
+    model.hover = HitTarget::button(ButtonId::Stop);
+    EXPECT_EQ(paint(state, model).at(x, y), t.button_hover);
+
+    PaintModel stopping = scanning(state, 0, true);
+    stopping.hover = HitTarget::button(ButtonId::Stop);  // hovering a disabled button changes nothing
+    const Frame f = paint(state, stopping);
+    EXPECT_EQ(f.at(x, y), t.button_disabled);
+    EXPECT_GT(f.count(stop, t.button_disabled_text), 0);  // glyph and label
+    EXPECT_EQ(f.count(stop, t.text), 0);
+    // "Stopping…" replaces "Scanning…".
+    std::int64_t differing = 0;
+    for (std::int32_t yy = title.top; yy < title.bottom; ++yy)
+        for (std::int32_t xx = title.left; xx < title.right; ++xx) differing += f.at(xx, yy) != running.at(xx, yy);
+    EXPECT_GT(differing, 0);
+}
+
+TEST_P(FramePaint, NoticeBoxOnTheWelcomeScreen) {
+    const AppState state = testing::idle_state(dark(), dpi(), true);
+    const Theme& t = state.theme;
+    const Layout layout = compute_layout(state, W, H);
+    const Rect box = layout.welcome_notice;
+    ASSERT_FALSE(box.empty());
+    const Frame f = paint(state, model_of(state));
+    EXPECT_EQ(f.at(box.left + s(6), mid_y(box)), t.notice_fill);
+    EXPECT_EQ(f.at(static_cast<std::int32_t>(box.left + box.width() / 2), box.top), blend(t.notice_fill, t.notice_text, 0.45));
+    EXPECT_GT(f.count(box, t.notice_text), 0);
+
+    // The welcome buttons: the first is the primary one.
+    ASSERT_EQ(layout.welcome_buttons.size(), 3u);
+    const Rect first = layout.welcome_buttons[0].rect, second = layout.welcome_buttons[1].rect;
+    EXPECT_EQ(f.at(first.left + s(4), mid_y(first)), t.accent);
+    EXPECT_EQ(f.at(second.left + s(4), mid_y(second)), t.button);
+    PaintModel hovered = model_of(state);
+    hovered.hover = HitTarget::button(ButtonId::ScanFolder);
+    EXPECT_EQ(paint(state, hovered).at(first.left + s(4), mid_y(first)), t.accent_hover);
+}
+
+TEST_P(FramePaint, ToolbarRecycleFollowsTheSelectionAndStopIsNeverEnabled) {
+    AppState state = results();
+    const Theme& t = state.theme;
+    const Layout layout = compute_layout(state, W, H);
+    auto probe = [&](const Frame& f, ButtonId id) {
+        for (const ButtonRect& b : layout.header_buttons)
+            if (b.id == id) return f.at(b.rect.left + s(4), mid_y(b.rect));
+        ADD_FAILURE() << "no button";
+        return Color{};
+    };
+    Frame f = paint(state, model_of(state));
+    EXPECT_EQ(probe(f, ButtonId::ScanFolder), t.button);
+    EXPECT_EQ(probe(f, ButtonId::Recycle), t.button);
+    EXPECT_EQ(probe(f, ButtonId::Stop), t.button_disabled);
+    EXPECT_EQ(f.at(layout.header_separator.left, mid_y(layout.header_separator)), t.border);
+    EXPECT_EQ(f.at(W / 2, layout.header.bottom - 1), t.border);
+
+    state.list_selection.reset();
+    PaintModel model = model_of(state);
+    model.hover = HitTarget::button(ButtonId::Recycle);
+    f = paint(state, model);
+    EXPECT_EQ(probe(f, ButtonId::Recycle), t.button_disabled);
+    model.hover = HitTarget::button(ButtonId::Reveal);
+    EXPECT_EQ(probe(paint(state, model), ButtonId::Reveal), t.button_hover);
+}
+
+TEST_P(FramePaint, SupportButtonAndStatusLine) {
+    const AppState state = results();
+    const Theme& t = state.theme;
+    const Layout layout = compute_layout(state, W, H);
+    PaintModel model = model_of(state);
+    const Rect sup = layout.support;
+    Frame f = paint(state, model);
+    EXPECT_EQ(f.at(sup.left + 2, mid_y(sup)), t.background);
+    EXPECT_GT(f.count(sup, t.heart), 0);
+    model.hover = HitTarget::button(ButtonId::Support);
+    EXPECT_EQ(paint(state, model).at(sup.left + 2, mid_y(sup)), t.support_hover);
+
+    // The message left of the split, the folder path right of it; nothing of either in the margins.
+    const Rect st = layout.status;
+    const std::int32_t split = status_split(st);
+    EXPECT_GT(f.other_than(Rect{st.left + s(14), st.top, split, st.bottom}, t.background), 0);
+    EXPECT_GT(f.other_than(Rect{split + s(8), st.top, st.right - s(14), st.bottom}, t.background), 0);
+    EXPECT_EQ(f.other_than(Rect{st.left, st.top, st.left + s(14), st.bottom}, t.background), 0);
+    EXPECT_EQ(f.other_than(Rect{st.right - s(14), st.top, st.right, st.bottom}, t.background), 0);
+
+    // Outside the Results view there is no path on the right.
+    const AppState idle = testing::idle_state(dark(), dpi());
+    const Frame welcome = paint(idle, model_of(idle));
+    EXPECT_EQ(welcome.other_than(Rect{split, st.top, st.right, st.bottom}, t.background), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, FramePaint,
+                         ::testing::Values(Variant{false, 96}, Variant{true, 96}, Variant{false, 144},
+                                           Variant{true, 144}),
+                         name_of);
+
+}  // namespace
+}  // namespace vesk

@@ -1,0 +1,92 @@
+// Renders the three views of the window, light and dark, from the fixture states to PNG files, so the
+// look can be checked by eye without a display: vesk_screenshots.exe <output folder>.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "platform_win/paint/fonts.h"
+#include "platform_win/paint/frame.h"
+#include "platform_win/paint/offscreen.h"
+#include "png_writer.h"
+#include "ui/layout.h"
+
+namespace {
+
+using namespace vesk;
+using namespace vesk::testing;
+
+bool write_png(const std::string& path, const OffscreenBitmap& bitmap) {
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.width()) * bitmap.height());
+    for (std::int32_t y = 0; y < bitmap.height(); ++y)
+        for (std::int32_t x = 0; x < bitmap.width(); ++x)
+            pixels[static_cast<std::size_t>(y) * bitmap.width() + x] = bitmap.pixel(x, y);
+    const std::vector<std::uint8_t> png =
+        encode_png(pixels, static_cast<std::uint32_t>(bitmap.width()), static_cast<std::uint32_t>(bitmap.height()));
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+// Paints one frame the way the window does and writes it; false when anything failed.
+bool shoot(const std::string& folder, const std::string& name, const AppState& state, const PaintModel& model) {
+    auto bitmap = OffscreenBitmap::create(model.width, model.height);
+    if (!bitmap) return false;
+    paint_frame(bitmap->dc(), model, compute_layout(state, model.width, model.height));
+    const std::string path = folder + "\\" + name + ".png";
+    const bool ok = write_png(path, *bitmap);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    return ok;
+}
+
+std::string face_of(HFONT font) {
+    auto bitmap = OffscreenBitmap::create(1, 1);
+    if (!bitmap || !font) return "(none)";
+    const HGDIOBJ old = SelectObject(bitmap->dc(), font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(bitmap->dc(), LF_FACESIZE, face);
+    SelectObject(bitmap->dc(), old);
+    std::string out;
+    for (const wchar_t* p = face; *p; ++p) out.push_back(*p < 128 ? static_cast<char>(*p) : '?');
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : "screenshots";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    constexpr std::int32_t W = 1280, H = 800;
+    const Fonts fonts96 = create_fonts(96);
+    std::printf("\"Segoe UI\" is drawn as \"%s\"\n", face_of(fonts96.body.get()).c_str());
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        const std::string suffix = dark ? "-dark" : "-light";
+        const AppState idle = idle_state(dark);
+        ok &= shoot(folder, "idle" + suffix, idle, fixture_model(idle, &fonts96, W, H));
+
+        AppState notice = idle_state(dark, 96, true);
+        PaintModel notice_model = fixture_model(notice, &fonts96, W, H);
+        notice_model.hover = HitTarget::button(ButtonId::HomeFolder);
+        ok &= shoot(folder, "idle-notice" + suffix, notice, notice_model);
+
+        const AppState scanning = scanning_state(dark);
+        ok &= shoot(folder, "scanning" + suffix, scanning, scanning_model(scanning, &fonts96, W, H, 425, false));
+
+        const AppState results = results_state(dark);
+        PaintModel results_model = fixture_model(results, &fonts96, W, H);
+        results_model.hover = HitTarget::list_row(3);
+        ok &= shoot(folder, "results" + suffix, results, results_model);
+    }
+
+    // The same results at 150 % scaling, in a window of the same physical proportions.
+    const Fonts fonts144 = create_fonts(144);
+    const AppState results144 = results_state(false, 144);
+    ok &= shoot(folder, "results-light-144dpi", results144, fixture_model(results144, &fonts144, W * 3 / 2, H * 3 / 2));
+    return ok ? 0 : 1;
+}
