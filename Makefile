@@ -2,6 +2,7 @@
 #   make run    builds vesk.exe and starts it (under Wine on Linux)
 #   make test   installs what is missing, builds every tree and runs every test
 #   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
+#   make screenshots  renders the window's views from fixture states to $(BUILD)/win/screenshots/*.png
 # The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer)
 # and build/win (MinGW-w64, tests under Wine).
 
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter true,$(CI)),-DVESK_WERROR=ON)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: all test deps native asan tsan win run bench clean
+.PHONY: all test deps native asan tsan win run bench screenshots clean
 
 all: native win
 
@@ -42,6 +43,11 @@ run: deps win
 
 bench: deps native
 	./bench/run.sh $(BUILD)/native
+
+screenshots: win
+	mkdir -p $(BUILD)/win/screenshots
+	cd $(BUILD)/win && $(CURDIR)/tools/wine-run.sh tests/win/paint/vesk_screenshots.exe screenshots </dev/null; \
+	  rc=$$?; WINEPREFIX=$$PWD/wineprefix wineserver -k >/dev/null 2>&1; exit $$rc
 
 clean:
 	rm -rf $(BUILD)
