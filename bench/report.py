@@ -119,7 +119,7 @@ for shape, _ in SHAPES:
         mb = kb / 1024
         per_m = mb / (c["files"] / 1e6) if c.get("files") else float("nan")
         per_f = kb * 1024 / c["folders"] if c.get("folders") else float("nan")
-        per_m_text = f"{per_m:.1f} MB" if c.get("files") else "—"
+        per_m_text = f"{per_m:.1f} MB" if c.get("files", 0) >= 100_000 else "—"
         w(f"| {shape} | {what} | {mb:.1f} MB | {per_m_text} | {per_f:.0f} bytes |")
         if shape == "large1m" and what == "vesk 8":
             summary.append(("large1m: vesk 8 peak RSS per million files (MB)", per_m,
@@ -172,12 +172,14 @@ plot = [
     f'set output "{png}"',
     'set title "mixed300k: 300,000 files in 20,000 folders (page cache warm)"',
     'set xlabel "threads"', 'set ylabel "wall time (ms)"',
-    'set logscale x 2', 'set xtics (1, 2, 4, 8)', 'set xrange [0.8:12]', 'set yrange [0:*]',
+    'set logscale x 2', 'set xtics (1, 2, 4, 8)', 'set xrange [0.8:12]',
+    f'set yrange [0:{1.1 * max([ms for _, ms in tools] + [v * 1000 for _, v, _ in threads_rows] + [1]):.0f}]',
     'set grid ytics', 'set key top right',
 ]
 for i, (name, ms) in enumerate(tools):
     plot.append(f'set arrow {i + 1} from 0.8,{ms:.1f} to 12,{ms:.1f} nohead dt 3 lw 1.2 lc rgb "#777777"')
-    plot.append(f'set label {i + 1} "{name} (defaults)" at 0.85,{ms:.1f} offset 0,0.6 tc rgb "#555555"')
+    at = 0.85 if i % 2 == 0 else 4.2  # alternate sides, so close lines keep readable labels
+    plot.append(f'set label {i + 1} "{name} (defaults)" at {at},{ms:.1f} offset 0,0.6 tc rgb "#555555"')
 plot.append(f'plot "{dat}" using 1:2 with linespoints lw 2 pt 7 title "vesk-cli", '
             f'"{dat}" using 1:3 with linespoints lw 2 pt 5 dt 2 title "limit probe"')
 with open(os.path.join(results, "threads.plt"), "w", encoding="utf-8") as f:
