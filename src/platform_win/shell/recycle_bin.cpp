@@ -1,0 +1,134 @@
+#include "platform_win/shell/recycle_bin.h"
+
+#include <shellapi.h>
+
+#include "platform_win/fs_win/handles.h"
+#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_win/win_text.h"
+#include "platform_win/shell/com_ptr.h"
+#include "ui/recycle.h"
+
+namespace vesk {
+namespace {
+
+bool is_not_found(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// SHFileOperationW still answers with some codes of its own from before Win32; those have no system
+// text, or a wrong one.
+bool is_legacy_shell_code(int code) {
+    return (code >= 0x71 && code <= 0x88) || code == 0xB7 || code == 0x402 || code >= 0x10000;
+}
+
+std::string failure(const std::string& full, std::string_view step, HRESULT hr) {
+    const std::string error = windows_error_text(static_cast<std::uint32_t>(hr));
+    return recycle_failure_text(full, step, error);
+}
+
+// Step 12: the move counts only when nothing is left at the path (a link is examined itself).
+std::optional<std::string> verify_gone(const std::string& full, const WidePath& extended,
+                                       const RecycleApi& api) {
+    const DWORD error = api.query_item(extended.c_str());
+    if (error != 0 && is_not_found(error)) return std::nullopt;
+    if (error == 0) return recycle_failure_text(full, RECYCLE_STEP_VERIFY, std::nullopt);
+    return recycle_failure_text(full, RECYCLE_STEP_VERIFY, windows_error_text(error));
+}
+
+std::optional<std::string> move_with_legacy_call(HWND owner, const std::string& full,
+                                                 const std::wstring& wide, const WidePath& extended,
+                                                 const RecycleApi& api) {
+    std::wstring from = wide;
+    from.push_back(L'\0');  // a list of paths, ended by an empty one
+    bool aborted = false;
+    const int result = api.delete_to_bin(owner, from.c_str(), LEGACY_RECYCLE_FLAGS, aborted);
+    constexpr int DE_OPCANCELLED = 0x75;
+    if (aborted || result == DE_OPCANCELLED || result == ERROR_CANCELLED) return recycle_cancelled_text(full);
+    if (result != 0) {
+        std::optional<std::string> error;
+        if (!is_legacy_shell_code(result)) error = windows_error_text(static_cast<std::uint32_t>(result));
+        return recycle_failure_text(full, RECYCLE_STEP_PERFORM, error);
+    }
+    return verify_gone(full, extended, api);
+}
+
+}  // namespace
+
+const RecycleApi& system_recycle_api() {
+    static const RecycleApi api{
+        [](IFileOperation** out) {
+            return CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
+                                    reinterpret_cast<void**>(out));
+        },
+        [](const wchar_t* path, IShellItem** out) {
+            return SHCreateItemFromParsingName(path, nullptr, IID_IShellItem, reinterpret_cast<void**>(out));
+        },
+        [](HWND owner, const wchar_t* from, FILEOP_FLAGS flags, bool& aborted) {
+            SHFILEOPSTRUCTW op{};
+            op.hwnd = owner;
+            op.wFunc = FO_DELETE;
+            op.pFrom = from;
+            op.fFlags = flags;
+            const int result = SHFileOperationW(&op);
+            aborted = op.fAnyOperationsAborted != FALSE;
+            return result;
+        },
+        [](const wchar_t* extended_path) -> DWORD {
+            if (GetFileAttributesW(extended_path) != INVALID_FILE_ATTRIBUTES) return 0;
+            const DWORD error = GetLastError();
+            return error == 0 ? ERROR_GEN_FAILURE : error;
+        },
+    };
+    return api;
+}
+
+std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path, const RecycleApi& api) {
+    // The shell gets the absolute display form only; file-system calls get the extended form.
+    const std::string full = absolute_display_path(path);
+    const std::wstring wide = path_from_text(full);
+    const WidePath extended = to_extended_path(wide);
+
+    IFileOperation* raw_operation = nullptr;
+    HRESULT hr = api.create_operation(&raw_operation);
+    com_ptr<IFileOperation> operation(raw_operation);
+    if (hr == E_NOTIMPL) return move_with_legacy_call(owner, full, wide, extended, api);
+    if (FAILED(hr)) return failure(full, RECYCLE_STEP_START, hr);
+    if (!operation) return recycle_failure_text(full, RECYCLE_STEP_START, std::nullopt);
+
+    (void)operation.get()->SetOwnerWindow(owner);  // without an owner the shell's UI is merely unowned
+    hr = operation.get()->SetOperationFlags(RECYCLE_OPERATION_FLAGS);
+    if (hr == E_NOTIMPL) {
+        operation.reset();
+        return move_with_legacy_call(owner, full, wide, extended, api);
+    }
+    if (FAILED(hr)) return failure(full, RECYCLE_STEP_CONFIGURE, hr);
+
+    IShellItem* raw_item = nullptr;
+    hr = api.create_item(wide.c_str(), &raw_item);
+    com_ptr<IShellItem> item(raw_item);
+    if (FAILED(hr)) return failure(full, RECYCLE_STEP_OPEN, hr);
+    if (!item) return recycle_failure_text(full, RECYCLE_STEP_OPEN, std::nullopt);
+
+    hr = operation.get()->DeleteItem(item.get(), nullptr);
+    if (FAILED(hr)) return failure(full, RECYCLE_STEP_QUEUE, hr);
+    hr = operation.get()->PerformOperations();
+    if (FAILED(hr)) return failure(full, RECYCLE_STEP_PERFORM, hr);
+
+    BOOL aborted = FALSE;
+    if (SUCCEEDED(operation.get()->GetAnyOperationsAborted(&aborted)) && aborted)
+        return recycle_cancelled_text(full);
+    return verify_gone(full, extended, api);
+}
+
+bool item_exists(PlatformPathView path) {
+    if (path.empty()) return false;
+    const WidePath extended = to_extended_path(path_from_text(absolute_display_path(path)));
+    // Opening without access rights follows links and works on folders with backup semantics.
+    const unique_file handle(CreateFileW(extended.c_str(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle) return true;
+    return !is_not_found(GetLastError());
+}
+
+}  // namespace vesk

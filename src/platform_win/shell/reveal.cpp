@@ -1,0 +1,58 @@
+#include "platform_win/shell/reveal.h"
+
+#include <shellapi.h>
+
+#include "core/unicode.h"
+#include "platform_win/fs_win/win_text.h"
+#include "platform_win/shell/com_ptr.h"
+
+#ifndef VESK_SUPPORT_HOST
+#error "VESK_SUPPORT_HOST names the support site's host; the build sets it"
+#endif
+
+namespace vesk {
+namespace {
+
+std::optional<std::string> open_failure(HRESULT hr) {
+    if (SUCCEEDED(hr)) return std::nullopt;
+    return "Could not open File Explorer: " + windows_error_text(static_cast<std::uint32_t>(hr));
+}
+
+}  // namespace
+
+const RevealApi& system_reveal_api() {
+    static const RevealApi api{
+        [](const wchar_t* path, PIDLIST_ABSOLUTE* list) {
+            return SHParseDisplayName(path, nullptr, list, 0, nullptr);
+        },
+        [](const wchar_t* path) { return ILCreateFromPathW(path); },
+        [](PCIDLIST_ABSOLUTE list) { return SHOpenFolderAndSelectItems(list, 0, nullptr, 0); },
+    };
+    return api;
+}
+
+std::optional<std::string> reveal_in_explorer(PlatformPathView path, const RevealApi& api) {
+    const std::string full = absolute_display_path(path);
+    const std::wstring wide = path_from_text(full);
+
+    PIDLIST_ABSOLUTE parsed = nullptr;
+    const HRESULT parse = api.parse_name(wide.c_str(), &parsed);
+    const unique_co_id_list parsed_owner(parsed);
+    // A count of 0 with one full item opens its parent folder and selects it.
+    if (SUCCEEDED(parse) && parsed) return open_failure(api.open_and_select(parsed));
+
+    const unique_id_list created(api.create_list(wide.c_str()));
+    if (created) return open_failure(api.open_and_select(created.get()));
+    return "Could not open File Explorer: \"" + full + "\" was not found or is not accessible.";
+}
+
+std::wstring support_page_address() {
+    return L"https://" + utf8_to_utf16<wchar_t>(VESK_SUPPORT_HOST) + L"/#support";
+}
+
+void open_support_page(HWND owner) {
+    const std::wstring address = support_page_address();
+    (void)ShellExecuteW(owner, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace vesk

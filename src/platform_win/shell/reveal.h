@@ -1,0 +1,38 @@
+#pragma once
+// Showing an item in File Explorer (its folder opens with the item selected), and the support page.
+
+#include <windows.h>
+
+#include <shtypes.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/platform_path.h"
+
+namespace vesk {
+
+// The shell calls of a reveal, so tests can watch which path reaches the shell.
+struct RevealApi {
+    // SHParseDisplayName; the list is freed with CoTaskMemFree.
+    std::function<HRESULT(const wchar_t* path, PIDLIST_ABSOLUTE* list)> parse_name;
+    // ILCreateFromPathW; the list is freed with ILFree.
+    std::function<PIDLIST_ABSOLUTE(const wchar_t* path)> create_list;
+    // SHOpenFolderAndSelectItems of one fully specified item.
+    std::function<HRESULT(PCIDLIST_ABSOLUTE list)> open_and_select;
+};
+
+const RevealApi& system_reveal_api();
+
+// Nothing on success, else the text for the error box.
+std::optional<std::string> reveal_in_explorer(PlatformPathView path,
+                                              const RevealApi& api = system_reveal_api());
+
+// The support page's address: https, the host the build names, path "/" and fragment "#support".
+std::wstring support_page_address();
+
+// Opens the support page in the default browser; whether one opened is not reported.
+void open_support_page(HWND owner);
+
+}  // namespace vesk
