@@ -6,7 +6,13 @@
 #include "platform_win/fs_win/fs_api.h"
 #include "platform_win/fs_win/path_forms.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/shell/context_menu.h"
+#include "platform_win/shell/folder_picker.h"
+#include "platform_win/shell/known_folders.h"
+#include "platform_win/shell/recycle_bin.h"
+#include "platform_win/shell/reveal.h"
 #include "platform_win/shell/system_queries.h"
+#include "ui/commands.h"
 #include "ui/scan_lifecycle.h"
 
 namespace vesk {
@@ -95,28 +101,28 @@ std::uint32_t WinWindowHost::processor_count() {
     return info.dwNumberOfProcessors;
 }
 
-std::optional<std::string> WinWindowHost::reveal_in_explorer(const PlatformPath&) {
-    return std::string("Could not open File Explorer: this build cannot reveal items.");
+std::optional<std::string> WinWindowHost::reveal_in_explorer(const PlatformPath& path) {
+    return vesk::reveal_in_explorer(path);
 }
 
-std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view, const std::optional<PlatformPath>&) {
-    return std::nullopt;
+std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title, const std::optional<PlatformPath>& start) {
+    return vesk::pick_folder(window_, title, start);
 }
 
-std::optional<std::string> WinWindowHost::move_item_to_recycle_bin(const PlatformPath&) {
-    return std::string("This build cannot move items to the Recycle Bin.");
+std::optional<std::string> WinWindowHost::move_item_to_recycle_bin(const PlatformPath& path) {
+    return move_to_recycle_bin(window_, path);
 }
 
-void WinWindowHost::open_support_page() {}
+void WinWindowHost::open_support_page() { vesk::open_support_page(window_); }
 
-std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return std::nullopt; }
+std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return vesk::known_profile_folder(); }
 
-std::uint32_t WinWindowHost::show_context_menu(std::int32_t, std::int32_t) { return 0; }
-
-bool WinWindowHost::item_exists(const PlatformPath& path) {
-    if (path.empty()) return false;
-    return GetFileAttributesW(to_extended_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
+    static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL}, {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
+    return vesk::show_context_menu(window_, x, y, items);
 }
+
+bool WinWindowHost::item_exists(const PlatformPath& path) { return vesk::item_exists(path); }
 
 std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view name) {
     const std::wstring wide = utf8_to_utf16<wchar_t>(name);
