@@ -1,7 +1,48 @@
 #include "platform_win/app/input_messages.h"
 
+#include "ui/input.h"
+
 namespace vesk {
 
-std::optional<LRESULT> handle_input_message(MainWindow&, UINT, WPARAM, LPARAM) { return std::nullopt; }
+std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
+    AppState& s = w.state;
+    const MousePoint p = mouse_point_from_lparam(static_cast<std::uint64_t>(lparam));
+    switch (message) {
+        case WM_SETCURSOR:
+            if (LOWORD(lparam) != HTCLIENT) return std::nullopt;
+            on_set_cursor(s, w.host);
+            return TRUE;
+        case WM_MOUSEMOVE:
+            on_mouse_move(s, w.host, p.x, p.y);
+            return 0;
+        case WM_MOUSELEAVE:
+            on_mouse_leave(s, w.host);
+            return 0;
+        case WM_LBUTTONDOWN:
+            on_left_button_down(s, w.host, p.x, p.y);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            on_left_button_double_click(s, w.host, p.x, p.y);
+            return 0;
+        case WM_RBUTTONUP:
+            on_right_button_up(s, w.host, p.x, p.y);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            // The wheel message carries screen coordinates.
+            POINT screen{p.x, p.y};
+            if (!ScreenToClient(w.hwnd, &screen)) return 0;
+            on_mouse_wheel(s, w.host, wheel_delta_from_wparam(static_cast<std::uint64_t>(wparam)), screen.x,
+                           screen.y);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            on_key_down(s, w.host, static_cast<std::uint32_t>(wparam), GetKeyState(VK_CONTROL) < 0);
+            return 0;
+        case WM_CHAR:
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
 
 }  // namespace vesk
