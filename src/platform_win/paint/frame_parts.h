@@ -14,10 +14,7 @@ namespace vesk {
 inline constexpr UINT TEXT_LEFT = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 inline constexpr UINT TEXT_LEFT_ELLIPSIS = TEXT_LEFT | DT_END_ELLIPSIS;
 inline constexpr UINT TEXT_CENTRED = TEXT_LEFT | DT_CENTER;
-// Right-aligned text ends exactly at its rectangle's edge, and a final glyph may reach a pixel past its
-// advance width (Liberation Sans' "t" does under Wine); clipping would cut it, so those lines don't clip.
-// Their rectangles always lie inside the card or band that holds them.
-inline constexpr UINT TEXT_RIGHT = TEXT_LEFT | DT_RIGHT | DT_NOCLIP;
+inline constexpr UINT TEXT_RIGHT = TEXT_LEFT | DT_RIGHT;
 inline constexpr UINT TEXT_RIGHT_ELLIPSIS = TEXT_RIGHT | DT_END_ELLIPSIS;
 inline constexpr UINT TEXT_TOP_ELLIPSIS = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
 
