@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "fake_window_host.h"
+#include "results_fixture.h"
 #include "ui/hit_target.h"
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
@@ -14,34 +14,7 @@ namespace {
 
 using testing::FakeFileSystem;
 using testing::FakeWindowHost;
-
-// A state showing the results of a scan of `description` at 1280 x 800.
-struct Results {
-    std::shared_ptr<FakeFileSystem> fs;
-    FakeWindowHost host;
-    AppState state = make_app_state(96, false, std::nullopt);
-
-    explicit Results(std::string_view description)
-        : fs(std::make_shared<FakeFileSystem>(description)), host(fs) {
-        state.client_width = 1280;
-        state.client_height = 800;
-        start_scan(state, host, fs->root());
-        host.run_thread(0);
-        poll_scan(state, host);
-        EXPECT_EQ(state.mode, ViewMode::Results);
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const ListRow& r : state.list_rows) out.push_back(r.name);
-        return out;
-    }
-    NodeId node_named(std::string_view name) const {
-        for (NodeId i = 0; i < state.tree->nodes.size(); ++i)
-            if (state.tree->nodes[i].name == name) return i;
-        ADD_FAILURE() << "no folder " << name;
-        return 0;
-    }
-};
+using testing::Results;
 
 ListRow file_row(std::string name, std::uint64_t size, double percent = 0) {
     return ListRow{std::nullopt, std::nullopt, name, path_from_text(name), size, percent, false};

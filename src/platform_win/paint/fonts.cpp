@@ -8,9 +8,9 @@ namespace vesk {
 
 namespace {
 
-unique_font make_font(const FontSpec& spec, std::uint32_t dpi) {
+unique_font make_font(const FontSpec& font, std::uint32_t dpi) {
     const std::wstring face(FONT_FACE);
-    return unique_font(CreateFontW(font_height(spec.size, dpi), 0, 0, 0, spec.weight, FALSE, FALSE, FALSE,
+    return unique_font(CreateFontW(font_height(font.size, dpi), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    CLEARTYPE_QUALITY, 0, face.c_str()));
 }
