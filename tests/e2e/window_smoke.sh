@@ -82,6 +82,39 @@ done
 sleep 0.5
 shot results
 
+# The status line shows the totals of what is on disk, counted here on our own: every file that is not a
+# link, rounded up to 4096-byte clusters, and every folder below the profile that is not a link.
+expected=$(python3 - "$profile" <<'PY'
+import os, sys
+root = sys.argv[1]
+size = files = folders = 0
+for top, dirs, names in os.walk(root):
+    keep = [d for d in dirs if not os.path.islink(os.path.join(top, d))]
+    folders += len(keep)
+    dirs[:] = keep
+    for n in names:
+        p = os.path.join(top, n)
+        if os.path.islink(p):
+            continue
+        files += 1
+        size += -(-os.path.getsize(p) // 4096) * 4096
+def fmt(b):
+    if b < 1000: return f"{b} bytes"
+    for unit, d in (("KB", 1e3), ("MB", 1e6), ("GB", 1e9)):
+        q = b / d
+        if q < 1000 or unit == "GB":
+            return f"{q:.{0 if q >= 100 else 1 if q >= 10 else 2}f} {unit}"
+print(f"{fmt(size)}|{files} files|{folders} folders")
+PY
+)
+read -r _ st _ sb <<<"$(rect status)"
+convert "$work/results.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status.png"
+status_text=$(tesseract "$work/status.png" - --psm 7 2>/dev/null)
+IFS='|' read -ra parts <<<"$expected"
+for part in "${parts[@]}"; do
+  case "$status_text" in *"$part"*) ;; *) fail "status line reads '$status_text', expected '$part' ($expected)" ;; esac
+done
+
 # 3. Closing exits with code 0.
 close_window
 [ "$code" = 0 ] || fail "exit code $code"
@@ -102,4 +135,4 @@ shot scanning
 close_window
 [ "$code" = 0 ] || fail "exit code $code after closing during a scan"
 [ "$closed_ms" -lt 3000 ] || fail "closing during a scan took $closed_ms ms"
-echo "window smoke: welcome, results, exit 0, closed during a scan in $closed_ms ms; screenshots in $work"
+echo "window smoke: welcome, results with '$status_text', exit 0, closed during a scan in $closed_ms ms; screenshots in $work"
