@@ -2,6 +2,7 @@
 """Turns the results of bench/run.sh into docs/benchmarks.md and the data of the thread plot."""
 import json
 import os
+import re
 import sys
 
 results, docs = sys.argv[1], sys.argv[2]
@@ -139,6 +140,17 @@ if micro_rows:
     for n, v, u in micro_rows:
         w(f"| {n} | {v:.2f} {u.replace('us', 'µs')} |")
     w("")
+
+frame = os.path.join(results, "paint_frame.txt")
+if os.path.exists(frame):
+    with open(frame, encoding="utf-8") as f:
+        line = f.read().strip()
+    m = re.search(r"mean ([0-9.]+) ms", line)
+    if m:
+        w("## Frame cost (under Wine)\n")
+        w(line + "\n")
+        summary.append(("paint_frame of a full Results view (ms, under Wine)", float(m.group(1)),
+                        float(m.group(1)) < 16.0, "< 16"))
 
 w("## Targets\n")
 w("| target | measured | goal | met |")

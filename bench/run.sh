@@ -127,6 +127,17 @@ else
   echo "ui_bench not built (no vesk_ui in this tree?); skipping it"
 fi
 
+# The cost of a full frame of the window, under Wine, when the Windows tree is there to build it.
+win_build=${VESK_WIN_BUILD:-$repo/build/win}
+if [ -f "$win_build/CMakeCache.txt" ] &&
+   cmake --build "$win_build" -j "$(nproc)" --target vesk_paint_frame_bench >/dev/null 2>&1; then
+  (cd "$win_build" && "$repo/tools/wine-run.sh" tests/win/paint/vesk_paint_frame_bench.exe 300 </dev/null \
+     2>/dev/null | tr -d '\r' > "$results/paint_frame.txt")
+  WINEPREFIX="$win_build/wineprefix" wineserver -k >/dev/null 2>&1
+else
+  echo "no Windows tree in $win_build; skipping the frame benchmark"
+fi
+
 # 5. The machine, the tools, the report and the plot.
 {
   echo "date=$(date -u +%Y-%m-%d)"

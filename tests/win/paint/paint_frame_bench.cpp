@@ -1,0 +1,46 @@
+// The cost of one full Results frame at 1280 x 800, 96 DPI, painted into an off-screen bitmap as the
+// window's WM_PAINT does (a benchmark, run by `make bench-frame`, not a test):
+//   vesk_paint_frame_bench [FRAMES]
+// Prints the mean and the best per-frame time of five rounds.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "frame_fixture.h"
+#include "platform_win/paint/fonts.h"
+#include "platform_win/paint/frame.h"
+#include "platform_win/paint/offscreen.h"
+#include "ui/layout.h"
+
+int main(int argc, char** argv) {
+    using namespace vesk;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    constexpr int kWidth = 1280, kHeight = 800;
+    const AppState state = testing::results_state(false);
+    const Fonts fonts = create_fonts(96);
+    auto canvas = OffscreenBitmap::create(kWidth, kHeight);
+    if (!canvas) return 1;
+
+    double best = 1e300, total = 0;
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            // What WM_PAINT does per frame: a fresh layout and snapshot, then the frame.
+            const Layout layout = compute_layout(state, kWidth, kHeight);
+            const PaintModel model = testing::fixture_model(state, &fonts, kWidth, kHeight);
+            paint_frame(canvas->dc(), model, layout);
+        }
+        GdiFlush();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+        best = std::min(best, ms);
+        total += ms;
+    }
+    std::printf("paint_frame, Results 1280x800 at 96 DPI: mean %.3f ms, best %.3f ms per frame (%d frames x %d rounds)\n",
+                total / kRounds, best, frames, kRounds);
+    return 0;
+}
