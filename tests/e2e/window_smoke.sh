@@ -110,10 +110,48 @@ PY
 read -r _ st _ sb <<<"$(rect status)"
 convert "$work/results.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status.png"
 status_text=$(tesseract "$work/status.png" - --psm 7 2>/dev/null)
+# OCR reads a zero as a capital O at times and spaces loosely; no capital O occurs in these texts.
+squash() { tr 'O' '0' | tr -d ' '; }
 IFS='|' read -ra parts <<<"$expected"
 for part in "${parts[@]}"; do
-  case "$status_text" in *"$part"*) ;; *) fail "status line reads '$status_text', expected '$part' ($expected)" ;; esac
+  case "$(squash <<<"$status_text")" in *"$(squash <<<"$part")"*) ;;
+    *) fail "status line reads '$status_text', expected '$part' ($expected)" ;; esac
 done
+
+# The folder picker opens from Scan Folder and a cancel changes nothing.
+read -r l t r b <<<"$(grep '^header_0 ' "$work/layout-results.txt" | cut -d' ' -f2-)"
+xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
+picker=$(timeout 20 xdotool search --sync --name '^Choose a folder to scan$' | head -1)
+[ -n "$picker" ] || { import -window root "$work/no-picker.png"; fail "Scan Folder opened no folder picker"; }
+sleep 0.5
+xdotool windowactivate --sync "$picker" key Escape
+for _ in $(seq 40); do xdotool search --name '^Choose a folder to scan$' >/dev/null 2>&1 || break; sleep 0.25; done
+xdotool search --name '^Choose a folder to scan$' >/dev/null 2>&1 && fail "the picker did not close on Escape"
+sleep 0.3
+shot after-picker
+[ "$(pixel "$work/after-picker.png" $px $py)" = D6E9F8 ] || fail "cancelling the picker changed the view"
+
+# Move to Recycle Bin: the first list row (Fixture, the largest) is selected, Delete asks, Yes moves it
+# into this prefix's own trash, and the totals drop by exactly what it held.
+read -r ll lt _ _ <<<"$(grep '^list_rows ' "$work/layout-results.txt" | cut -d' ' -f2-)"
+xdotool mousemove --window "$wid" $((ll + 60)) $((lt + 10)) click 1
+sleep 0.3
+xdotool windowactivate --sync "$wid" key Delete
+box=$(timeout 20 xdotool search --sync --name '^Move to Recycle Bin$' | head -1)
+[ -n "$box" ] || fail "Delete asked nothing"
+sleep 0.3
+xdotool windowactivate --sync "$box" key y
+for _ in $(seq 40); do [ -e "$profile/Fixture" ] || break; sleep 0.25; done
+[ -e "$profile/Fixture" ] && fail "the confirmed folder is still on disk"
+ls "$work"/prefix-xdg/Trash/files/ 2>/dev/null | grep -q '^Fixture' || fail "the folder is not in the trash"
+sleep 0.5
+shot recycled
+convert "$work/recycled.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status2.png"
+after_text=$(tesseract "$work/status2.png" - --psm 7 2>/dev/null)
+folders_after=$(( $(echo "$expected" | sed 's/.*|\([0-9]*\) folders/\1/') - 2 ))
+case "$(squash <<<"$after_text")" in *"0bytes"*"0files"*"${folders_after}folders"*) ;;
+  *) fail "after recycling the status line reads '$after_text', expected 0 bytes, 0 files, $folders_after folders" ;;
+esac
 
 # 3. Closing exits with code 0.
 close_window
