@@ -27,8 +27,8 @@ $(1): $(BUILD)/$(1)/CMakeCache.txt
 endef
 
 $(eval $(call tree,native,))
-$(eval $(call tree,asan,-DVESK_SANITIZE=address))
-$(eval $(call tree,tsan,-DVESK_SANITIZE=thread))
+$(eval $(call tree,asan,-DVESK_SANITIZE=address -DVESK_BENCH=OFF))
+$(eval $(call tree,tsan,-DVESK_SANITIZE=thread -DVESK_BENCH=OFF))
 $(eval $(call tree,win,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake))
 
 test: deps
