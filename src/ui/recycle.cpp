@@ -48,6 +48,13 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
         // The shell may have moved it anyway; then the tree must not keep showing it.
         if (host.item_exists(row.path)) return;
     }
+    // The boxes ran their own message loops: a folder dropped meanwhile may have replaced the tree, and
+    // the row's node would then name a folder of another scan.
+    const auto& rows = state.list_rows;
+    const std::uint64_t index = state.list_selection.value_or(rows.size());
+    if (state.mode != ViewMode::Results || !state.tree || index >= rows.size() || rows[index].node != row.node ||
+        rows[index].path != row.path)
+        return;
     remove_item_from_tree(state, host, row);
 }
 

@@ -195,6 +195,28 @@ TEST(Recycle, ShellErrorWithTheItemStillThereChangesNothing) {
     EXPECT_EQ(r.state.list_rows.size(), 30u);
 }
 
+TEST(Recycle, ATreeReplacedDuringTheMoveIsLeftAlone) {
+    DeepResults r;
+    r.host.confirm_answer = true;
+    r.state.list_selection = r.row_named("f05");
+    // While the shell works, a folder dropped on the window is scanned to its end.
+    r.host.on_recycle = [&r](const PlatformPath& p) {
+        r.fs->gone.insert(p);
+        r.host.gone.insert(p);
+        start_scan(r.state, r.host, r.fs->path("sub"));
+        r.host.run_thread(r.host.threads.size() - 1);
+        poll_scan(r.state, r.host);
+    };
+    move_to_recycle_bin(r.state, r.host);
+    ASSERT_EQ(r.state.mode, ViewMode::Results);
+    ASSERT_EQ(r.state.tree->root_node().name, "sub");
+    // The new scan already saw the disk without the file; nothing is subtracted a second time.
+    const ScanTree& t = *r.state.tree;
+    std::uint64_t sum = 0;
+    for (const Node& n : t.nodes) sum += n.own_size;
+    EXPECT_EQ(t.root_node().size, sum);
+}
+
 TEST(RemoveItemFromTree, FolderRowThatIsTheFolderInViewOrOutOfRangeChangesOnlyTheViews) {
     DeepResults r;
     const ScanTree before = *r.state.tree;
