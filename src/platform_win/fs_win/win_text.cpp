@@ -1,5 +1,6 @@
 #include "platform_win/fs_win/win_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform_win/fs_win/error_text.h"
@@ -26,20 +27,32 @@ std::string windows_error_text(std::uint32_t code) {
     return compose_windows_error_text(system_message_text(code), code);
 }
 
-std::string absolute_display_path(PlatformPathView path) {
-    const std::string display = display_form(wide_to_text(path));
-    if (display.empty() || is_absolute_display_text(display) || display.starts_with("\\\\?\\"))
+namespace {
+
+// from_extended_path with every "/" turned into "\", on units.
+PlatformPath display_units(PlatformPathView path) {
+    PlatformPath display = from_extended_path(path);
+    std::replace(display.begin(), display.end(), L'/', L'\\');
+    return display;
+}
+
+}  // namespace
+
+PlatformPath absolute_display_units(PlatformPathView path) {
+    const PlatformPath display = display_units(path);
+    if (display.empty() || is_absolute_display_text(wide_to_text(display)) || display.starts_with(L"\\\\?\\"))
         return display;
-    const std::wstring input = path_from_text(display);
     std::vector<wchar_t> buffer(512);
-    DWORD length = GetFullPathNameW(input.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    DWORD length = GetFullPathNameW(display.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length >= buffer.size()) {
         buffer.resize(length);
-        length = GetFullPathNameW(input.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        length = GetFullPathNameW(display.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     }
     if (length == 0 || length >= buffer.size()) return display;
-    return display_form(wide_to_text(WidePathView(buffer.data(), length)));
+    return display_units(PlatformPathView(buffer.data(), length));
 }
+
+std::string absolute_display_path(PlatformPathView path) { return wide_to_text(absolute_display_units(path)); }
 
 std::optional<PlatformPath> environment_variable(const wchar_t* name) {
     std::vector<wchar_t> buffer(256);

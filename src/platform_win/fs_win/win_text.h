@@ -21,6 +21,10 @@ std::string windows_error_text(std::uint32_t code);
 // The absolute display form of a path, for the shell: relative forms resolved by GetFullPathNameW;
 // the display form of the input when that fails.
 std::string absolute_display_path(PlatformPathView path);
+// The same form with every UTF-16 unit kept, for the calls that act on the item: a name holding an
+// unpaired surrogate must reach the shell as it is, not as the U+FFFD of its text, which could name
+// another item.
+PlatformPath absolute_display_units(PlatformPathView path);
 
 // The value of an environment variable, or nothing when it is not set.
 std::optional<PlatformPath> environment_variable(const wchar_t* name);

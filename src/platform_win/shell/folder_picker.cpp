@@ -12,7 +12,7 @@ namespace vesk {
 namespace {
 
 void open_dialog_at(IFileOpenDialog& dialog, const PlatformPath& start) {
-    const std::wstring folder = path_from_text(absolute_display_path(start));
+    const std::wstring folder = absolute_display_units(start);
     if (folder.empty() || !system_fs_api().is_directory(to_extended_path(folder))) return;
     IShellItem* raw = nullptr;
     const HRESULT hr =

@@ -84,8 +84,8 @@ const RecycleApi& system_recycle_api() {
 
 std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path, const RecycleApi& api) {
     // The shell gets the absolute display form only; file-system calls get the extended form.
-    const std::string full = absolute_display_path(path);
-    const std::wstring wide = path_from_text(full);
+    const std::wstring wide = absolute_display_units(path);
+    const std::string full = path_to_text(wide);  // for the messages only
     const WidePath extended = to_extended_path(wide);
 
     IFileOperation* raw_operation = nullptr;
@@ -122,7 +122,7 @@ std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path
 
 bool item_exists(PlatformPathView path) {
     if (path.empty()) return false;
-    const WidePath extended = to_extended_path(path_from_text(absolute_display_path(path)));
+    const WidePath extended = to_extended_path(absolute_display_units(path));
     // Opening without access rights follows links and works on folders with backup semantics.
     const unique_file handle(CreateFileW(extended.c_str(), 0,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -32,8 +32,8 @@ const RevealApi& system_reveal_api() {
 }
 
 std::optional<std::string> reveal_in_explorer(PlatformPathView path, const RevealApi& api) {
-    const std::string full = absolute_display_path(path);
-    const std::wstring wide = path_from_text(full);
+    const std::wstring wide = absolute_display_units(path);
+    const std::string full = path_to_text(wide);  // for the message only
 
     PIDLIST_ABSOLUTE parsed = nullptr;
     const HRESULT parse = api.parse_name(wide.c_str(), &parsed);

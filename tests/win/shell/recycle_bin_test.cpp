@@ -134,6 +134,8 @@ TEST(RecycleShell, OnlyTheAbsoluteDisplayFormReachesTheShell) {
         {L"C:/dir/f.txt", L"C:\\dir\\f.txt"},
         {L"\\\\?\\C:\\dir\\f.txt", L"C:\\dir\\f.txt"},
         {L"\\\\?\\UNC\\server\\share\\f.txt", L"\\\\server\\share\\f.txt"},
+        // A name with an unpaired surrogate reaches the shell unit for unit, not as U+FFFD.
+        {std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt", std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt"},
     };
     for (const auto& [input, shown] : cases) {
         FakeShell shell;
