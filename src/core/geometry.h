@@ -1,7 +1,9 @@
 #pragma once
 // Integer pixel rectangles: (left, top, right, bottom), right and bottom exclusive.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace vesk {
 
@@ -16,5 +18,16 @@ struct Rect {
     }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The nearest integer, halves away from zero, saturated to the 32-bit range; NaN gives 0.
+inline std::int32_t round_saturated(double v) noexcept {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
 
 }  // namespace vesk

@@ -11,17 +11,6 @@ namespace {
 
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-// Nearest integer, halves away from zero, saturated to 32 bits; NaN gives 0.
-std::int32_t round_to_pixel(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(r);
-}
-
 }  // namespace
 
 double worst_aspect(std::span<const double> areas, double sum, double side) {
@@ -141,10 +130,10 @@ std::vector<TreemapCell> layout_treemap(std::size_t count, const TreemapRowSourc
         const PlacedRect& p = placed[k];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !positive(p.w) || !positive(p.h)) continue;
         Rect r;
-        r.left = std::max(round_to_pixel(p.x), area.left);
-        r.top = std::max(round_to_pixel(p.y), area.top);
-        r.right = std::min(round_to_pixel(p.x + p.w), area.right);
-        r.bottom = std::min(round_to_pixel(p.y + p.h), area.bottom);
+        r.left = std::max(round_saturated(p.x), area.left);
+        r.top = std::max(round_saturated(p.y), area.top);
+        r.right = std::min(round_saturated(p.x + p.w), area.right);
+        r.bottom = std::min(round_saturated(p.y + p.h), area.bottom);
         r.right = std::max(r.right, r.left);
         r.bottom = std::max(r.bottom, r.top);
         cells[k].rect = r;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/geometry.h"
+
 namespace vesk {
 
 inline constexpr std::uint32_t DESIGN_DPI = 96;
@@ -17,7 +19,6 @@ constexpr std::uint32_t effective_dpi(std::uint32_t dpi) noexcept {
 // Every design value is scaled on its own: scale(8) × 2 + scale(14) is not scale(30).
 std::int32_t scale(double v, std::uint32_t dpi) noexcept;
 
-// A double rounded half away from zero and saturated to 32 bits, for proportional sizes.
-std::int32_t round_saturated(double v) noexcept;
+// round_saturated (core/geometry.h) rounds the proportional sizes.
 
 }  // namespace vesk
