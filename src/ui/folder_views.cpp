@@ -199,20 +199,26 @@ void select_folder(AppState& state, WindowHost& host, NodeId node) {
     host.invalidate();
 }
 
-void expand(AppState& state, WindowHost& host, NodeId node) {
-    state.expanded.insert(node);
+namespace {
+
+// After an expansion change: the rows move under the mouse, so nothing is hovered until it moves.
+void expansion_changed(AppState& state, WindowHost& host) {
     rebuild_tree_rows(state);
     state.hover = HitTarget::nothing();
     clamp_scrolls(state);
     host.invalidate();
 }
 
+}  // namespace
+
+void expand(AppState& state, WindowHost& host, NodeId node) {
+    state.expanded.insert(node);
+    expansion_changed(state, host);
+}
+
 void collapse(AppState& state, WindowHost& host, NodeId node) {
     state.expanded.erase(node);
-    rebuild_tree_rows(state);
-    state.hover = HitTarget::nothing();
-    clamp_scrolls(state);
-    host.invalidate();
+    expansion_changed(state, host);
 }
 
 void set_sort(AppState& state, WindowHost& host, std::uint8_t column) {
