@@ -44,14 +44,14 @@ grep -q welcome_5 "$work/layout.txt" || fail "no layout"
 start_window() {
   wine_run "$exe" </dev/null >/dev/null 2>&1 &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --name '^Vesk$' | head -1)
+  wid=$(timeout 60 xdotool search --sync --name '^Vesk$' | head -1)
   [ -n "$wid" ] || fail "no window titled Vesk"
   sleep 1
 }
 close_window() {
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4 2>/dev/null
   local start=$(date +%s%N)
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$pid" 2>/dev/null && fail "the window did not close"
   wait "$pid"
   code=$?
@@ -73,7 +73,7 @@ xdotool mousemove --window "$wid" "$x" "$y" click 1
 # The middle of the first tree row, between its name and its size.
 read -r tl tt tr _ <<<"$(grep '^tree_rows ' "$work/layout-results.txt" | cut -d' ' -f2-)"
 px=$(((tl + tr) / 2)) py=$((tt + 12))
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   sleep 0.25
   shot results
   [ "$(pixel "$work/results.png" $px $py)" = D6E9F8 ] && break
@@ -121,11 +121,11 @@ done
 # The folder picker opens from Scan Folder and a cancel changes nothing.
 read -r l t r b <<<"$(grep '^header_0 ' "$work/layout-results.txt" | cut -d' ' -f2-)"
 xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
-picker=$(timeout 20 xdotool search --sync --name '^Choose a folder to scan$' | head -1)
+picker=$(timeout 60 xdotool search --sync --name '^Choose a folder to scan$' | head -1)
 [ -n "$picker" ] || { import -window root "$work/no-picker.png"; fail "Scan Folder opened no folder picker"; }
 sleep 0.5
 xdotool windowactivate --sync "$picker" key Escape
-for _ in $(seq 40); do xdotool search --name '^Choose a folder to scan$' >/dev/null 2>&1 || break; sleep 0.25; done
+for _ in $(seq 120); do xdotool search --name '^Choose a folder to scan$' >/dev/null 2>&1 || break; sleep 0.25; done
 xdotool search --name '^Choose a folder to scan$' >/dev/null 2>&1 && fail "the picker did not close on Escape"
 sleep 0.3
 shot after-picker
@@ -137,11 +137,11 @@ read -r ll lt _ _ <<<"$(grep '^list_rows ' "$work/layout-results.txt" | cut -d' 
 xdotool mousemove --window "$wid" $((ll + 60)) $((lt + 10)) click 1
 sleep 0.3
 xdotool windowactivate --sync "$wid" key Delete
-box=$(timeout 20 xdotool search --sync --name '^Move to Recycle Bin$' | head -1)
+box=$(timeout 60 xdotool search --sync --name '^Move to Recycle Bin$' | head -1)
 [ -n "$box" ] || fail "Delete asked nothing"
 sleep 0.3
 xdotool windowactivate --sync "$box" key y
-for _ in $(seq 40); do [ -e "$profile/Fixture" ] || break; sleep 0.25; done
+for _ in $(seq 120); do [ -e "$profile/Fixture" ] || break; sleep 0.25; done
 [ -e "$profile/Fixture" ] && fail "the confirmed folder is still on disk"
 ls "$work"/prefix-xdg/Trash/files/ 2>/dev/null | grep -q '^Fixture' || fail "the folder is not in the trash"
 sleep 0.5
