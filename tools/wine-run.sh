@@ -17,7 +17,8 @@ else
   export WINEPREFIX="$dir/wineprefix" XDG_DATA_HOME="$dir/xdg"
 fi
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No crash debugger: a crashed test must fail at once, not wait for a debugger that nobody answers.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 # Windowless tests run without a display; a prefix must not mix the two (see tests/e2e).
 [ -n "${VESK_WINE_DISPLAY:-}" ] && export DISPLAY="$VESK_WINE_DISPLAY" || unset DISPLAY
 

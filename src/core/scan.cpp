@@ -37,7 +37,8 @@ std::optional<std::thread> ThreadLauncher::start(const std::string& name, std::f
 }
 
 const ThreadLauncher& system_thread_launcher() {
-    static const ThreadLauncher launcher;
+    // Never destroyed: a scan that was cancelled or replaced may still start workers during exit.
+    static const ThreadLauncher& launcher = *new ThreadLauncher;
     return launcher;
 }
 

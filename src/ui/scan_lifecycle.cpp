@@ -66,7 +66,7 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     const std::uint64_t workers = scan_worker_count(host.processor_count());
     std::shared_ptr<const FileSystem> fs = host.file_system();
 
-    const ThreadLauncher* launcher = &host.scan_thread_launcher();  // lives as long as the program
+    const ThreadLauncher* launcher = &host.scan_thread_launcher();  // outlives every scan
     auto body = [fs, path, workers, cancel, progress, launcher, sender = std::move(sender)] {
         run_scan(*fs, path, workers, *cancel, *progress, sender, *launcher);
     };

@@ -35,7 +35,8 @@ public:
 
     // Starts a detached thread with that name; the system's description of the failure when it cannot.
     virtual std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) = 0;
-    // Starts the scan's worker threads; the Windows side names them.
+    // Starts the scan's worker threads; the Windows side names them. The launcher must outlive every
+    // scan, which outlives the window.
     virtual const ThreadLauncher& scan_thread_launcher() { return system_thread_launcher(); }
     virtual std::chrono::steady_clock::time_point now() = 0;
     // Logical processors as the system reports them (0 when it reports none).

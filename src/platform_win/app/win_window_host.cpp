@@ -40,6 +40,11 @@ std::optional<std::thread> WinThreadLauncher::start(const std::string& name, std
     }
 }
 
+const ThreadLauncher& win_thread_launcher() {
+    static const WinThreadLauncher& launcher = *new WinThreadLauncher;  // never destroyed, see above
+    return launcher;
+}
+
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {}
 
 void WinWindowHost::set_window(HWND window) noexcept {

@@ -17,6 +17,10 @@ public:
     std::optional<std::thread> start(const std::string& name, std::function<void()> body) const override;
 };
 
+// The launcher of every scan's workers. It outlives the window: a scan keeps running after the window
+// that started it is gone, until it notices its cancel flag.
+const ThreadLauncher& win_thread_launcher();
+
 class WinWindowHost : public WindowHost {
 public:
     explicit WinWindowHost(std::shared_ptr<const FileSystem> fs);
@@ -33,7 +37,7 @@ public:
     bool is_existing_folder(const PlatformPath& path) override;
     std::shared_ptr<const FileSystem> file_system() override { return fs_; }
     std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) override;
-    const ThreadLauncher& scan_thread_launcher() override { return launcher_; }
+    const ThreadLauncher& scan_thread_launcher() override { return win_thread_launcher(); }
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
     std::uint32_t processor_count() override;
     std::optional<std::string> reveal_in_explorer(const PlatformPath& path) override;
@@ -57,7 +61,6 @@ private:
     HCURSOR hand_ = nullptr;
     WinShell shell_;
     std::shared_ptr<const FileSystem> fs_;
-    WinThreadLauncher launcher_;
 };
 
 // Names the calling thread where the system supports it (Windows 10 1607 and later).

@@ -70,7 +70,9 @@ public:
 }  // namespace
 
 const FsApi& system_fs_api() {
-    static const SystemFsApi api;
+    // Never destroyed, like every object a scan thread can reach: a cancelled scan may still be listing
+    // while the process exits.
+    static const SystemFsApi& api = *new SystemFsApi;
     return api;
 }
 

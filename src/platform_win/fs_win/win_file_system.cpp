@@ -17,7 +17,8 @@ struct ClusterCache {
 };
 
 ClusterCache& cluster_cache() {
-    static ClusterCache cache;
+    // Never destroyed: a scan thread still winding down may look a volume up while the process exits.
+    static ClusterCache& cache = *new ClusterCache;
     return cache;
 }
 
