@@ -7,6 +7,7 @@
 #include "dc_state.h"
 #include "frame_test_support.h"
 #include "platform_win/paint/buttons_paint.h"
+#include "gdi_count.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/scrollbar.h"
@@ -16,6 +17,9 @@
 
 namespace vesk {
 namespace {
+
+using testing::gdi_headroom;
+using testing::gdi_objects;
 
 using testing::Frame;
 using testing::fonts_for;
@@ -164,21 +168,6 @@ TEST(FrameResources, AFrameLeavesTheDcAsItFoundIt) {
     const testing::DcState before = testing::DcState::of(dc);
     paint_all_views(dc, all_views());
     EXPECT_EQ(testing::DcState::of(dc), before);
-}
-
-DWORD gdi_objects() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
-
-// GetGuiResources answers 0 under Wine, so what is alive is also measured as how many more objects the
-// process may still create before GDI refuses.
-std::size_t gdi_headroom() {
-    std::vector<unique_brush> all;
-    all.reserve(70000);
-    while (all.size() < 200000) {
-        unique_brush b(CreateSolidBrush(RGB(1, 2, 3)));
-        if (!b) break;
-        all.push_back(std::move(b));
-    }
-    return all.size();
 }
 
 TEST(FrameResources, AThousandFramesDoNotGrowTheGdiObjectCount) {

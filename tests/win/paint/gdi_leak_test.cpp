@@ -6,12 +6,16 @@
 
 #include "canvas.h"
 #include "platform_win/paint/app_icon.h"
+#include "gdi_count.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/icons.h"
 #include "platform_win/paint/primitives.h"
 
 namespace vesk {
 namespace {
+
+using testing::gdi_headroom;
+using testing::gdi_objects;
 
 void paint_everything(HDC dc, const Theme& theme) {
     fill_rect(dc, Rect{0, 0, 300, 200}, theme.background);
@@ -33,23 +37,6 @@ void paint_everything(HDC dc, const Theme& theme) {
     draw_file_icon(dc, 30, 100, 16, theme);
     for (std::uint8_t id = 0; id < BUTTON_COUNT; ++id)
         draw_glyph(dc, static_cast<ButtonId>(id), 50 + 20 * id, 100, 16, theme.text);
-}
-
-DWORD gdi_objects() {
-    return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-}
-
-// Wine's GetGuiResources always answers 0, so the objects still alive are also measured the other way round:
-// how many more the process can create before GDI refuses (its quota minus what is alive).
-std::size_t gdi_headroom() {
-    std::vector<unique_brush> all;
-    all.reserve(70000);
-    while (all.size() < 200000) {
-        unique_brush b(CreateSolidBrush(RGB(1, 2, 3)));
-        if (!b) break;
-        all.push_back(std::move(b));
-    }
-    return all.size();
 }
 
 TEST(GdiObjects, TheCountersSeeALeak) {
