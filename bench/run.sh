@@ -17,19 +17,7 @@ shapes=(${BENCH_SHAPES:-mixed300k large1m flat300k empty200k chain200})
 gen_version=v1  # bump when the generator's output changes
 
 # The scanners we compare with and the plotting tool; only what is missing is installed.
-tools=(gdu ncdu duc hyperfine gnuplot-nox time)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$repo/tools/install-deps.sh" gdu ncdu duc hyperfine gnuplot-nox time
 
 cmake --build "$build" -j "$(nproc)" --target vesk-cli vesk-bench-gen vesk-bench-probe tree_bench squarify_bench
 cli=$build/src/cli/vesk-cli

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages the build and the tests need, only those that are missing:
+#   tools/install-deps.sh [EXTRA_PACKAGE...]   (the benchmarks name the tools they compare with)
 set -euo pipefail
 
 packages=(
   cmake make g++ python3 libgtest-dev libgmock-dev libbenchmark-dev unicode-data
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb openbox xdotool imagemagick hyperfine fonts-liberation tesseract-ocr tesseract-ocr-eng
+  "$@"
 )
 
 missing=()
