@@ -20,6 +20,17 @@ std::string recycle_failure_text(std::string_view full_path, std::string_view st
     return text;
 }
 
+std::string recycle_unnameable_text(std::string_view full_path, std::string_view read_as) {
+    std::string text = "\"";
+    text += full_path;
+    text += "\" can't be moved to the Recycle Bin from Vesk: Windows would read its path as \"";
+    text += read_as;
+    text +=
+        "\", which is not this item (a name that ends in a space or a dot loses them when Windows reads "
+        "it). Nothing was moved.";
+    return text;
+}
+
 std::string recycle_cancelled_text(std::string_view full_path) {
     std::string text = "Moving \"";
     text += full_path;

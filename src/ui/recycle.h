@@ -33,6 +33,10 @@ void move_to_recycle_bin(AppState& state, WindowHost& host);
 std::string recycle_failure_text(std::string_view full_path, std::string_view step,
                                  std::optional<std::string_view> error_text);
 
+// The text when the shell would act on another path than the item's own (`read_as`): nothing is
+// handed to it, since it would move whatever that other path names.
+std::string recycle_unnameable_text(std::string_view full_path, std::string_view read_as);
+
 // The text when the shell reports the operation aborted (its own cancel).
 std::string recycle_cancelled_text(std::string_view full_path);
 

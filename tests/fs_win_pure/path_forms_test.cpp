@@ -165,5 +165,60 @@ TEST(AbsoluteDisplayText, TellsAbsoluteFromRelativeForms) {
     }
 }
 
+TEST(PathAsWindowsReads, RewritesWhatWin32ParsingRewrites) {
+    constexpr WideCase cases[] = {
+        // Names the shell would read as other names.
+        {u"C:\\Users\\ann\\Music ", u"C:\\Users\\ann\\Music"},
+        {u"C:\\Users\\ann\\Keep.", u"C:\\Users\\ann\\Keep"},
+        {u"C:\\a. .\\b", u"C:\\a\\b"},
+        {u"C:\\a\\...", u"C:\\a"},
+        {u"C:\\a\\ ", u"C:\\a"},
+        // Spellings of one place.
+        {u"C:\\Users\\\\ann", u"C:\\Users\\ann"},
+        {u"C:/Users/ann/", u"C:\\Users\\ann\\"},
+        {u"C:\\Users\\ann\\.\\Documents", u"C:\\Users\\ann\\Documents"},
+        {u"C:\\Users\\ann\\x\\..\\Documents", u"C:\\Users\\ann\\Documents"},
+        {u"C:\\..\\..\\Windows", u"C:\\Windows"},
+        {u"//?/C:/Windows", u"\\\\?\\C:\\Windows"},
+        {u"\\\\.\\C:\\a.\\b", u"\\\\.\\C:\\a\\b"},
+        {u"\\\\srv\\share\\\\x.", u"\\\\srv\\share\\x"},
+        {u"\\\\srv\\share\\..", u"\\\\srv\\share\\"},
+        // Left alone: verbatim paths, and names nothing rewrites.
+        {u"\\\\?\\C:\\Music ", u"\\\\?\\C:\\Music "},
+        {u"C:\\", u"C:\\"},
+        {u"C:\\a.b\\.c\\ d", u"C:\\a.b\\.c\\ d"},
+        {u"C:\\a\xD800\\b", u"C:\\a\xD800\\b"},
+        {u"C:x\\..\\y", u"C:y"},
+        {u"a\\..\\..\\b", u"..\\b"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(path_as_windows_reads(wide(c.in)), wide(c.out)) << wide_to_text(wide(c.in));
+}
+
+TEST(ParentPath, DropsTheLastComponentAndKeepsTheRoot) {
+    const std::pair<std::u16string_view, std::optional<std::u16string_view>> cases[] = {
+        {u"C:\\a\\b", u"C:\\a"},
+        {u"C:\\a\\b\\", u"C:\\a"},
+        {u"C:\\a", u"C:\\"},
+        {u"C:\\", std::nullopt},
+        {u"C:", std::nullopt},
+        {u"\\\\srv\\share\\x", u"\\\\srv\\share\\"},
+        {u"\\\\srv\\share", std::nullopt},
+        {u"\\\\?\\C:\\x", u"\\\\?\\C:\\"},
+        {u"C:\\a\\\\b", u"C:\\a"},
+        {u"name", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const auto& [in, out] : cases) {
+        const auto got = parent_path(wide(in));
+        if (out) {
+            EXPECT_EQ(got, wide(*out)) << wide_to_text(wide(in));
+        } else {
+            EXPECT_EQ(got, std::nullopt) << wide_to_text(wide(in));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vesk

@@ -59,6 +59,31 @@ public:
         return {low, high, GetLastError()};
     }
 
+    std::optional<FileIdentity> identity(const WidePath& extended_path) const override {
+        // No access rights are needed to read the identity, and backup semantics open folders too.
+        unique_file file(CreateFileW(extended_path.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+        return FileIdentity{info.dwVolumeSerialNumber,
+                            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    }
+
+    std::uint32_t local_drives() const override {
+        const DWORD present = GetLogicalDrives();
+        std::uint32_t local = 0;
+        for (int letter = 0; letter < 26; ++letter) {
+            if (!(present & (1u << letter))) continue;
+            const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+            const UINT type = GetDriveTypeW(root);
+            if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK || type == DRIVE_CDROM)
+                local |= 1u << letter;
+        }
+        return local;
+    }
+
     ClusterAnswer cluster_geometry(const WidePath& volume_root) const override {
         DWORD sectors = 0;
         DWORD bytes = 0;

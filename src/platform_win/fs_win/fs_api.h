@@ -41,6 +41,14 @@ struct ClusterAnswer {
     std::uint32_t bytes_per_sector = 0;
 };
 
+// What tells two paths of one file-system object apart from paths of two objects: the volume's serial
+// number and the file's index on it.
+struct FileIdentity {
+    std::uint32_t volume_serial = 0;
+    std::uint64_t file_index = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class FsApi {
 public:
     virtual ~FsApi() = default;
@@ -51,6 +59,11 @@ public:
     virtual bool is_directory(const WidePath& path) const = 0;
     virtual CompressedSizeAnswer compressed_size(const WidePath& extended_path) const = 0;
     virtual ClusterAnswer cluster_geometry(const WidePath& volume_root) const = 0;
+    // The identity of the object at the path, links followed; nothing when it cannot be opened.
+    virtual std::optional<FileIdentity> identity(const WidePath& extended_path) const = 0;
+    // The drive letters of local volumes (not network drives, which may take long to answer), bit 0
+    // for A:.
+    virtual std::uint32_t local_drives() const = 0;
 };
 
 // The calls into Windows.

@@ -184,6 +184,66 @@ std::string display_form(std::string_view text) {
     return normalize_separators(display_path(text));
 }
 
+WidePath path_as_windows_reads(WidePathView path) {
+    if (starts_with_units(path, u"\\\\?\\")) return WidePath(path);
+    WidePath units(path);
+    for (WideChar& c : units) {
+        if (c == SLASH) c = BACKSLASH;
+    }
+    // "//?/" is no verbatim prefix: like "\\.\" it names a device, and the rest is parsed as usual.
+    std::size_t prefix = 0;
+    if (starts_with_units(units, u"\\\\?\\") || starts_with_units(units, u"\\\\.\\")) {
+        prefix = component_end(units, 4, false);
+    } else {
+        bool verbatim = false;
+        prefix = prefix_length(units, verbatim);
+    }
+    WidePath out = units.substr(0, prefix);
+    const bool rooted = prefix < units.size() && units[prefix] == BACKSLASH;
+    if (rooted) out.push_back(BACKSLASH);
+    const std::size_t base = out.size();  // ".." never climbs above the prefix and root
+
+    std::size_t pos = prefix;
+    while (pos < units.size()) {
+        const std::size_t end = component_end(units, pos, false);
+        WidePathView part = WidePathView(units).substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || (part.size() == 1 && part[0] == u'.')) continue;
+        if (part.size() == 2 && part[0] == u'.' && part[1] == u'.') {
+            if (out.size() > base) {
+                const std::size_t cut = out.find_last_of(BACKSLASH);
+                out.resize(cut == WidePath::npos || cut < base ? base : cut);
+                continue;
+            }
+            if (rooted || prefix != 0) continue;  // nothing above the root
+            // A relative path keeps the ".." it cannot resolve.
+        } else {
+            while (!part.empty() && (part.back() == u'.' || part.back() == u' ')) part.remove_suffix(1);
+            if (part.empty()) continue;
+        }
+        if (out.size() > base) out.push_back(BACKSLASH);
+        out.append(part);
+    }
+    if (!units.empty() && units.back() == BACKSLASH && out.size() > base) out.push_back(BACKSLASH);
+    return out;
+}
+
+std::optional<WidePath> parent_path(WidePathView path) {
+    bool verbatim = false;
+    const std::size_t prefix = prefix_length(path, verbatim);
+    std::size_t end = path.size();
+    while (end > prefix && is_separator(path[end - 1])) --end;
+    if (end == prefix) return std::nullopt;  // a root, or nothing at all
+    while (end > prefix && !is_separator(path[end - 1])) --end;
+    const std::size_t last_start = end;
+    while (end > prefix && is_separator(path[end - 1])) --end;
+    if (end == prefix) {
+        if (last_start == prefix) return std::nullopt;  // a bare name: no folder is named
+        return WidePath(path.substr(0, prefix + 1));  // the root with its separator
+    }
+    return WidePath(path.substr(0, end));
+}
+
 bool is_absolute_display_text(std::string_view text) {
     if (text.size() >= 3 && is_ascii_letter(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
         text[2] == '\\') {

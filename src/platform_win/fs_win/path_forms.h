@@ -49,6 +49,16 @@ WidePath join_path(WidePathView base, WidePathView name);
 // `text` in display form with backslash separators (the form handed to the shell).
 std::string display_form(std::string_view text);
 
+// The path a Win32 call that parses paths acts on when handed `path`, as the shell does: "/" becomes
+// "\", runs of separators collapse, "." components go, ".." takes the component before it away, and
+// every component loses its trailing dots and spaces ("Music " is read as "Music"). A path that starts
+// with "\\?\" is read as it stands. An item whose path this changes cannot be named to the shell.
+WidePath path_as_windows_reads(WidePathView path);
+
+// The folder holding the item at `path`: the path without its last component (and trailing
+// separators); a root keeps its separator ("C:\a" gives "C:\"). Nothing for a root or a bare name.
+std::optional<WidePath> parent_path(WidePathView path);
+
 // Whether a display-form text names a location on its own: "C:\..." or "\\...". Drive-relative
 // ("C:x"), root-relative ("\x") and relative paths are not absolute.
 bool is_absolute_display_text(std::string_view text);

@@ -112,7 +112,16 @@ bool WinFileSystem::is_protected_location(const PlatformPath& path) const {
     const auto profile = environment_variable(L"USERPROFILE");
     std::optional<std::string> profile_text;
     if (profile) profile_text = wide_to_text(*profile);
-    return is_protected_path_text(wide_to_text(path), profile_text);
+    if (is_protected_path_text(wide_to_text(path), profile_text)) return true;
+
+    // No text rule sees every spelling of a place: an 8.3 short name, an administrative share, a
+    // substituted drive or a path through a link. The object itself tells.
+    const auto item = api_->identity(to_extended_path(absolute_display_units(path)));
+    if (!item) return false;  // nothing there to protect, or nothing we may look at: the text decides
+    for (const std::string& place : protected_locations(api_->local_drives(), profile_text)) {
+        if (api_->identity(to_extended_path(utf8_to_utf16<wchar_t>(place))) == item) return true;
+    }
+    return false;
 }
 
 }  // namespace vesk

@@ -35,6 +35,27 @@ std::optional<std::string> verify_gone(const std::string& full, const WidePath& 
     return recycle_failure_text(full, RECYCLE_STEP_VERIFY, windows_error_text(error));
 }
 
+// Whether the shell item stands for the confirmed path: its own file-system path is the same, or
+// differs only in case (the shell spells names as the disk does) and leads to the same object.
+std::optional<std::string> check_item_path(IShellItem& item, const std::wstring& wide, const std::string& full,
+                                           const RecycleApi& api) {
+    PWSTR raw = nullptr;
+    const HRESULT hr = item.GetDisplayName(SIGDN_FILESYSPATH, &raw);
+    const unique_co_text owned(raw);
+    if (FAILED(hr) || !raw) return failure(full, RECYCLE_STEP_OPEN, FAILED(hr) ? hr : E_UNEXPECTED);
+    const std::wstring shell_path(raw);
+    if (shell_path == wide) return std::nullopt;
+    const bool same_but_case =
+        shell_path.size() == wide.size() &&
+        CompareStringOrdinal(shell_path.c_str(), static_cast<int>(shell_path.size()), wide.c_str(),
+                             static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL;
+    if (same_but_case) {
+        const auto ours = api.identify(to_extended_path(wide).c_str());
+        if (ours && ours == api.identify(to_extended_path(shell_path).c_str())) return std::nullopt;
+    }
+    return recycle_unnameable_text(full, path_to_text(shell_path));
+}
+
 std::optional<std::string> move_with_legacy_call(HWND owner, const std::string& full,
                                                  const std::wstring& wide, const WidePath& extended,
                                                  const RecycleApi& api) {
@@ -78,6 +99,7 @@ const RecycleApi& system_recycle_api() {
             const DWORD error = GetLastError();
             return error == 0 ? ERROR_GEN_FAILURE : error;
         },
+        [](const wchar_t* extended_path) { return system_fs_api().identity(extended_path); },
     };
     return api;
 }
@@ -87,6 +109,10 @@ std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path
     const std::wstring wide = absolute_display_units(path);
     const std::string full = path_to_text(wide);  // for the messages only
     const WidePath extended = to_extended_path(wide);
+    // The shell parses the path like any Win32 call. Where that reads another path ("Music " as
+    // "Music"), it would move whatever that path names, so nothing is handed to it.
+    if (const WidePath read = path_as_windows_reads(wide); read != wide)
+        return recycle_unnameable_text(full, path_to_text(read));
 
     IFileOperation* raw_operation = nullptr;
     HRESULT hr = api.create_operation(&raw_operation);
@@ -108,6 +134,7 @@ std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path
     com_ptr<IShellItem> item(raw_item);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_OPEN, hr);
     if (!item) return recycle_failure_text(full, RECYCLE_STEP_OPEN, std::nullopt);
+    if (auto mismatch = check_item_path(*item.get(), wide, full, api)) return mismatch;
 
     hr = operation.get()->DeleteItem(item.get(), nullptr);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_QUEUE, hr);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/platform_path.h"
+#include "platform_win/fs_win/fs_api.h"
 
 namespace vesk {
 
@@ -37,13 +38,16 @@ struct RecycleApi {
     std::function<int(HWND owner, const wchar_t* from, FILEOP_FLAGS flags, bool& aborted)> delete_to_bin;
     // The attributes of a path without following a link; 0 when something is there, else the error.
     std::function<DWORD(const wchar_t* extended_path)> query_item;
+    // The file-system object at a path, links followed; nothing when it cannot be opened.
+    std::function<std::optional<FileIdentity>(const wchar_t* extended_path)> identify;
 };
 
 const RecycleApi& system_recycle_api();
 
 // Moves the item to the Recycle Bin through IFileOperation, owned by `owner`. Where the file operation
-// is not implemented (Wine), SHFileOperationW does the same move. Nothing when the item is verifiably
-// gone; otherwise the text of the error box.
+// is not implemented (Wine), SHFileOperationW does the same move. Nothing is handed to the shell unless
+// the path it acts on is the item's own, unit for unit. Nothing when the item is verifiably gone;
+// otherwise the text of the error box.
 std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path,
                                                const RecycleApi& api = system_recycle_api());
 

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "core/unicode.h"
+#include "platform_win/fs_win/path_forms.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
 
@@ -32,8 +33,16 @@ const RevealApi& system_reveal_api() {
 }
 
 std::optional<std::string> reveal_in_explorer(PlatformPathView path, const RevealApi& api) {
-    const std::wstring wide = absolute_display_units(path);
+    std::wstring wide = absolute_display_units(path);
     const std::string full = path_to_text(wide);  // for the message only
+    // The shell parses the path like any Win32 call and would select another item where that reads
+    // the path differently ("Music " as "Music"); the nearest folder above that it reads as itself is
+    // revealed instead.
+    while (path_as_windows_reads(wide) != wide) {
+        auto parent = parent_path(wide);
+        if (!parent) break;
+        wide = std::move(*parent);
+    }
 
     PIDLIST_ABSOLUTE parsed = nullptr;
     const HRESULT parse = api.parse_name(wide.c_str(), &parsed);

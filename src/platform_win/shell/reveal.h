@@ -25,7 +25,9 @@ struct RevealApi {
 
 const RevealApi& system_reveal_api();
 
-// Nothing on success, else the text for the error box.
+// Opens the item's folder with the item selected; an item the shell cannot be given by name (see
+// path_as_windows_reads) is shown by way of the nearest folder above it. Nothing on success, else the
+// text for the error box.
 std::optional<std::string> reveal_in_explorer(PlatformPathView path,
                                               const RevealApi& api = system_reveal_api());
 

@@ -52,4 +52,10 @@ ClusterAnswer FakeFsApi::cluster_geometry(const WidePath& volume_root) const {
     return it != clusters.end() ? it->second : ClusterAnswer{};
 }
 
+std::optional<FileIdentity> FakeFsApi::identity(const WidePath& extended_path) const {
+    auto it = identities.find(extended_path);
+    if (it == identities.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace vesk::testing

@@ -34,6 +34,8 @@ public:
     std::map<std::wstring, bool> directories;  // is_directory answers; unknown paths are not directories
     std::map<std::wstring, CompressedSizeAnswer> compressed;
     std::map<std::wstring, ClusterAnswer> clusters;
+    std::map<std::wstring, FileIdentity> identities;  // extended paths that can be opened
+    std::uint32_t drives = 0;                         // local_drives' answer
     // Called with the index of every entry handed out, before it is handed out.
     std::function<void(std::size_t)> on_entry;
 
@@ -42,6 +44,8 @@ public:
     bool is_directory(const WidePath& path) const override;
     CompressedSizeAnswer compressed_size(const WidePath& extended_path) const override;
     ClusterAnswer cluster_geometry(const WidePath& volume_root) const override;
+    std::optional<FileIdentity> identity(const WidePath& extended_path) const override;
+    std::uint32_t local_drives() const override { return drives; }
 
     // What was asked, in order.
     mutable std::vector<std::wstring> patterns, directory_queries, compressed_queries, cluster_queries;

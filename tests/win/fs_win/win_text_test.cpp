@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include "fake_fs_api.h"
+#include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "temp_tree.h"
 
 namespace vesk {
 namespace {
@@ -57,6 +60,71 @@ TEST(WinFileSystem, NamesRootsAndRefusesProtectedLocations) {
     EXPECT_FALSE(fs.is_protected_location(L"C:\\Users\\ann\\Desktop"));
     EXPECT_TRUE(fs.is_protected_location(L"D:"));
     SetEnvironmentVariableW(L"USERPROFILE", saved ? saved->c_str() : nullptr);
+}
+
+// Sets USERPROFILE for one test and puts the old value back.
+class ProfileOverride {
+public:
+    explicit ProfileOverride(const std::wstring& value) : saved_(environment_variable(L"USERPROFILE")) {
+        SetEnvironmentVariableW(L"USERPROFILE", value.c_str());
+    }
+    ~ProfileOverride() { SetEnvironmentVariableW(L"USERPROFILE", saved_ ? saved_->c_str() : nullptr); }
+
+private:
+    std::optional<PlatformPath> saved_;
+};
+
+TEST(WinFileSystem, RefusesOtherPathsOfAProtectedFolder) {
+    // The profile is the link fixture's target; "link" is the same folder under another name.
+    const std::wstring fixture = testing::link_fixture();
+    const ProfileOverride profile(fixture + L"\\target");
+    const WinFileSystem fs;
+    EXPECT_TRUE(fs.is_protected_location(fixture + L"\\target"));
+    EXPECT_TRUE(fs.is_protected_location(fixture + L"\\link"));
+    EXPECT_FALSE(fs.is_protected_location(fixture + L"\\link\\big.bin"));
+    EXPECT_FALSE(fs.is_protected_location(fixture + L"\\missing"));
+
+    // The same folders through a second drive letter: under Wine, Z: shows the whole Unix file system,
+    // which holds C: too. (Windows has no such drive; a substituted one would do, but Wine's
+    // DefineDosDeviceW makes drives that cannot be opened.)
+    const testing::TempTree tree;
+    tree.add_folder(L"Documents");
+    tree.add_folder(L"Other");
+    const ProfileOverride tree_profile(tree.root());
+    EXPECT_TRUE(fs.is_protected_location(tree.path(L"Documents")));
+    using UnixNameFn = char*(CDECL*)(const wchar_t*);
+    const auto unix_name = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unix_root = unix_name ? unix_name(tree.root().c_str()) : nullptr;
+    if (!unix_root) {
+        std::printf("not under Wine: no second drive letter to try\n");
+        return;
+    }
+    std::wstring alias = L"Z:";
+    for (const char* c = unix_root; *c; ++c) alias.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+    HeapFree(GetProcessHeap(), 0, unix_root);
+    EXPECT_TRUE(fs.is_protected_location(alias + L"\\Documents")) << wide_to_text(alias);
+    EXPECT_TRUE(fs.is_protected_location(alias + L"\\documents\\"));
+    EXPECT_TRUE(fs.is_protected_location(alias));
+    EXPECT_FALSE(fs.is_protected_location(alias + L"\\Other"));
+}
+
+TEST(WinFileSystem, ComparesObjectsWhereNoTextRuleCan) {
+    testing::FakeFsApi api;
+    api.drives = 1u << 2;  // C: only
+    const FileIdentity windows{7, 100}, other{7, 101};
+    api.identities[L"\\\\?\\C:\\windows"] = windows;
+    api.identities[L"\\\\?\\UNC\\localhost\\C$\\Windows"] = windows;
+    api.identities[L"\\\\?\\C:\\WINDOW~1"] = windows;
+    api.identities[L"\\\\?\\C:\\Data"] = other;
+    api.identities[L"\\\\?\\UNC\\srv\\d\\Windows"] = FileIdentity{8, 100};  // same index, other volume
+    const ProfileOverride profile(L"C:\\Users\\ann");
+    const WinFileSystem fs(api);
+    EXPECT_TRUE(fs.is_protected_location(L"\\\\localhost\\C$\\Windows"));
+    EXPECT_TRUE(fs.is_protected_location(L"C:\\WINDOW~1"));
+    EXPECT_FALSE(fs.is_protected_location(L"C:\\Data"));
+    EXPECT_FALSE(fs.is_protected_location(L"\\\\srv\\d\\Windows"));
+    EXPECT_FALSE(fs.is_protected_location(L"C:\\Nowhere"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <shobjidl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,22 @@ public:
 
 class FakeShellItem : public FakeUnknown<IShellItem> {
 public:
+    std::wstring path;
+    HRESULT display = S_OK;
+
     HRESULT STDMETHODCALLTYPE BindToHandler(IBindCtx*, REFGUID, REFIID, void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetParent(IShellItem**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDisplayName(SIGDN, LPWSTR*) override { return E_NOTIMPL; }
+    // Answers SIGDN_FILESYSPATH with `path`, or fails with `display`.
+    HRESULT STDMETHODCALLTYPE GetDisplayName(SIGDN kind, LPWSTR* out) override {
+        *out = nullptr;
+        if (kind != SIGDN_FILESYSPATH) return E_NOTIMPL;
+        if (FAILED(display)) return display;
+        const std::size_t bytes = (path.size() + 1) * sizeof(wchar_t);
+        *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+        if (!*out) return E_OUTOFMEMORY;
+        std::memcpy(*out, path.c_str(), bytes);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetAttributes(SFGAOF, SFGAOF*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Compare(IShellItem*, SICHINTF, int*) override { return E_NOTIMPL; }
 };

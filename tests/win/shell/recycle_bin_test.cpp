@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "../../ui/fake_window_host.h"
 #include "com_apartment.h"
@@ -31,6 +32,8 @@ struct FakeShell {
     int legacy_result = 0;
     bool legacy_aborted = false;
     DWORD query = ERROR_FILE_NOT_FOUND;  // gone by default
+    std::optional<std::wstring> item_shows;   // the shell item's own path; the parsed one by default
+    std::map<std::wstring, FileIdentity> objects;  // what identify finds at extended paths
 
     FakeFileOperation operation;
     FakeShellItem item;
@@ -47,6 +50,7 @@ struct FakeShell {
             },
             [this](const wchar_t* path, IShellItem** out) {
                 item_path = path;
+                item.path = item_shows.value_or(path);
                 *out = give_item ? &item : nullptr;
                 if (!give_item) item.refs = 0;
                 return create_item;
@@ -59,6 +63,11 @@ struct FakeShell {
                 return legacy_result;
             },
             [this](const wchar_t*) { return query; },
+            [this](const wchar_t* path) -> std::optional<FileIdentity> {
+                const auto it = objects.find(path);
+                if (it == objects.end()) return std::nullopt;
+                return it->second;
+            },
         };
     }
 };
@@ -112,6 +121,65 @@ TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
         EXPECT_EQ(shell.item.refs, shell.item_path.empty() ? 1u : 0u) << c.what;  // 1: never handed out
         EXPECT_EQ(shell.legacy_calls, 0) << c.what;
     }
+}
+
+TEST(RecycleShell, NothingReachesTheShellUnderAPathItWouldReadAsAnother) {
+    // Windows drops trailing spaces and dots when it parses a path: "Music " would be read as
+    // "Music", another folder, and moved in its place.
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"C:\\Users\\ann\\Music ", "C:\\Users\\ann\\Music"},
+        {L"C:\\data\\Keep.", "C:\\data\\Keep"},
+        {L"C:\\data\\odd. \\f.txt", "C:\\data\\odd\\f.txt"},
+        {L"C:\\data\\x\\..\\f.txt", "C:\\data\\f.txt"},
+    };
+    for (const auto& [path, read] : cases) {
+        for (const bool legacy : {false, true}) {
+            FakeShell shell;
+            if (legacy) {
+                shell.create = E_NOTIMPL;
+                shell.give_operation = false;
+            }
+            EXPECT_EQ(move_to_recycle_bin(nullptr, path, shell.api()),
+                      recycle_unnameable_text(path_to_text(path), read));
+            EXPECT_TRUE(shell.item_path.empty()) << read;
+            EXPECT_EQ(shell.legacy_calls, 0) << read;
+            EXPECT_TRUE(shell.operation.calls.empty()) << read;
+        }
+    }
+}
+
+TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
+    struct Case {
+        const char* what;
+        std::wstring shows;
+        bool same_object;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"same path", L"C:\\dir\\f.txt", false, std::nullopt},
+        {"case only, same object", L"C:\\Dir\\F.txt", true, std::nullopt},
+        {"case only, other object", L"C:\\Dir\\F.txt", false, recycle_unnameable_text(kFull, "C:\\Dir\\F.txt")},
+        {"other item", L"C:\\dir\\f.txt2", true, recycle_unnameable_text(kFull, "C:\\dir\\f.txt2")},
+        {"short name", L"C:\\DIR~1\\f.txt", true, recycle_unnameable_text(kFull, "C:\\DIR~1\\f.txt")},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        shell.item_shows = c.shows;
+        shell.objects[L"\\\\?\\C:\\dir\\f.txt"] = {1, 10};
+        shell.objects[L"\\\\?\\" + c.shows] = c.same_object ? FileIdentity{1, 10} : FileIdentity{1, 11};
+        EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api()), c.expected) << c.what;
+        const bool performed =
+            std::find(shell.operation.calls.begin(), shell.operation.calls.end(), "perform") != shell.operation.calls.end();
+        EXPECT_EQ(performed, !c.expected) << c.what;
+        EXPECT_EQ(shell.operation.refs, 0u) << c.what;
+        EXPECT_EQ(shell.item.refs, 0u) << c.what;
+    }
+
+    FakeShell unnamed;
+    unnamed.item.display = E_FAIL;
+    EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), unnamed.api()), text(RECYCLE_STEP_OPEN, E_FAIL));
+    EXPECT_TRUE(std::find(unnamed.operation.calls.begin(), unnamed.operation.calls.end(), "delete") ==
+                unnamed.operation.calls.end());
 }
 
 TEST(RecycleShell, FlagsOrderAndTheItemDeleted) {
@@ -274,6 +342,55 @@ TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree
     ASSERT_EQ(state.list_rows.size(), 1u);
     EXPECT_EQ(state.list_rows[0].name, "kept.bin");
     EXPECT_FALSE(state.list_selection);
+}
+
+TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
+    ComApartment com;
+    TempFolder dir;
+    dir.add_folder(L"Music");
+    dir.add_file(L"Music\\song.bin", std::string(3000, 's'));
+    dir.add_folder(L"Music ");
+    dir.add_file(L"Music \\other.bin", std::string(100, 'o'));
+    dir.add_file(L"Keep", std::string(9000, 'k'));
+    dir.add_file(L"Keep.", std::string(10, 'd'));
+    const std::wstring everything[] = {dir.path(L"Music"), dir.path(L"Music\\song.bin"), dir.path(L"Music "),
+                                       dir.path(L"Music \\other.bin"), dir.path(L"Keep"), dir.path(L"Keep.")};
+    for (const auto& p : everything) ASSERT_TRUE(present(p)) << path_to_text(p);
+
+    WineShellHost host;
+    AppState state = make_app_state(96, false, std::nullopt);
+    state.client_width = 1280;
+    state.client_height = 800;
+    start_scan(state, host, dir.path());
+    host.run_thread(0);
+    poll_scan(state, host);
+    ASSERT_EQ(state.mode, ViewMode::Results);
+    ASSERT_EQ(state.list_rows.size(), 4u);
+    const std::uint64_t size = state.tree->root_node().size, files = state.tree->total_files,
+                        folders = state.tree->total_folders;
+
+    host.confirm_answer = true;
+    for (const std::string odd : {"Music ", "Keep."}) {
+        const auto row = std::find_if(state.list_rows.begin(), state.list_rows.end(),
+                                      [&](const ListRow& r) { return r.name == odd; });
+        ASSERT_NE(row, state.list_rows.end()) << odd;
+        state.list_selection = static_cast<std::uint64_t>(row - state.list_rows.begin());
+        const std::string full = path_to_text(row->path);
+        host.errors.clear();
+        move_to_recycle_bin(state, host);
+
+        ASSERT_EQ(host.confirms.size(), odd == "Music " ? 1u : 2u);
+        EXPECT_EQ(host.confirms.back().text, "Move \"" + odd + "\" to the Recycle Bin?");
+        const testing::FakeWindowHost::Box refused{
+            std::string(RECYCLE_FAILED_CAPTION),
+            recycle_unnameable_text(full, full.substr(0, full.size() - 1))};
+        EXPECT_EQ(host.errors, std::vector<testing::FakeWindowHost::Box>{refused});
+        for (const auto& p : everything) EXPECT_TRUE(present(p)) << path_to_text(p);
+        EXPECT_EQ(state.list_rows.size(), 4u);
+        EXPECT_EQ(state.tree->root_node().size, size);
+        EXPECT_EQ(state.tree->total_files, files);
+        EXPECT_EQ(state.tree->total_folders, folders);
+    }
 }
 
 }  // namespace

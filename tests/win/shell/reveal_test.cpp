@@ -84,6 +84,23 @@ TEST(Reveal, ParsedOrCreatedItemsAreOpenedAndTheirFailureReported) {
     }
 }
 
+TEST(Reveal, AnItemTheShellWouldReadAsAnotherIsShownByWayOfItsFolder) {
+    ComApartment com;
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"C:\\Users\\ann\\Music ", L"C:\\Users\\ann"},
+        {L"C:\\data\\Keep.", L"C:\\data"},
+        {L"C:\\data\\odd \\deeper.\\f.txt", L"C:\\data"},
+        {L"C:\\x.", L"C:\\"},
+        {L"C:\\data\\plain name", L"C:\\data\\plain name"},
+    };
+    for (const auto& [item, shown] : cases) {
+        FakeReveal shell;
+        shell.parses = true;
+        EXPECT_EQ(reveal_in_explorer(item, shell.api()), std::nullopt);
+        EXPECT_EQ(shell.paths, std::vector<std::wstring>{shown}) << path_to_text(item);
+    }
+}
+
 TEST(SupportPage, AddressIsSecureWithTheFixedPathAndFragment) {
     const std::wstring address = support_page_address();
     ASSERT_TRUE(address.starts_with(L"https://"));

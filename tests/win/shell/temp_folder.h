@@ -1,11 +1,19 @@
 #pragma once
-// A fresh folder in the temporary folder for one test, removed with what is left in it.
+// A fresh folder in the temporary folder for one test, removed with what is left in it. Items are
+// made and removed through verbatim paths, so names Windows would otherwise rewrite ("Music ") are
+// made as they are spelt.
 
 #include <windows.h>
 
 #include <string>
 
 namespace vesk::testing {
+
+// "\\?\" before an absolute drive path: the system then takes every name as it is spelt.
+inline std::wstring verbatim(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+    return path;
+}
 
 class TempFolder {
 public:
@@ -27,7 +35,7 @@ public:
     std::wstring add_file(const std::wstring& rel, const std::string& content) const {
         const std::wstring p = path(rel);
         const HANDLE h =
-            CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            CreateFileW(verbatim(p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
         CloseHandle(h);
@@ -35,14 +43,14 @@ public:
     }
     std::wstring add_folder(const std::wstring& rel) const {
         const std::wstring p = path(rel);
-        CreateDirectoryW(p.c_str(), nullptr);
+        CreateDirectoryW(verbatim(p).c_str(), nullptr);
         return p;
     }
 
 private:
     static void remove(const std::wstring& folder) {
         WIN32_FIND_DATAW data;
-        const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+        const HANDLE find = FindFirstFileW((verbatim(folder) + L"\\*").c_str(), &data);
         if (find != INVALID_HANDLE_VALUE) {
             do {
                 const std::wstring name = data.cFileName;
@@ -51,18 +59,18 @@ private:
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     remove(p);
                 else
-                    DeleteFileW(p.c_str());
+                    DeleteFileW(verbatim(p).c_str());
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
-        RemoveDirectoryW(folder.c_str());
+        RemoveDirectoryW(verbatim(folder).c_str());
     }
 
     std::wstring path_;
 };
 
 inline bool present(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(verbatim(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace vesk::testing
