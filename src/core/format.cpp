@@ -1,7 +1,10 @@
 #include "core/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <system_error>
 
 namespace vesk {
 namespace {
@@ -9,9 +12,19 @@ namespace {
 // The correctly rounded decimal form of `value` with `decimals` decimals (ties to even, as the
 // exact binary value decides), independent of any locale.
 std::string fixed(double value, int decimals) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return std::string(buf, res.ptr);
+    // Room for the longest finite double: a sign, DBL_MAX's 309 integer digits, the point and the decimals.
+    std::string out(
+        std::numeric_limits<double>::max_exponent10 + 3 + static_cast<std::size_t>(std::max(decimals, 0)),
+        '\0');
+    for (;;) {
+        const auto res =
+            std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
+        if (res.ec == std::errc{}) {
+            out.resize(static_cast<std::size_t>(res.ptr - out.data()));
+            return out;
+        }
+        out.resize(out.size() * 2);  // never needed for a finite value; infinities and NaN are short too
+    }
 }
 
 }  // namespace

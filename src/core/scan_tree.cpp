@@ -43,17 +43,46 @@ void sort_children(std::vector<Node>& nodes) {
         if (n.children.size() >= 2) std::sort(n.children.begin(), n.children.end(), before);
 }
 
+std::optional<NodeId> parent_of(const ScanTree& tree, NodeId id) {
+    const Node* n = tree.node(id);
+    if (!n || !n->parent || *n->parent >= id) return std::nullopt;
+    return n->parent;
+}
+
 namespace {
 
-// Subtracts `bytes` from the size of `from` and of every ancestor, up to MAX_WALK_STEPS nodes.
+// Subtracts `bytes` from the size of `from` and of every ancestor.
 void subtract_along_parents(ScanTree& tree, NodeId from, std::uint64_t bytes) {
-    std::optional<NodeId> id = from;
-    for (std::uint64_t steps = 0; id && steps < MAX_WALK_STEPS; ++steps) {
-        Node* n = tree.node(*id);
-        if (!n) return;
-        n->size = sat_sub(n->size, bytes);
-        id = n->parent;
+    if (Node* n = tree.node(from)) n->size = sat_sub(n->size, bytes);
+    for (std::optional<NodeId> id = parent_of(tree, from); id; id = parent_of(tree, *id))
+        tree.nodes[*id].size = sat_sub(tree.nodes[*id].size, bytes);
+}
+
+struct SubtreeCounts {
+    std::uint64_t folders = 0;
+    std::uint64_t files = 0;
+};
+
+// The folders and files of the subtree under `top`, found through the children lists, as a rescan of
+// what is left would count them. Each node counts once even if a damaged list repeats or loops back
+// to it, so the walk is linear in the node count.
+SubtreeCounts count_subtree(const ScanTree& tree, NodeId top) {
+    SubtreeCounts counts;
+    std::vector<bool> seen(tree.nodes.size());
+    std::vector<NodeId> stack{top};
+    seen[top] = true;
+    while (!stack.empty()) {
+        const Node& n = tree.nodes[stack.back()];
+        stack.pop_back();
+        counts.folders = sat_add(counts.folders, 1);
+        counts.files = sat_add(counts.files, n.file_count);
+        for (NodeId child : n.children) {
+            if (child >= tree.nodes.size() || seen[child]) continue;
+            seen[child] = true;
+            stack.push_back(child);
+        }
     }
+    return counts;
 }
 
 }  // namespace
@@ -66,29 +95,13 @@ void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes) {
 
 void detach_folder(ScanTree& tree, NodeId id, std::uint64_t bytes, NodeId folder_in_view) {
     if (id >= tree.nodes.size() || id == tree.root || id == folder_in_view) return;
+    const std::optional<NodeId> parent_id = parent_of(tree, id);
+    if (!parent_id || std::erase(tree.nodes[*parent_id].children, id) == 0) return;
 
-    std::uint64_t node_count = 0, file_count = 0, steps = 0;
-    std::vector<NodeId> stack{id};
-    while (!stack.empty() && steps < MAX_WALK_STEPS) {
-        const NodeId cur = stack.back();
-        stack.pop_back();
-        const Node* n = tree.node(cur);
-        if (!n) continue;
-        ++steps;
-        node_count = sat_add(node_count, 1);
-        file_count = sat_add(file_count, n->file_count);
-        stack.insert(stack.end(), n->children.begin(), n->children.end());
-    }
-
-    const std::optional<NodeId> parent_id = tree.nodes[id].parent;
-    Node* parent = parent_id ? tree.node(*parent_id) : nullptr;
-    if (!parent) return;
-    const auto removed = std::erase(parent->children, id);
-    if (removed == 0) return;
-
+    const SubtreeCounts removed = count_subtree(tree, id);
     subtract_along_parents(tree, *parent_id, bytes);
-    tree.total_files = sat_sub(tree.total_files, file_count);
-    tree.total_folders = sat_sub(tree.total_folders, node_count);
+    tree.total_files = sat_sub(tree.total_files, removed.files);
+    tree.total_folders = sat_sub(tree.total_folders, removed.folders);
 }
 
 }  // namespace vesk

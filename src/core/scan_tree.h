@@ -13,9 +13,6 @@ namespace vesk {
 
 using NodeId = std::uint64_t;
 
-// Bound on every walk along parent links or through a subtree.
-inline constexpr std::uint64_t MAX_WALK_STEPS = 100000;
-
 struct Node {
     std::optional<NodeId> parent;  // absent for the root only; always below the node's own id
     std::string name;              // as listed by the parent (for the root: its display name)
@@ -40,6 +37,10 @@ struct ScanTree {
     Node* node(NodeId id) { return id < nodes.size() ? &nodes[id] : nullptr; }
 };
 
+// The parent of `id` when its link is sound (in range and below `id`), else none. Each step up lowers
+// the id, so following these links from any node ends within `id` steps, whatever the links hold.
+std::optional<NodeId> parent_of(const ScanTree& tree, NodeId id);
+
 // Sub-folders plus files directly inside: the "Items" value of a folder row.
 std::uint64_t items(const Node& node);
 
@@ -59,7 +60,7 @@ void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes);
 
 // The folder `id`, whose shown size is `bytes`, was removed: it is taken out of its parent's children
 // and its sizes and counts out of the ancestors and the totals. Does nothing for the root, the folder
-// in view, an out-of-range id, or a folder its parent does not list.
+// in view, an out-of-range id, or a folder its parent (see parent_of) does not list.
 void detach_folder(ScanTree& tree, NodeId id, std::uint64_t bytes, NodeId folder_in_view);
 
 }  // namespace vesk

@@ -25,9 +25,17 @@ double worst_aspect(std::span<const double> areas, double sum, double side) {
     return r;
 }
 
-std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, double y0, double width,
-                                 double height) {
-    std::vector<PlacedRect> out(weights.size());
+namespace {
+
+// A placed rectangle by its edges. Neighbours hold the very same double for the edge they share, so
+// rounding each edge once gives them the same pixel edge: touching, never overlapping.
+struct PlacedEdges {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::vector<PlacedEdges> squarify_edges(std::span<const double> weights, double x0, double y0, double width,
+                                        double height) {
+    std::vector<PlacedEdges> out(weights.size());
     double total = 0;
     for (double w : weights)
         if (positive(w)) total += w;
@@ -62,24 +70,35 @@ std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, dou
         }
         const double t = sum / side;
         if (!positive(t)) break;
-        double offset = 0;
+        // The row is a strip of thickness t along the shorter side; its far edge is where the next row
+        // starts, and inside it one running boundary ends each cell and starts the next.
+        const bool column = W >= H;
+        const double strip_end = column ? x0 + t : y0 + t;
+        double boundary = column ? y0 : x0;
         for (std::size_t k = pos; k < end; ++k) {
-            PlacedRect& r = out[seq[k]];
-            const double len = areas[k] / t;
-            if (W >= H) {
-                r = {x0, y0 + offset, t, len};
-            } else {
-                r = {x0 + offset, y0, len, t};
-            }
-            offset += len;
+            const double next = boundary + areas[k] / t;
+            out[seq[k]] = column ? PlacedEdges{x0, boundary, strip_end, next}
+                                 : PlacedEdges{boundary, y0, next, strip_end};
+            boundary = next;
         }
-        if (W >= H) {
-            x0 += t, W -= t;
+        if (column) {
+            x0 = strip_end, W -= t;
         } else {
-            y0 += t, H -= t;
+            y0 = strip_end, H -= t;
         }
         pos = end;
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, double y0, double width,
+                                 double height) {
+    std::vector<PlacedRect> out;
+    out.reserve(weights.size());
+    for (const PlacedEdges& e : squarify_edges(weights, x0, y0, width, height))
+        out.push_back({e.left, e.top, e.right - e.left, e.bottom - e.top});
     return out;
 }
 
@@ -124,16 +143,18 @@ std::vector<TreemapCell> layout_treemap(std::size_t count, const TreemapRowSourc
         weights.push_back(static_cast<double>(rest));
     }
 
-    const std::vector<PlacedRect> placed =
-        squarify(weights, area.left, area.top, static_cast<double>(width), static_cast<double>(height));
+    const std::vector<PlacedEdges> placed =
+        squarify_edges(weights, area.left, area.top, static_cast<double>(width), static_cast<double>(height));
     for (std::size_t k = 0; k < cells.size(); ++k) {
-        const PlacedRect& p = placed[k];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !positive(p.w) || !positive(p.h)) continue;
+        const PlacedEdges& p = placed[k];
+        if (!std::isfinite(p.left) || !std::isfinite(p.top) || !std::isfinite(p.right) ||
+            !std::isfinite(p.bottom) || !(p.left < p.right) || !(p.top < p.bottom))
+            continue;
         Rect r;
-        r.left = std::max(round_saturated(p.x), area.left);
-        r.top = std::max(round_saturated(p.y), area.top);
-        r.right = std::min(round_saturated(p.x + p.w), area.right);
-        r.bottom = std::min(round_saturated(p.y + p.h), area.bottom);
+        r.left = std::max(round_saturated(p.left), area.left);
+        r.top = std::max(round_saturated(p.top), area.top);
+        r.right = std::min(round_saturated(p.right), area.right);
+        r.bottom = std::min(round_saturated(p.bottom), area.bottom);
         r.right = std::max(r.right, r.left);
         r.bottom = std::max(r.bottom, r.top);
         cells[k].rect = r;

@@ -153,32 +153,123 @@ TEST(DetachFolder, RefusesRootFolderInViewAndStrangers) {
     EXPECT_EQ(t.total_folders, before.total_folders);
 }
 
-TEST(Walks, StopAfterTheStepBoundOnADeepChain) {
-    constexpr std::size_t depth = 200000;
-    ScanTree t;
-    t.nodes.resize(depth);
-    for (std::size_t i = 0; i < depth; ++i) {
-        t.nodes[i].own_size = 1;
-        t.nodes[i].file_count = 1;
-        if (i > 0) {
-            t.nodes[i].parent = i - 1;
-            t.nodes[i - 1].children.push_back(i);
-        }
+// Appends a folder under `parent` (none: the root) and returns its id.
+NodeId add_folder(ScanTree& t, std::optional<NodeId> parent, std::uint64_t own, std::uint64_t files) {
+    const NodeId id = t.nodes.size();
+    Node n;
+    n.parent = parent;
+    n.own_size = own;
+    n.file_count = files;
+    if (parent) t.nodes[*parent].children.push_back(id);
+    t.nodes.push_back(std::move(n));
+    return id;
+}
+
+// Compares the totals and sizes kept up by the removals with those a rescan of `disk` (the tree of what
+// is left on disk) would report: counts and sizes over the folders the root still reaches.
+void expect_same_as_rescan(const ScanTree& t, ScanTree disk, const std::string& what) {
+    roll_up(disk.nodes);
+    std::uint64_t files = 0, folders = 0, wrong_sizes = 0;
+    std::vector<NodeId> stack{disk.root};
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node& n = disk.nodes[id];
+        files += n.file_count;
+        ++folders;
+        if (t.nodes[id].size != n.size) ++wrong_sizes;
+        stack.insert(stack.end(), n.children.begin(), n.children.end());
     }
-    t.total_files = depth;
-    t.total_folders = depth - 1;
+    EXPECT_EQ(t.total_files, files) << what;
+    EXPECT_EQ(t.total_folders, folders - 1) << what;
+    EXPECT_EQ(wrong_sizes, 0u) << what << ": folders whose size differs from a rescan";
+}
+
+TEST(Walks, RemovalsInHugeTreesLeaveTheTotalsOfARescan) {
+    // Every shape holds far more than 100,000 folders; each folder holds one file of one byte.
+    struct Shape {
+        const char* name;
+        std::size_t depth;  // folders in a chain below the root
+        std::size_t width;  // sub-folders of the last folder of the chain
+    };
+    constexpr Shape shapes[] = {
+        {"deep chain", 200'000, 0},
+        {"wide folder", 1, 150'000},
+        {"wide folder at the end of a deep chain", 120'000, 120'000},
+    };
+    for (const Shape& shape : shapes) {
+        ScanTree t;
+        add_folder(t, std::nullopt, 1, 1);
+        NodeId last = t.root;
+        for (std::size_t i = 0; i < shape.depth; ++i) last = add_folder(t, last, 1, 1);
+        NodeId leaf = last;
+        for (std::size_t i = 0; i < shape.width; ++i) leaf = add_folder(t, last, 1, 1);
+        t.total_files = t.nodes.size();
+        t.total_folders = t.nodes.size() - 1;
+        roll_up(t.nodes);
+        ScanTree disk = t;
+
+        // A file deep down: every ancestor up to the root loses its byte.
+        remove_file_bytes(t, leaf, 1);
+        disk.nodes[leaf].own_size = 0;
+        disk.nodes[leaf].file_count = 0;
+        expect_same_as_rescan(t, disk, std::string(shape.name) + ", file removed");
+
+        // The whole chain: what is left is the root and its own file.
+        const NodeId top = t.nodes[t.root].children.front();
+        detach_folder(t, top, t.nodes[top].size, t.root);
+        disk.nodes[t.root].children.clear();
+        expect_same_as_rescan(t, disk, std::string(shape.name) + ", folder removed");
+        EXPECT_EQ(t.total_files, 1u);
+        EXPECT_EQ(t.total_folders, 0u);
+        EXPECT_EQ(t.nodes[t.root].size, 1u);
+    }
+}
+
+TEST(Walks, DetachingFromADeepChainKeepsWhatIsAbove) {
+    constexpr std::size_t depth = 150'000;
+    ScanTree t;
+    add_folder(t, std::nullopt, 1, 1);
+    for (std::size_t i = 0; i < depth; ++i) add_folder(t, t.nodes.size() - 1, 1, 1);
+    t.total_files = t.nodes.size();
+    t.total_folders = t.nodes.size() - 1;
     roll_up(t.nodes);
-    sort_children(t.nodes);
-    ASSERT_EQ(t.nodes[0].size, depth);
+    ScanTree disk = t;
 
-    remove_file_bytes(t, depth - 1, 1);  // walks MAX_WALK_STEPS nodes upward, then stops
-    EXPECT_EQ(t.nodes[depth - 1].size, 0u);
-    EXPECT_EQ(t.nodes[depth - MAX_WALK_STEPS].size, MAX_WALK_STEPS - 1);
-    EXPECT_EQ(t.nodes[depth - MAX_WALK_STEPS - 1].size, MAX_WALK_STEPS + 1);
+    const NodeId cut = depth / 3;  // in view: its parent
+    detach_folder(t, cut, t.nodes[cut].size, cut - 1);
+    disk.nodes[cut - 1].children.clear();
+    expect_same_as_rescan(t, disk, "chain cut at a third");
+    EXPECT_EQ(t.total_folders, cut - 1);
+    EXPECT_EQ(t.nodes[t.root].size, cut);
+}
 
-    detach_folder(t, 1, t.nodes[1].size, 0);  // counts at most MAX_WALK_STEPS nodes
-    EXPECT_EQ(t.total_folders, depth - 1 - MAX_WALK_STEPS);
-    EXPECT_TRUE(t.nodes[0].children.empty());
+TEST(Walks, DamagedLinksEndTheWalksAndCountEachFolderOnce) {
+    // root(0) / a(1) / b(2); c(3) claims a parent above its own id, d(4) one out of range.
+    ScanTree t =
+        make_tree({{{}, "root", 1, 1}, {0, "a", 10, 1}, {1, "b", 100, 1}, {0, "c", 5, 1}, {0, "d", 5, 1}});
+    const ScanTree before = t;
+    t.nodes[3].parent = 3;
+    t.nodes[4].parent = 99;
+    EXPECT_EQ(parent_of(t, 2), NodeId{1});
+    EXPECT_EQ(parent_of(t, 0), std::nullopt);
+    EXPECT_EQ(parent_of(t, 3), std::nullopt);
+    EXPECT_EQ(parent_of(t, 4), std::nullopt);
+    EXPECT_EQ(parent_of(t, 99), std::nullopt);
+
+    remove_file_bytes(t, 3, 5);  // only c itself: its link up is not followed
+    EXPECT_EQ(t.nodes[3].size, 0u);
+    EXPECT_EQ(t.nodes[0].size, before.nodes[0].size);
+    detach_folder(t, 4, 5, 0);  // no sound parent link: refused
+    EXPECT_EQ(t.total_folders, before.total_folders);
+
+    // a lists b twice and loops back to itself; b lists an id past the end: each folder counts once.
+    t.nodes[1].children = {2, 2, 1};
+    t.nodes[2].children = {42};
+    detach_folder(t, 1, t.nodes[1].size, 0);
+    EXPECT_EQ(t.total_folders, before.total_folders - 2);
+    EXPECT_EQ(t.total_files, before.total_files - 1 - 2);
+    EXPECT_EQ(t.nodes[0].size, before.nodes[0].size - 110);
 }
 
 }  // namespace

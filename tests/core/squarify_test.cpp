@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -139,6 +140,80 @@ TEST(LayoutTreemap, CellsStayInsideDoNotOverlapAndAreProportional) {
             const double w = static_cast<double>(c.rect.width()), h = static_cast<double>(c.rect.height());
             // Rounding both edges moves each side by at most one pixel.
             EXPECT_LE(std::abs(w * h - ideal), w + h + 2) << round;
+        }
+    }
+}
+
+TEST(LayoutTreemap, NeighboursShareTheirEdgeExactly) {
+    // Equal rows whose cells once overlapped their neighbour by a pixel.
+    struct Case {
+        std::size_t count;
+        Rect area;
+        Rect first, second;  // two neighbours in one row
+    };
+    const Case cases[] = {
+        {12, {0, 0, 34, 31}, {17, 0, 26, 10}, {26, 0, 34, 10}},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        const auto cells = layout_treemap(rows_of(std::vector<std::uint64_t>(c.count, 1), names), c.area);
+        expect_valid_cells(cells, c.area);
+        const auto has = [&](const Rect& r) {
+            return std::any_of(cells.begin(), cells.end(),
+                               [&](const TreemapCell& cell) { return cell.rect == r; });
+        };
+        EXPECT_TRUE(has(c.first)) << c.count;
+        EXPECT_TRUE(has(c.second)) << c.count;
+    }
+}
+
+TEST(LayoutTreemap, CellsStayInsideAndApartForManyAreasAndSizeMixes) {
+    struct Mix {
+        std::string name;
+        std::vector<std::uint64_t> sizes;
+    };
+    std::vector<Mix> mixes;
+    for (std::size_t n : {1, 2, 3, 5, 7, 12, 13, 42, 47, 48, 49, 60, 200})
+        mixes.push_back({std::to_string(n) + " equal", std::vector<std::uint64_t>(n, 1000)});
+    for (double ratio : {0.97, 0.8, 0.5}) {
+        std::vector<std::uint64_t> sizes;
+        double s = 1e12;
+        for (int i = 0; i < 70; ++i, s *= ratio) sizes.push_back(static_cast<std::uint64_t>(s) + 1);
+        mixes.push_back({"geometric " + std::to_string(ratio), sizes});
+    }
+    std::uint64_t seed = 12345;
+    const auto next = [&] {
+        return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33;
+    };
+    for (int m = 0; m < 6; ++m) {
+        std::vector<std::uint64_t> sizes(1 + next() % 90);
+        for (auto& v : sizes) v = next() % 5 == 0 ? 0 : 1 + next() % (m % 2 ? 1000 : 1'000'000'000);
+        mixes.push_back({"random " + std::to_string(m), sizes});
+    }
+    mixes.push_back({"one big, many tiny", {1'000'000'000'000, 1, 1, 1, 1, 1, 1, 2, 3, 5, 8, 13, 21}});
+    mixes.push_back({"near the top of the range", std::vector<std::uint64_t>(55, U64_MAX / 3)});
+    mixes.push_back({"zeros between", {0, 9, 0, 0, 9, 9, 0, 9, 9, 9, 0, 9}});
+
+    std::vector<Rect> areas;
+    for (std::int32_t w : {3, 4, 5, 7, 10, 17, 31, 34, 50, 64, 99, 128, 255, 333, 600, 783, 1001})
+        for (std::int32_t h : {3, 4, 6, 11, 31, 40, 97, 200, 600, 777})
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{13, 5}}) areas.push_back({x, y, x + w, y + h});
+    for (int i = 0; i < 150; ++i) {
+        const auto left = static_cast<std::int32_t>(next() % 300),
+                   top = static_cast<std::int32_t>(next() % 300);
+        areas.push_back({left, top, left + 3 + static_cast<std::int32_t>(next() % 1200),
+                         top + 3 + static_cast<std::int32_t>(next() % 900)});
+    }
+
+    std::vector<std::string> names;
+    for (const Mix& mix : mixes) {
+        const auto rows = rows_of(mix.sizes, names);
+        for (const Rect& area : areas) {
+            SCOPED_TRACE(mix.name + " in (" + std::to_string(area.left) + "," + std::to_string(area.top) +
+                         "," + std::to_string(area.right) + "," + std::to_string(area.bottom) + ")");
+            const auto cells = layout_treemap(rows, area);
+            expect_valid_cells(cells, area);
+            if (::testing::Test::HasFailure()) return;  // one failing layout tells the story
         }
     }
 }
