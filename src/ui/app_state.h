@@ -43,7 +43,7 @@ struct AppState {
     std::unordered_set<NodeId> expanded;
     std::vector<TreeRow> tree_rows;
     std::vector<ListRow> list_rows;
-    std::int32_t tree_scroll = 0;  // pixels
+    std::int32_t tree_scroll = 0;  // pixels; changed through set_tree_scroll and set_list_scroll
     std::int32_t list_scroll = 0;
     HitTarget hover;
 

@@ -20,6 +20,7 @@ void scan_folder(AppState& state, WindowHost& host) {
     std::optional<PlatformPath> start = current_folder_path(state);
     if (start && !host.is_existing_folder(*start)) start.reset();
     const std::optional<PlatformPath> chosen = host.pick_folder(PICKER_TITLE, start);
+    if (host.window_closed()) return;
     // start_scan refuses anything that is not (or no longer) an existing folder with the right box.
     if (chosen) start_scan(state, host, *chosen);
 }
@@ -32,7 +33,7 @@ void reveal(AppState& state, WindowHost& host) {
     else
         target = current_folder_path(state);
     if (!target) return;
-    if (auto error = host.reveal_in_explorer(*target)) host.show_error("Couldn't reveal in Explorer", *error);
+    show_reveal(host, *target);
 }
 
 void home_folder(AppState& state, WindowHost& host) {
@@ -116,7 +117,14 @@ void run_menu_choice(AppState& state, WindowHost& host, std::uint32_t id) {
 }
 
 void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
-    run_menu_choice(state, host, host.show_context_menu(x, y));
+    const std::uint32_t choice = host.show_context_menu(x, y);
+    if (host.window_closed()) return;
+    run_menu_choice(state, host, choice);
+}
+
+void show_reveal(WindowHost& host, const PlatformPath& path) {
+    const auto error = host.reveal_in_explorer(path);
+    if (error && !host.window_closed()) host.show_error("Couldn't reveal in Explorer", *error);
 }
 
 }  // namespace vesk

@@ -29,6 +29,10 @@ void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::i
 // What the list's menu does with the chosen item id; 0 (dismissed) and unknown ids do nothing.
 void run_menu_choice(AppState& state, WindowHost& host, std::uint32_t id);
 
+// Reveals the item in File Explorer, with the error box when that fails (unless the window closed
+// meanwhile).
+void show_reveal(WindowHost& host, const PlatformPath& path);
+
 // The folder in view when a tree holds it, else the last scanned root, else nothing.
 std::optional<PlatformPath> current_folder_path(const AppState& state);
 

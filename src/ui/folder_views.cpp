@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/unicode.h"
+#include "ui/commands.h"
 #include "ui/layout.h"
 #include "ui/scroll.h"
 
@@ -119,17 +120,17 @@ void rebuild_tree_rows(AppState& state) {
 
 void clamp_scrolls(AppState& state) {
     const Layout layout = compute_layout(state, state.client_width, state.client_height);
-    state.tree_scroll =
-        clamp_scroll(state.tree_scroll, state.tree_rows.size(), tree_row_height(state.dpi), layout.tree_rows);
-    state.list_scroll =
-        clamp_scroll(state.list_scroll, state.list_rows.size(), list_row_height(state.dpi), layout.list_rows);
+    set_tree_scroll(state, clamp_scroll(state.tree_scroll, state.tree_rows.size(), tree_row_height(state.dpi),
+                                        layout.tree_rows));
+    set_list_scroll(state, clamp_scroll(state.list_scroll, state.list_rows.size(), list_row_height(state.dpi),
+                                        layout.list_rows));
 }
 
 void ensure_list_row_visible(AppState& state, std::uint64_t index) {
     const Rect rows = pane_rows(state, true);
     if (rows.height() <= 0) return;
-    state.list_scroll =
-        scroll_into_view(index, state.list_rows.size(), list_row_height(state.dpi), rows, state.list_scroll);
+    set_list_scroll(state, scroll_into_view(index, state.list_rows.size(), list_row_height(state.dpi), rows,
+                                            state.list_scroll));
 }
 
 void ensure_tree_node_visible(AppState& state, NodeId node) {
@@ -139,8 +140,8 @@ void ensure_tree_node_visible(AppState& state, NodeId node) {
     const Rect rows = pane_rows(state, false);
     if (rows.height() <= 0) return;
     const auto index = static_cast<std::uint64_t>(it - state.tree_rows.begin());
-    state.tree_scroll =
-        scroll_into_view(index, state.tree_rows.size(), tree_row_height(state.dpi), rows, state.tree_scroll);
+    set_tree_scroll(state, scroll_into_view(index, state.tree_rows.size(), tree_row_height(state.dpi), rows,
+                                            state.tree_scroll));
 }
 
 void load_folder_list(AppState& state, WindowHost& host, NodeId node) {
@@ -178,19 +179,13 @@ void load_folder_list(AppState& state, WindowHost& host, NodeId node) {
 
 void select_folder(AppState& state, WindowHost& host, NodeId node) {
     if (!state.tree || !state.tree->node(node)) return;
-    const ScanTree& tree = *state.tree;
-    std::optional<NodeId> up = tree.nodes[node].parent;
-    for (std::uint64_t steps = 0; up && steps < MAX_WALK_STEPS; ++steps) {
-        const Node* ancestor = tree.node(*up);
-        if (!ancestor) break;
+    for (std::optional<NodeId> up = parent_of(*state.tree, node); up; up = parent_of(*state.tree, *up))
         state.expanded.insert(*up);
-        up = ancestor->parent;
-    }
     const bool changed = node != state.folder_in_view;
     state.folder_in_view = node;
     state.tree_selection = node;
     if (changed) {
-        state.list_scroll = 0;
+        set_list_scroll(state, 0);
         load_folder_list(state, host, node);
     }
     rebuild_tree_rows(state);
@@ -253,7 +248,8 @@ void set_sort(AppState& state, WindowHost& host, std::uint8_t column) {
         }
     }
     const Rect rows = pane_rows(state, true);
-    state.list_scroll = clamp_scroll(state.list_scroll, state.list_rows.size(), list_row_height(state.dpi), rows);
+    set_list_scroll(
+        state, clamp_scroll(state.list_scroll, state.list_rows.size(), list_row_height(state.dpi), rows));
     state.hover = HitTarget::nothing();
     host.invalidate();
 }
@@ -267,7 +263,7 @@ void open_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
         return;
     }
     const PlatformPath path = row.path;  // the row may not survive a re-entrant message
-    if (auto error = host.reveal_in_explorer(path)) host.show_error("Couldn't reveal in Explorer", *error);
+    show_reveal(host, path);
 }
 
 }  // namespace vesk

@@ -284,19 +284,18 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
         const std::int32_t scroll =
             wheel_scroll(notches, 27, state.dpi, state.tree_scroll, state.tree_rows.size(),
                          tree_row_height(state.dpi), layout.tree_rows);
-        if (scroll == state.tree_scroll) return;
-        state.tree_scroll = scroll;
+        if (!set_tree_scroll(state, scroll)) return;
     } else if (layout.list_card.left <= x &&
                x < std::max(layout.list_card.right, layout.treemap_card.right) && layout.header.bottom <= y &&
                y < layout.status.top) {
         const std::int32_t scroll =
             wheel_scroll(notches, 28, state.dpi, state.list_scroll, state.list_rows.size(),
                          list_row_height(state.dpi), layout.list_rows);
-        if (scroll == state.list_scroll) return;
-        state.list_scroll = scroll;
+        if (!set_list_scroll(state, scroll)) return;
     } else {
         return;
     }
+    // The wheel is turned under the pointer: the row that slid under it is hovered at once.
     state.hover = hit_test(state, layout, state.mouse_x, state.mouse_y);
     host.invalidate();
 }

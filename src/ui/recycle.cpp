@@ -51,11 +51,15 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
             "\"" + row.name + "\" is a protected location and can't be moved to the Recycle Bin.");
         return;
     }
-    if (!host.confirm("Move to Recycle Bin", "Move \"" + row.name + "\" to the Recycle Bin?")) return;
+    const bool yes = host.confirm("Move to Recycle Bin", "Move \"" + row.name + "\" to the Recycle Bin?");
+    // A close answers the box too; it is no Yes.
+    if (!yes || host.window_closed()) return;
 
     const std::optional<std::string> failure = host.move_item_to_recycle_bin(row.path);
+    if (host.window_closed()) return;
     if (failure) {
         host.show_error(RECYCLE_FAILED_CAPTION, *failure);
+        if (host.window_closed()) return;
         // The shell may have moved it anyway; then the tree must not keep showing it.
         if (host.item_exists(row.path)) return;
     }

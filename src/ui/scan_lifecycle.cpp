@@ -71,10 +71,10 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
         run_scan(*fs, path, workers, *cancel, *progress, sender, *launcher);
     };
     if (auto error = host.start_thread("vesk-scan", std::move(body))) {
-        host.show_error("Couldn't start the scan", *error);
-        // A scan that was running has been cancelled above; the progress screen must not stay up
-        // without a scan behind it.
+        // A scan that was running has been cancelled above: the screen behind the box must not go on
+        // showing its progress and an enabled Stop.
         if (state.mode == ViewMode::Scanning) enter_idle(state, host, "Scan cancelled.");
+        host.show_error("Couldn't start the scan", *error);
         return;
     }
 
@@ -95,6 +95,7 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
 
 void enter_idle(AppState& state, WindowHost& host, std::string notice) {
     state.mode = ViewMode::Idle;
+    state.stop_requested = false;  // no scan is left to stop
     state.tree.reset();
     state.scanned_root.reset();
     reset_view(state);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/app_state.h"
+
 namespace vesk {
 
 namespace {
@@ -23,7 +25,22 @@ std::int32_t to_i32(i64 v) noexcept {
     return static_cast<std::int32_t>(std::clamp<i64>(v, 0, I32_MAX));
 }
 
+bool set_scroll(AppState& state, std::int32_t& scroll, std::int32_t offset) noexcept {
+    if (scroll == offset) return false;
+    scroll = offset;
+    state.hover = HitTarget::nothing();
+    return true;
+}
+
 }  // namespace
+
+bool set_tree_scroll(AppState& state, std::int32_t offset) noexcept {
+    return set_scroll(state, state.tree_scroll, offset);
+}
+
+bool set_list_scroll(AppState& state, std::int32_t offset) noexcept {
+    return set_scroll(state, state.list_scroll, offset);
+}
 
 std::int32_t max_scroll(std::uint64_t row_count, std::int32_t row_height, const Rect& rows) noexcept {
     const i64 view = std::max<i64>(rows.height(), 0);

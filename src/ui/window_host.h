@@ -22,6 +22,11 @@ enum class CursorKind : std::uint8_t { Arrow, Hand };
 
 class WindowHost : public Shell {
 public:
+    // True once the window has been destroyed. Every box, menu, picker and shell action pumps
+    // messages, and a close may arrive meanwhile: after each of them the caller looks here and, when
+    // the window is gone, stops without acting or showing anything more.
+    virtual bool window_closed() = 0;
+
     // Repaint the whole client area (without erasing).
     virtual void invalidate() = 0;
     // The scan poll timer (id SCAN_TIMER_ID, every SCAN_POLL_MS).

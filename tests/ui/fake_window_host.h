@@ -25,64 +25,113 @@ public:
     };
 
     void show_error(std::string_view caption, std::string_view text) override {
+        note("show_error");
+        modal("show_error");
         errors.push_back({std::string(caption), std::string(text)});
     }
     bool confirm(std::string_view caption, std::string_view text) override {
+        note("confirm");
+        modal("confirm");
         confirms.push_back({std::string(caption), std::string(text)});
         return confirm_answer;
     }
-    void invalidate() override { ++invalidations; }
+    void invalidate() override {
+        note("invalidate");
+        ++invalidations;
+    }
     void start_poll_timer() override {
+        note("start_poll_timer");
         timer_on = true;
         timer_calls.push_back("start");
     }
     void kill_poll_timer() override {
+        note("kill_poll_timer");
         timer_on = false;
         timer_calls.push_back("kill");
     }
-    bool is_existing_folder(const PlatformPath& path) override { return !missing.contains(path); }
-    std::shared_ptr<const FileSystem> file_system() override { return fs_; }
+    bool is_existing_folder(const PlatformPath& path) override {
+        note("is_existing_folder");
+        return !missing.contains(path);
+    }
+    std::shared_ptr<const FileSystem> file_system() override {
+        note("file_system");
+        return fs_;
+    }
     std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) override {
+        note("start_thread");
         thread_names.push_back(name);
         if (refuse_threads) return "The system is out of threads.";
         threads.push_back(std::move(body));
         return std::nullopt;
     }
-    std::chrono::steady_clock::time_point now() override { return clock; }
-    std::uint32_t processor_count() override { return processors; }
+    std::chrono::steady_clock::time_point now() override {
+        note("now");
+        return clock;
+    }
+    std::uint32_t processor_count() override {
+        note("processor_count");
+        return processors;
+    }
     std::optional<std::string> reveal_in_explorer(const PlatformPath& path) override {
+        note("reveal_in_explorer");
+        modal("reveal_in_explorer");
         revealed.push_back(path);
         return reveal_error;
     }
 
     std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override {
+        note("pick_folder");
+        modal("pick_folder");
         picker_calls.push_back({std::string(title), start});
         return picked;
     }
     std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override {
+        note("move_item_to_recycle_bin");
+        modal("move_item_to_recycle_bin");
         recycled.push_back(path);
         if (on_recycle) on_recycle(path);
         return recycle_error;
     }
-    bool item_exists(const PlatformPath& path) override { return !gone.contains(path); }
-    void open_support_page() override { ++support_pages; }
+    bool item_exists(const PlatformPath& path) override {
+        note("item_exists");
+        return !gone.contains(path);
+    }
+    void open_support_page() override {
+        note("open_support_page");
+        ++support_pages;
+    }
     std::optional<PlatformPath> environment_variable(std::string_view name) override {
+        note("environment_variable");
         const auto it = env.find(std::string(name));
         if (it == env.end()) return std::nullopt;
         return it->second;
     }
-    std::optional<PlatformPath> known_profile_folder() override { return profile_folder; }
-    std::optional<PlatformPath> system_drive_root() override { return system_drive; }
+    std::optional<PlatformPath> known_profile_folder() override {
+        note("known_profile_folder");
+        return profile_folder;
+    }
+    std::optional<PlatformPath> system_drive_root() override {
+        note("system_drive_root");
+        return system_drive;
+    }
     std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) override {
+        note("show_context_menu");
+        modal("show_context_menu");
         menus.push_back({x, y});
         if (on_menu) on_menu();
         return menu_choice;
     }
-    void set_cursor(CursorKind cursor) override { cursors.push_back(cursor); }
+    void set_cursor(CursorKind cursor) override {
+        note("set_cursor");
+        cursors.push_back(cursor);
+    }
     bool track_mouse_leave() override {
+        note("track_mouse_leave");
         ++leave_requests;
         return track_leave_ok;
     }
+
+    bool window_closed() override { return closed; }
 
     // Runs the body of the n-th started thread (a scan coordinator) to its end.
     void run_thread(std::size_t n) {
@@ -92,6 +141,18 @@ public:
 
     FakeFileSystem& fs() { return *fs_; }
 
+    // Every call that reached the host after the window closed (window_closed itself aside).
+    void note(const char* call) {
+        if (closed) after_close.emplace_back(call);
+    }
+    void modal(std::string_view call) {
+        if (on_modal) on_modal(call);
+    }
+
+    bool closed = false;                  // what window_closed answers
+    std::vector<std::string> after_close;
+    // Runs while a box, the picker, the menu or a shell action is "open", with the call's name.
+    std::function<void(std::string_view call)> on_modal;
     std::vector<Box> errors, confirms;
     bool confirm_answer = false;
     int invalidations = 0;

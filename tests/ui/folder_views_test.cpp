@@ -153,6 +153,25 @@ TEST(SelectFolder, OutOfRangeDoesNothing) {
     EXPECT_EQ(r.state.folder_in_view, 0u);
 }
 
+TEST(SelectFolder, ExpandsEveryAncestorOfAVeryDeepFolder) {
+    constexpr std::size_t depth = 120'000;  // more ancestors than a tree shows rows
+    FakeWindowHost host;
+    AppState state = make_app_state(96, false, std::nullopt);
+    ScanTree tree;
+    tree.nodes.resize(depth + 1);
+    for (NodeId i = 1; i <= depth; ++i) {
+        tree.nodes[i].parent = i - 1;
+        tree.nodes[i - 1].children.push_back(i);
+    }
+    state.tree = std::move(tree);
+    state.mode = ViewMode::Results;
+    select_folder(state, host, depth);
+    EXPECT_EQ(state.folder_in_view, depth);
+    EXPECT_EQ(state.expanded.size(), depth);
+    EXPECT_TRUE(state.expanded.contains(0));
+    EXPECT_FALSE(state.expanded.contains(depth));
+}
+
 TEST(ExpandCollapse, KeepsNestedExpansionAndTheSelection) {
     Results r("a/\na/b/\na/b/c/\nz/");
     const NodeId a = r.node_named("a"), b = r.node_named("b");

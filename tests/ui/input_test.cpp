@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "results_fixture.h"
 #include "ui/commands.h"
 #include "ui/folder_views.h"
@@ -363,6 +365,72 @@ TEST(Keys, TabSwitchesTheFocusAndSelectsTheFirstRowOnce) {
     on_key_down(r.state, r.host, KEY_TAB, true);  // Ctrl+Tab is Tab
     EXPECT_TRUE(r.state.list_has_focus);
     EXPECT_EQ(r.state.list_selection, 7u);
+}
+
+TEST(Keys, AMoveThatScrollsDropsTheHoverAndOneThatDoesNotKeepsIt) {
+    // 90 list rows (60 folders, then 30 files) and, with the root open, 61 tree rows; the list shows
+    // 12 whole rows at a time. Each move starts with the pointer over list row 2 (plus the scroll).
+    struct Case {
+        const char* move;
+        std::function<void(Results&)> before;  // the selection, scroll and focus the move starts from
+        std::function<void(Results&)> act;
+        bool scrolls;
+    };
+    const auto key = [](std::uint32_t k) {
+        return [k](Results& r) { on_key_down(r.state, r.host, k, false); };
+    };
+    const auto list_at = [](std::optional<std::uint64_t> row, std::int32_t scroll, bool focus = true) {
+        return [=](Results& r) {
+            r.state.list_selection = row;
+            r.state.list_scroll = scroll;
+            r.state.list_has_focus = focus;
+        };
+    };
+    const auto tree_at = [](std::int32_t scroll, bool focus = true) {  // the root selected
+        return [=](Results& r) {
+            r.state.tree_scroll = scroll;
+            r.state.list_has_focus = !focus;
+        };
+    };
+    const auto grow_window = [](Results& r) {
+        r.state.client_height += 300;
+        clamp_scrolls(r.state);
+    };
+    const std::int32_t bottom = 90 * 28 - 354;
+    const Case cases[] = {
+        {"list Down past the last whole row", list_at(11, 0), key(KEY_DOWN), true},
+        {"list Up above the first row shown", list_at(20, 28 * 20), key(KEY_UP), true},
+        {"list Page Down", list_at(3, 0), key(KEY_PAGE_DOWN), true},
+        {"list Page Up", list_at(89, bottom), key(KEY_PAGE_UP), true},
+        {"list End", list_at(0, 0), key(KEY_END), true},
+        {"list Home", list_at(89, bottom), key(KEY_HOME), true},
+        {"Tab to the list, selecting its first row", list_at({}, 300, false), key(KEY_TAB), true},
+        {"Tab to the tree, its selection scrolled away", tree_at(27 * 30, false), key(KEY_TAB), true},
+        {"tree Space on its selection scrolled away", tree_at(27 * 30), key(KEY_SPACE), true},
+        {"a taller window clamping the list", list_at(89, bottom), grow_window, true},
+        {"list Down within the rows shown", list_at(0, 0), key(KEY_DOWN), false},
+        {"list Up within the rows shown", list_at(5, 0), key(KEY_UP), false},
+        {"list Home at the top", list_at(3, 0), key(KEY_HOME), false},
+        {"Tab to the list, its selection shown", list_at(4, 0, false), key(KEY_TAB), false},
+        {"Tab to the tree, its selection shown", tree_at(0, false), key(KEY_TAB), false},
+        {"tree Space on its selection shown", tree_at(0), key(KEY_SPACE), false},
+        {"a taller window, nothing to clamp", list_at(0, 0), grow_window, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Results r(many(60, 30));
+        expand(r.state, r.host, 0);
+        select_folder(r.state, r.host, 0);
+        c.before(r);
+        on_mouse_move(r.state, r.host, kListX, list_y(2));
+        const HitTarget hovered = r.state.hover;
+        ASSERT_EQ(hovered.kind, HitKind::ListRow);
+        const std::int32_t tree_scroll = r.state.tree_scroll, list_scroll = r.state.list_scroll;
+
+        c.act(r);
+        EXPECT_EQ(r.state.tree_scroll != tree_scroll || r.state.list_scroll != list_scroll, c.scrolls);
+        EXPECT_EQ(r.state.hover, c.scrolls ? HitTarget::nothing() : hovered);
+    }
 }
 
 TEST(TreeKeys, Table) {

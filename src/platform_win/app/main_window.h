@@ -1,7 +1,8 @@
 #pragma once
 // The record the main window owns: the platform-free application state, and beside it the handles it
 // draws with and the host through which its logic reaches Windows. Created by start-up, handed to the
-// window as its creation parameter, freed on WM_NCDESTROY.
+// window as its creation parameter, freed once the window is destroyed and no handler of it is still
+// running (see WindowLifetime).
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "platform_win/paint/fonts.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "ui/app_state.h"
+#include "ui/window_lifetime.h"
 
 namespace vesk {
 
@@ -28,6 +30,7 @@ struct MainWindow {
     HCURSOR arrow_cursor = nullptr;
     HCURSOR hand_cursor = nullptr;
     std::vector<unique_icon> icons;  // those start-up created; destroyed with the window
+    WindowLifetime lifetime;
     // Set once WM_NCCREATE has handed the record to the window, which frees it from then on (even when
     // the creation fails later): start-up must not free it a second time.
     bool* attached = nullptr;

@@ -52,6 +52,11 @@ void WinWindowHost::set_window(HWND window) noexcept {
     shell_.set_owner(window);
 }
 
+void WinWindowHost::window_destroyed() noexcept {
+    set_window(nullptr);
+    closed_ = true;
+}
+
 void WinWindowHost::show_error(std::string_view caption, std::string_view text) { shell_.show_error(caption, text); }
 bool WinWindowHost::confirm(std::string_view caption, std::string_view text) { return shell_.confirm(caption, text); }
 

@@ -28,7 +28,10 @@ public:
     // The main window, once it exists; boxes shown before have no owner.
     void set_window(HWND window) noexcept;
     HWND window() const noexcept { return window_; }
+    // The window has been destroyed: from now on window_closed is true and nothing reaches it.
+    void window_destroyed() noexcept;
 
+    bool window_closed() override { return closed_; }
     void show_error(std::string_view caption, std::string_view text) override;
     bool confirm(std::string_view caption, std::string_view text) override;
     void invalidate() override;
@@ -57,6 +60,7 @@ public:
 
 private:
     HWND window_ = nullptr;
+    bool closed_ = false;
     HCURSOR arrow_ = nullptr;
     HCURSOR hand_ = nullptr;
     WinShell shell_;

@@ -131,10 +131,12 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
             if (auto result = handle_input_message(w, message, wparam, lparam)) return *result;
             break;
     }
+    if (w.lifetime.closed()) return 0;  // destroyed meanwhile: nothing is left to default to
     return DefWindowProcW(w.hwnd, message, wparam, lparam);
 }
 
-// The last message: the window lets go of the state and everything it owns.
+// The last message: the window lets go of the state and everything it owns, at once or, when the
+// window was closed from inside a box or the shell, once the handler that opened it has returned.
 LRESULT destroy(HWND hwnd, MainWindow* w, WPARAM wparam, LPARAM lparam) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     const LRESULT result = DefWindowProcW(hwnd, WM_NCDESTROY, wparam, lparam);
@@ -142,7 +144,9 @@ LRESULT destroy(HWND hwnd, MainWindow* w, WPARAM wparam, LPARAM lparam) {
         w->state.scan_job->cancel->store(true);  // its threads wind down on their own
         w->state.scan_job.reset();
     }
-    delete w;  // icons, fonts, the tree and every text go with it
+    w->hwnd = nullptr;
+    w->host.window_destroyed();
+    if (w->lifetime.close()) delete w;  // icons, fonts, the tree and every text go with it
     return result;
 }
 
@@ -162,12 +166,16 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     MainWindow* w = window_of(hwnd);
     if (!w) return DefWindowProcW(hwnd, message, wparam, lparam);
     if (message == WM_NCDESTROY) return destroy(hwnd, w, wparam, lparam);
+    w->lifetime.enter();
+    LRESULT result = 0;
     // No exception may cross into the system's message dispatch.
     try {
-        return handle(*w, message, wparam, lparam);
+        result = handle(*w, message, wparam, lparam);
     } catch (const std::exception&) {
-        return DefWindowProcW(hwnd, message, wparam, lparam);
+        result = w->lifetime.closed() ? 0 : DefWindowProcW(hwnd, message, wparam, lparam);
     }
+    if (w->lifetime.leave()) delete w;
+    return result;
 }
 
 }  // namespace vesk

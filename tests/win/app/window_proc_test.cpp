@@ -144,5 +144,63 @@ TEST_F(WindowProcTest, ClosingDuringAScanCancelsItWithoutWaiting) {
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // WM_DESTROY posted the quit
 }
 
+// Answers the boxes of the window's thread as they come up, from a thread timer that their own message
+// loops run: Yes to the confirmation, and a WM_CLOSE to the main window while the failure box is open.
+struct BoxWatcher {
+    static inline HWND main = nullptr;
+    static inline std::vector<std::wstring> seen;
+
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        EnumThreadWindows(GetCurrentThreadId(), &each, 0);
+    }
+    static BOOL CALLBACK each(HWND box, LPARAM) {
+        wchar_t cls[16] = {}, caption[128] = {};
+        GetClassNameW(box, cls, 16);
+        if (std::wstring(cls) != L"#32770" || !IsWindowVisible(box)) return TRUE;
+        GetWindowTextW(box, caption, 128);
+        if (!seen.empty() && seen.back() == caption) return TRUE;  // already answered
+        seen.push_back(caption);
+        if (seen.back() == L"Move to Recycle Bin") PostMessageW(box, WM_COMMAND, IDYES, 0);
+        else PostMessageW(main, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+};
+
+TEST_F(WindowProcTest, ClosingWhileTheFailureBoxIsOpenEndsCleanly) {
+    // A name Windows would read as another ("Keep." as "Keep"): the move is refused with a box.
+    const std::wstring odd = (dir / "Keep.").wstring(), plain = (dir / "Keep").wstring();
+    for (const auto& p : {odd, plain}) {
+        HANDLE h = CreateFileW((L"\\\\?\\" + p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop({dir.wstring()})), 0);
+    for (int i = 0; i < 200 && w->state.mode == ViewMode::Scanning; ++i) {
+        Sleep(10);
+        SendMessageW(hwnd, WM_TIMER, SCAN_TIMER_ID, 0);
+    }
+    ASSERT_EQ(w->state.mode, ViewMode::Results);
+    for (std::uint64_t i = 0; i < w->state.list_rows.size(); ++i)
+        if (w->state.list_rows[i].name == "Keep.") w->state.list_selection = i;
+    ASSERT_TRUE(w->state.list_selection);
+    w->state.list_has_focus = true;
+
+    BoxWatcher::main = hwnd;
+    BoxWatcher::seen.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &BoxWatcher::tick);
+    SendMessageW(hwnd, WM_KEYDOWN, VK_DELETE, 0);  // returns once the boxes are gone
+    KillTimer(nullptr, timer);
+
+    EXPECT_EQ(BoxWatcher::seen,
+              (std::vector<std::wstring>{L"Move to Recycle Bin", L"Couldn't move it to the Recycle Bin"}));
+    EXPECT_FALSE(IsWindow(hwnd));
+    hwnd = nullptr;
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    for (const auto& p : {odd, plain})
+        EXPECT_NE(GetFileAttributesW((L"\\\\?\\" + p).c_str()), INVALID_FILE_ATTRIBUTES) << path_to_text(p);
+    DeleteFileW((L"\\\\?\\" + odd).c_str());  // remove_all in TearDown would take "Keep" for it
+}
+
 }  // namespace
 }  // namespace vesk
