@@ -70,14 +70,25 @@ TEST(StartScan, ThreadRefusedShowsTheSystemText) {
     EXPECT_FALSE(f.state.scan_job);
     EXPECT_FALSE(f.state.notice);
 
-    // Refused while another scan ran: that scan is cancelled, so the progress screen goes too.
+    // Refused while another scan ran, whose Stop was pressed: that scan is cancelled, so the screen
+    // behind the box already shows the welcome screen, with no stop pending.
     f.host.refuse_threads = false;
     start_scan(f.state, f.host, f.fs->root());
     auto old_cancel = f.state.scan_job->cancel;
+    request_stop(f.state, f.host);
     f.host.refuse_threads = true;
+    std::optional<ViewMode> mode_behind_box;
+    bool stop_behind_box = true;
+    f.host.on_modal = [&](std::string_view) {
+        mode_behind_box = f.state.mode;
+        stop_behind_box = f.state.stop_requested;
+    };
     start_scan(f.state, f.host, f.fs->root());
     EXPECT_TRUE(old_cancel->load());
+    EXPECT_EQ(mode_behind_box, ViewMode::Idle);
+    EXPECT_FALSE(stop_behind_box);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
+    EXPECT_FALSE(f.state.stop_requested);
     EXPECT_EQ(f.state.notice, "Scan cancelled.");
 }
 

@@ -11,6 +11,7 @@
 #include "platform_win/app/app_icon_data.h"
 #include "platform_win/app/main_window.h"
 #include "platform_win/app/window_proc.h"
+#include "platform_win/fs_win/error_text.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/paint/frame_theme.h"
@@ -155,7 +156,7 @@ std::optional<StartFailure> start_and_run() {
 std::string startup_error_detail(DWORD code) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "(0x%08lX)", static_cast<unsigned long>(code));
-    const std::string text = system_message_text(code);
+    const std::string text = clean_system_text(system_message_text(code));  // no line break before the code
     return text.empty() ? std::string(hex) : text + " " + hex;
 }
 

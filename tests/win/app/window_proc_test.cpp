@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform_win/app/main_window.h"
+#include "platform_win/app/startup.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "ui/scan_lifecycle.h"
 
@@ -142,6 +143,14 @@ TEST_F(WindowProcTest, ClosingDuringAScanCancelsItWithoutWaiting) {
     hwnd = nullptr;
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // WM_DESTROY posted the quit
+}
+
+TEST(StartupErrorDetail, KeepsTheCodeOnTheTextsLine) {
+    const std::string detail = startup_error_detail(ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(detail.ends_with(" (0x00000005)")) << detail;
+    EXPECT_EQ(detail.find_first_of("\r\n"), std::string::npos) << detail;
+    EXPECT_NE(detail.front(), ' ');
+    EXPECT_EQ(startup_error_detail(0xE0001234u), "(0xE0001234)");
 }
 
 // Answers the boxes of the window's thread as they come up, from a thread timer that their own message
