@@ -4,7 +4,9 @@
 # 1. vesk.exe opens a 1060 x 720 client area showing the welcome screen;
 # 2. Home Folder scans the prefix's profile (holding a small fixture) and the Results view appears;
 # 3. closing the window exits with code 0;
-# 4. closing it in the middle of a long scan returns at once.
+# 4. items Windows would read as others ("Music " beside "Music", "Keep." beside "Keep") are refused,
+#    and nothing moves;
+# 5. closing it in the middle of a long scan returns at once.
 # Screenshots are left in WORKDIR for a person to look at.
 set -u
 exe=$1 dump=$2 work=$3
@@ -157,7 +159,53 @@ esac
 close_window
 [ "$code" = 0 ] || fail "exit code $code"
 
-# 4. Closing during a long scan: one folder of 150,000 files takes seconds to list under Wine.
+# 4. Names Windows reads as others: "Music " (read as the profile's Music) is a protected location, and
+# "Keep." (read as "Keep") can't be handed to the shell. Both are refused and nothing moves.
+rm -rf "$profile/Music" && mkdir -p "$profile/Music" "$profile/Music "
+head -c 1000 /dev/zero >"$profile/Music/song.bin"
+head -c 90000 /dev/zero >"$profile/Music /big.bin"  # the largest item: the first list row
+head -c 50000 /dev/zero >"$profile/Keep."           # the second
+head -c 1 /dev/zero >"$profile/Keep"
+odd_all=("$profile/Music/song.bin" "$profile/Music /big.bin" "$profile/Keep." "$profile/Keep")
+start_window
+read -r x y <<<"$(center welcome_5)"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+for _ in $(seq 120); do
+  sleep 0.25
+  shot odd-results
+  [ "$(pixel "$work/odd-results.png" $px $py)" = D6E9F8 ] && break
+done
+sleep 0.5
+row_h=28  # the list's row height at 96 DPI
+# Selects list row N (from 0) and presses Delete; the box with the given caption must come up.
+delete_row() {
+  xdotool mousemove --window "$wid" $((ll + 60)) $((lt + 10 + $1 * row_h)) click 1
+  sleep 0.3
+  xdotool windowactivate --sync "$wid" key Delete
+  box=$(timeout 60 xdotool search --sync --name "^$2\$" | head -1)
+  [ -n "$box" ] || { import -window root "$work/no-box-$1.png"; fail "$3"; }
+  sleep 0.3
+}
+delete_row 0 'Protected location' "\"Music \" was not refused as the protected Music"
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 40); do xdotool search --name '^Protected location$' >/dev/null 2>&1 || break; sleep 0.25; done
+delete_row 1 'Move to Recycle Bin' "Delete asked nothing about Keep."
+xdotool windowactivate --sync "$box" key y
+refusal=$(timeout 60 xdotool search --sync --name "^Couldn't move it to the Recycle Bin$" | head -1)
+[ -n "$refusal" ] || { import -window root "$work/no-refusal.png"; fail "no refusal for Keep."; }
+sleep 0.3
+import -window root "$work/odd-refused.png"
+for f in "${odd_all[@]}"; do [ -e "$f" ] || fail "$f was moved"; done
+# The window manager does not close a window that a box has disabled (a close posted meanwhile is
+# tested on a real window in window_proc_test), so the box is answered first.
+xdotool windowactivate --sync "$refusal" key Return
+for _ in $(seq 40); do xdotool search --name "^Couldn't move it" >/dev/null 2>&1 || break; sleep 0.25; done
+shot odd-after
+close_window
+[ "$code" = 0 ] || fail "exit code $code after the refusals"
+rm -rf "$profile/Music " "$profile/Keep." "$profile/Keep"
+
+# 5. Closing during a long scan: one folder of 150,000 files takes seconds to list under Wine.
 python3 -c "
 import os, sys
 d = sys.argv[1]

@@ -312,6 +312,17 @@ public:
     std::shared_ptr<const FileSystem> fs = std::make_shared<WinFileSystem>();
 };
 
+// The window's state after a finished scan of the folder.
+AppState scanned(WineShellHost& host, const std::wstring& folder) {
+    AppState state = make_app_state(96, false, std::nullopt);
+    state.client_width = 1280;
+    state.client_height = 800;
+    start_scan(state, host, folder);
+    host.run_thread(0);
+    poll_scan(state, host);
+    return state;
+}
+
 TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree) {
     ComApartment com;
     TempFolder dir;
@@ -319,12 +330,7 @@ TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree
     dir.add_file(L"kept.bin", std::string(100, 'y'));
 
     WineShellHost host;
-    AppState state = make_app_state(96, false, std::nullopt);
-    state.client_width = 1280;
-    state.client_height = 800;
-    start_scan(state, host, dir.path());
-    host.run_thread(0);
-    poll_scan(state, host);
+    AppState state = scanned(host, dir.path());
     ASSERT_EQ(state.mode, ViewMode::Results);
     ASSERT_EQ(state.list_rows.size(), 2u);
     const std::uint64_t before = state.tree->root_node().size;
@@ -358,12 +364,7 @@ TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
     for (const auto& p : everything) ASSERT_TRUE(present(p)) << path_to_text(p);
 
     WineShellHost host;
-    AppState state = make_app_state(96, false, std::nullopt);
-    state.client_width = 1280;
-    state.client_height = 800;
-    start_scan(state, host, dir.path());
-    host.run_thread(0);
-    poll_scan(state, host);
+    AppState state = scanned(host, dir.path());
     ASSERT_EQ(state.mode, ViewMode::Results);
     ASSERT_EQ(state.list_rows.size(), 4u);
     const std::uint64_t size = state.tree->root_node().size, files = state.tree->total_files,
