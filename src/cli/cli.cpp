@@ -22,6 +22,12 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         return EXIT_SCANNED;
     }
 
+    if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
+        err << "vesk-cli: --cross-mounts is not available on this system\n" << CLI_USAGE;
+        return EXIT_USAGE;
+    }
+    const FileSystem& fs = o.cross_mounts ? *platform.fs_crossing_mounts : platform.fs;
+
     const PlatformPath root = platform.path_from_arg(o.folder);
     if (std::optional<std::string> why = platform.check_root(root)) {
         err << "vesk-cli: " << *why << "\n";
@@ -32,7 +38,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
     auto [sender, receiver] = make_channel<ScanEvent>();
-    run_scan(platform.fs, root, workers, cancel, progress, sender);
+    run_scan(fs, root, workers, cancel, progress, sender);
 
     Received<ScanEvent> received = receiver.try_recv();
     if (received.status != RecvStatus::Value) {

@@ -18,6 +18,8 @@ struct CliPlatform {
     // Why the path cannot be scanned (missing, not a folder), or nothing when it is a folder.
     std::function<std::optional<std::string>(const PlatformPath&)> check_root;
     unsigned processors = 0;
+    // The same listing, except that it enters mount points; null where there is none (Windows).
+    const FileSystem* fs_crossing_mounts = nullptr;
 };
 
 // Runs vesk-cli with `args` (without the program name) and returns its exit code.

@@ -42,6 +42,10 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.json = true;
             continue;
         }
+        if (a == "--cross-mounts") {
+            o.cross_mounts = true;
+            continue;
+        }
         // --threads N and --threads=N, likewise --top.
         std::string_view name = a, value;
         bool inline_value = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of vesk-cli: [--threads N] [--top K] [--json] FOLDER.
+// The command line of vesk-cli: [--threads N] [--top K] [--json] [--cross-mounts] FOLDER.
 
 #include <cstdint>
 #include <string>
@@ -10,11 +10,14 @@
 namespace vesk {
 
 inline constexpr char CLI_USAGE[] =
-    "Usage: vesk-cli [--threads N] [--top K] [--json] FOLDER\n"
+    "Usage: vesk-cli [--threads N] [--top K] [--json] [--cross-mounts] FOLDER\n"
     "Scans FOLDER and prints its totals and its K largest folders, or the whole folder tree as JSON.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"
     "  --json       print the tree as one JSON object instead\n"
+    "  --cross-mounts\n"
+    "               also enter folders on other file systems (mount points), which are otherwise\n"
+    "               listed but neither entered nor counted (not on Windows)\n"
     "Exit status: 0 scanned, 1 the folder could not be scanned, 2 bad arguments.\n";
 
 inline constexpr int EXIT_SCANNED = 0;
@@ -25,6 +28,7 @@ struct CliOptions {
     std::uint64_t threads = 0;  // 0: the default for this machine
     std::uint64_t top = 10;
     bool json = false;
+    bool cross_mounts = false;
     bool help = false;
     std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
 };

@@ -8,8 +8,9 @@
 
 namespace vesk {
 
-// Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and control characters are
-// escaped, everything else is kept as UTF-8. Ill-formed UTF-8 is written as U+FFFD.
+// Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and control characters (C0,
+// DEL and C1, as append_escaped writes them) are escaped, everything else is kept as UTF-8.
+// Ill-formed UTF-8 is written as U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 
 // {"path", "size", "files", "folders", "unreadable", "elapsed_ms", "own_size", "file_count",

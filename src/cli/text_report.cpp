@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/escape.h"
 #include "core/format.h"
 
 namespace vesk {
@@ -36,8 +37,10 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
     const Node* root = tree.node(tree.root);
     const std::uint64_t size = root ? root->size : 0;
     std::string out;
+    // Paths are shown with their control characters escaped, but not their backslashes: those
+    // separate the components of every Windows path, and the JSON output gives names exactly.
     out += "Folder      ";
-    out += root_path_text;
+    append_escaped(out, root_path_text);
     out += "\nSize        " + format_size(size) + " (" + format_count(size) + " bytes)";
     out += "\nFiles       " + format_count(tree.total_files);
     out += "\nFolders     " + format_count(tree.total_folders);
@@ -49,8 +52,10 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
     out += "\nLargest folders\n";
     for (NodeId id : ids) {
         const Node& n = tree.nodes[id];
-        out += pad_left(format_size(n.size), 10) + "  " + pad_left(format_percent(share_of_parent(n.size, size)), 6) +
-               "  " + path_to_text(n.path) + "\n";
+        out += pad_left(format_size(n.size), 10) + "  " +
+               pad_left(format_percent(share_of_parent(n.size, size)), 6) + "  ";
+        append_escaped(out, path_to_text(n.path));
+        out.push_back('\n');
     }
     return out;
 }

@@ -1,9 +1,11 @@
 #include "platform_posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,14 +20,43 @@ bool is_skipped_folder_name(std::string_view name) {
     return false;
 }
 
-int PosixCalls::open_directory(const char* path) const {
-    return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+namespace {
+
+constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+}  // namespace
+
+int PosixCalls::open_directory(const char* path) const { return ::open(path, DIRECTORY_FLAGS); }
+int PosixCalls::open_directory_at(int dir_fd, const char* path) const {
+    return ::openat(dir_fd, path, DIRECTORY_FLAGS);
 }
 DIR* PosixCalls::open_dir_stream(int fd) const { return ::fdopendir(fd); }
 struct dirent* PosixCalls::read_dir_entry(DIR* dir) const { return ::readdir(dir); }
-int PosixCalls::stat_entry(int dir_fd, const char* name, struct stat* st) const {
-    return ::fstatat(dir_fd, name, st, AT_SYMLINK_NOFOLLOW);
+
+int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
+#if defined(STATX_ATTR_MOUNT_ROOT)
+    // statx, because only it tells a mount root: a bind mount of a folder of the same file system
+    // keeps the device number. AT_NO_AUTOMOUNT: an automount point is measured as it stands rather
+    // than mounted by being looked at.
+    struct statx sx;
+    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_BLOCKS,
+                &sx) != 0)
+        return -1;
+    st->mode = sx.stx_mode;
+    st->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st->blocks = (sx.stx_mask & STATX_BLOCKS) != 0 ? sx.stx_blocks : 0;
+    st->mount_root = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    struct stat s;
+    if (::fstatat(dir_fd, name, &s, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    st->mode = s.st_mode;
+    st->device = s.st_dev;
+    st->blocks = static_cast<std::uint64_t>(s.st_blocks < 0 ? 0 : s.st_blocks);
+    st->mount_root = false;
+#endif
+    return 0;
 }
+
 void PosixCalls::close_dir_stream(DIR* dir) const { (void)::closedir(dir); }  // read-only: nothing to lose
 
 const PosixCalls& system_posix_calls() {
@@ -76,9 +107,42 @@ std::string name_text(std::string_view raw) {
     return is_well_formed_utf8(raw) ? std::string(raw) : sanitize_utf8(raw);
 }
 
-std::uint64_t on_disk_bytes(const struct stat& st) {
-    const auto blocks = static_cast<std::uint64_t>(st.st_blocks < 0 ? 0 : st.st_blocks);
+std::uint64_t on_disk_bytes(std::uint64_t blocks) {
     return blocks > U64_MAX / 512 ? U64_MAX : blocks * 512;
+}
+
+// The folder opened as open_directory would open it. A path of PATH_MAX bytes or more is refused by
+// the system, so it is opened in steps that each end before a slash and are shorter than PATH_MAX,
+// every step relative to the folder the one before opened. The steps resolve the same names as one
+// call on the whole path would, so a long path means what a short one does.
+int open_directory_any_length(const PosixCalls& calls, const PlatformPath& path) {
+    if (path.size() < PATH_MAX) return calls.open_directory(path.c_str());
+    int fd = -1;
+    std::size_t begin = 0;
+    while (begin < path.size()) {
+        std::size_t end = path.size();
+        if (end - begin >= PATH_MAX) {
+            end = path.rfind('/', begin + PATH_MAX - 1);
+            if (end == PlatformPath::npos || end <= begin) {  // one name longer than any path: not a folder
+                if (fd >= 0) (void)::close(fd);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const PlatformPath step = path.substr(begin, end - begin);
+        const int next =
+            fd < 0 ? calls.open_directory(step.c_str()) : calls.open_directory_at(fd, step.c_str());
+        const int err = errno;
+        if (fd >= 0) (void)::close(fd);  // opened read-only: nothing to lose
+        if (next < 0) {
+            errno = err;
+            return -1;
+        }
+        fd = next;
+        begin = end;
+        while (begin < path.size() && path[begin] == '/') ++begin;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -86,7 +150,7 @@ std::uint64_t on_disk_bytes(const struct stat& st) {
 ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
     if (cancel.load()) return ReadDirError::cancelled();
 
-    const int fd = calls_.open_directory(folder.c_str());
+    const int fd = open_directory_any_length(calls_, folder);
     if (fd < 0) {
         const int err = errno;
         // Gone, or replaced by a file, between being queued and being listed.
@@ -101,6 +165,17 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     }
     const DirStream dir(calls_, raw);
     const int dir_fd = ::dirfd(raw);
+
+    // The folder's own device is what a mount point below it differs in. Looking up "." also needs
+    // the permission to search the folder, as measuring any entry does: a folder that can be read but
+    // not searched fails here as one folder, with its own path, before its first entry.
+    EntryStat self;
+    if (calls_.stat_entry(dir_fd, ".", &self) != 0) {
+        const int err = errno;
+        if (err == ENOENT) return std::vector<DirEntry>{};  // removed since it was opened
+        return ReadDirError::failed(posix_error_text(folder, err));
+    }
+    const bool skip_mount_points = mount_points_ == MountPoints::Skipped;
 
     std::vector<DirEntry> entries;
     std::uint64_t seen = 0;
@@ -118,20 +193,31 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
 
         DirEntry e{name_text(raw_name), join_path(folder, raw_name), 0, false, false};
         bool is_dir = d->d_type == DT_DIR;
-        if (!is_dir) {
-            // Directories need no size; everything else, links included, is measured as itself.
-            struct stat st;  // filled by the call; zeroing it first costs more than a name copy
-            if (calls_.stat_entry(dir_fd, d->d_name, &st) != 0) {
+        bool other_mount = false;
+        // A folder is measured only to tell a mount point; everything else, links included, is
+        // measured as itself.
+        if (!is_dir || skip_mount_points) {
+            EntryStat st;  // filled by the call; zeroing it first costs more than a name copy
+            if (calls_.stat_entry(dir_fd, d->d_name, &st) == 0) {
+                is_dir = S_ISDIR(st.mode);
+                if (is_dir)
+                    other_mount = st.device != self.device || st.mount_root;
+                else
+                    e.size = on_disk_bytes(st.blocks);
+            } else {
                 const int err = errno;
-                if (err == ENOENT) continue;  // removed since the listing named it
-                return ReadDirError::failed(posix_error_text(e.path, err));
+                if (err == ENOENT) continue;  // removed since the listing named it: it holds nothing now
+                // Not following the entry, the call searches only the folder: a denial is the folder's.
+                if (err == EACCES) return ReadDirError::failed(posix_error_text(folder, err));
+                // Anything else (an I/O error, a dead network mount) keeps only this entry from being
+                // measured. It is still there, so it is kept as the listing typed it: a file of unknown
+                // size counts as one file of 0 bytes, and a folder is entered, where its own listing
+                // shows what is wrong with it as one unreadable folder rather than hiding it.
             }
-            is_dir = S_ISDIR(st.st_mode);
-            if (!is_dir) e.size = on_disk_bytes(st);
         }
         if (is_dir) {
             e.is_dir = true;
-            e.descend = !is_skipped_folder_name(e.name);
+            e.descend = !(skip_mount_points && other_mount) && !is_skipped_folder_name(e.name);
         }
         entries.push_back(std::move(e));
     }

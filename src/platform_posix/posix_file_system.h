@@ -1,12 +1,15 @@
 #pragma once
 // The core's FileSystem on POSIX systems: one folder is opened once and its entries are measured
 // relative to its descriptor. On-disk sizes come from st_blocks; symbolic links are listed (as files
-// of their own size) and never followed.
+// of their own size) and never followed. A folder on another file system than the folder listing it
+// (a mount point) is listed but, unless asked otherwise, not entered, as on Windows.
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "core/file_system.h"
@@ -19,29 +22,51 @@ inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {
 
 bool is_skipped_folder_name(std::string_view name);
 
+// What a listing needs to know of one entry, without following it.
+struct EntryStat {
+    mode_t mode = 0;
+    dev_t device = 0;
+    std::uint64_t blocks = 0;  // 512-byte units
+    bool mount_root = false;   // the root of a mount; false where the system cannot tell
+};
+
 // The system calls a listing makes; a seam so that tests can make each of them fail with an errno.
 // Every call reports failure as the system does: -1 or null, with errno set.
 class PosixCalls {
 public:
     virtual ~PosixCalls() = default;
     virtual int open_directory(const char* path) const;
+    // `path` relative to the folder open as dir_fd (or to the working folder for AT_FDCWD).
+    virtual int open_directory_at(int dir_fd, const char* path) const;
     virtual DIR* open_dir_stream(int fd) const;  // takes ownership of fd on success
     virtual struct dirent* read_dir_entry(DIR* dir) const;
-    virtual int stat_entry(int dir_fd, const char* name, struct stat* st) const;  // does not follow links
+    virtual int stat_entry(int dir_fd, const char* name, EntryStat* st) const;  // does not follow links
     virtual void close_dir_stream(DIR* dir) const;
 };
 const PosixCalls& system_posix_calls();
 
+enum class MountPoints {
+    Skipped,  // listed as folders the scan does not enter, so nothing below them is counted
+    Entered,
+};
+
 class PosixFileSystem : public FileSystem {
 public:
-    explicit PosixFileSystem(const PosixCalls& calls = system_posix_calls()) : calls_(calls) {}
+    explicit PosixFileSystem(const PosixCalls& calls = system_posix_calls(),
+                             MountPoints mount_points = MountPoints::Skipped)
+        : calls_(calls), mount_points_(mount_points) {}
+    explicit PosixFileSystem(MountPoints mount_points)
+        : PosixFileSystem(system_posix_calls(), mount_points) {}
 
+    // A folder whose path is longer than the system takes in one call is opened in steps, so depth
+    // has no limit. A folder that can be read but not searched fails as a whole, with its own path.
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     std::string display_name(const PlatformPath& path) const override;
     bool is_protected_location(const PlatformPath& path) const override;
 
 private:
     const PosixCalls& calls_;
+    MountPoints mount_points_;
 };
 
 // The folder's path joined with one name: a slash is inserted unless the folder already ends in one.

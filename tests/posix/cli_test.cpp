@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -21,16 +22,17 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     struct Case {
         std::vector<std::string> args;
         std::uint64_t threads, top;
-        bool json;
+        bool json, cross_mounts;
         std::string folder;
     };
     const Case cases[] = {
-        {{"dir"}, 0, 10, false, "dir"},
-        {{"--threads", "3", "--top", "0", "--json", "dir"}, 3, 0, true, "dir"},
-        {{"--threads=64", "--top=5", "dir"}, 64, 5, false, "dir"},
-        {{"dir", "--json"}, 0, 10, true, "dir"},
-        {{"--", "--json"}, 0, 10, false, "--json"},  // a folder named like an option
-        {{"-"}, 0, 10, false, "-"},
+        {{"dir"}, 0, 10, false, false, "dir"},
+        {{"--threads", "3", "--top", "0", "--json", "dir"}, 3, 0, true, false, "dir"},
+        {{"--threads=64", "--top=5", "dir"}, 64, 5, false, false, "dir"},
+        {{"dir", "--json"}, 0, 10, true, false, "dir"},
+        {{"--cross-mounts", "dir"}, 0, 10, false, true, "dir"},
+        {{"--", "--json"}, 0, 10, false, false, "--json"},  // a folder named like an option
+        {{"-"}, 0, 10, false, false, "-"},
     };
     for (const Case& c : cases) {
         Result<CliOptions> r = parse_cli_args(c.args);
@@ -38,6 +40,7 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
         EXPECT_EQ(r.value().threads, c.threads);
         EXPECT_EQ(r.value().top, c.top);
         EXPECT_EQ(r.value().json, c.json);
+        EXPECT_EQ(r.value().cross_mounts, c.cross_mounts);
         EXPECT_EQ(r.value().folder, c.folder);
     }
     Result<CliOptions> help = parse_cli_args({"--help"});
@@ -57,6 +60,7 @@ TEST(CliOptions, RejectsWhatItCannotUse) {
         {{"d", "--top"}, "--top needs a number"},
         {{"--verbose", "d"}, "unknown option: --verbose"},
         {{"--json=1", "d"}, "unknown option: --json=1"},
+        {{"--cross-mounts=yes", "d"}, "unknown option: --cross-mounts=yes"},
     };
     for (const auto& [args, message] : cases) {
         Result<CliOptions> r = parse_cli_args(args);
@@ -79,7 +83,10 @@ TEST(JsonOutput, EscapesQuotesBackslashesAndControlCharacters) {
         {"back\\slash", "\"back\\\\slash\""},
         {"a\nb\tc\rd\be\ff", "\"a\\nb\\tc\\rd\\be\\ff\""},
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
-        {"\x01\x1f\x7f", "\"\\u0001\\u001f\x7f\""},
+        {"\x01\x1f\x7f~", "\"\\u0001\\u001f\\u007f~\""},
+        {"\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0",
+         "\"\\u0080\\u009b\\u009f\xc2\xa0\""},  // C1 and the first after it
+        {"\x9b[2J", "\"\xef\xbf\xbd[2J\""},     // a stray byte that an 8-bit terminal takes as CSI
         {"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x93\x81", "\"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x93\x81\""},
         {"bad\xff", "\"bad\xef\xbf\xbd\""},
         {"/", "\"/\""},
@@ -169,15 +176,42 @@ TEST(TextReport, ListsTotalsAndTheLargestFoldersAtAnyDepth) {
     EXPECT_EQ(text_report(t, "root", 0).find("Largest"), std::string::npos);
 }
 
+TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b]0;owned\x07", "\\u001b]0;owned\\u0007"},  // would retitle the terminal
+        {"\x1b[2J", "\\u001b[2J"},                       // would clear the screen
+        {"two\nlines", "two\\nlines"},
+        {"cr\rtab\t", "cr\\rtab\\t"},
+        {std::string("nul\0", 4), "nul\\u0000"},
+        {"del\x7f~", "del\\u007f~"},
+        {"csi\xc2\x9bK", "csi\\u009bK"},  // C1 as UTF-8: would erase the line
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009f\xc2\xa0"},
+        {"raw\x9bK", "raw\xef\xbf\xbdK"},                                                  // a stray byte
+        {"caf\xc3\xa9 back\\slash", "caf\xc3\xa9 back\\slash"},  // kept: Windows paths are full of them
+    };
+    for (const auto& [name, shown] : cases) {
+        ScanTree t;
+        t.nodes.resize(2);
+        t.nodes[0] = Node{std::nullopt, "root", "root", {1}, 1000, 0, 0};
+        t.nodes[1] = Node{0, name, "root/" + name, {}, 1000, 1000, 1};
+        const std::string report = text_report(t, "top\x1b[2J" + name, 1);
+        EXPECT_EQ(report.rfind("Folder      top\\u001b[2J" + shown + "\nSize", 0), 0u) << shown;
+        const std::string line = "  root/" + shown + "\n";
+        ASSERT_GE(report.size(), line.size());
+        EXPECT_EQ(report.substr(report.size() - line.size()), line) << shown;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 9) << shown;
+    }
+}
+
 struct CliRun {
     int code;
     std::string out, err;
 };
 
 CliRun run(const testing::FakeFileSystem& fs, const std::vector<std::string>& args,
-           std::optional<std::string> root_problem = std::nullopt) {
+           std::optional<std::string> root_problem = std::nullopt, const FileSystem* crossing = nullptr) {
     const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
-                               [&](const PlatformPath&) { return root_problem; }, 4};
+                               [&](const PlatformPath&) { return root_problem; }, 4, crossing};
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};
@@ -214,6 +248,21 @@ TEST(Cli, ExitCodesAndMessages) {
     EXPECT_EQ(failed.err, "vesk-cli: can't scan root: Access is denied.\n");
 }
 
+TEST(Cli, CrossMountsScansWithTheListingThatEntersMountPoints) {
+    const testing::FakeFileSystem fs("a/f 100\nmounted/ !nodescend\n");
+    const testing::FakeFileSystem crossing("a/f 100\nmounted/g 50\n");
+    EXPECT_NE(run(fs, {"root"}, std::nullopt, &crossing).out.find("Files       1\n"), std::string::npos);
+    const CliRun crossed = run(fs, {"--cross-mounts", "root"}, std::nullopt, &crossing);
+    EXPECT_EQ(crossed.code, EXIT_SCANNED);
+    EXPECT_NE(crossed.out.find("Files       2\n"), std::string::npos) << crossed.out;
+
+    const CliRun unavailable = run(fs, {"--cross-mounts", "root"});
+    EXPECT_EQ(unavailable.code, EXIT_USAGE);
+    EXPECT_EQ(unavailable.err.rfind("vesk-cli: --cross-mounts is not available on this system\nUsage: ", 0),
+              0u);
+    EXPECT_TRUE(unavailable.out.empty());
+}
+
 TEST(PosixRootCheck, TellsAMissingPathAndAFileFromAFolder) {
     testing::TempDir d;
     d.write("file", 1);
@@ -226,9 +275,9 @@ TEST(PosixRootCheck, TellsAMissingPathAndAFileFromAFolder) {
     EXPECT_EQ(posix_root_problem(d / "file/x"), "no such folder: " + d / "file/x");
 }
 
-// The real program, end to end: exit status and where the words go.
-CliRun run_binary(const std::string& args) {
-    const std::string cmd = std::string(VESK_CLI_PATH) + " " + args + " 2>&1";
+// A shell command's exit status and its output, both streams together.
+CliRun run_command(const std::string& command) {
+    const std::string cmd = command + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return {-1, {}, {}};
     std::string out;
@@ -236,6 +285,11 @@ CliRun run_binary(const std::string& args) {
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     const int status = ::pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, {}};
+}
+
+// The real program, end to end: exit status and where the words go.
+CliRun run_binary(const std::string& args) {
+    return run_command(std::string(VESK_CLI_PATH) + " " + args);
 }
 
 TEST(CliProgram, ScansARealTreeWithALoopAndRefusesFilesAndMissingPaths) {
@@ -256,6 +310,46 @@ TEST(CliProgram, ScansARealTreeWithALoopAndRefusesFilesAndMissingPaths) {
     EXPECT_EQ(missing.out, "vesk-cli: no such folder: " + d / "nope" + "\n");
 
     EXPECT_EQ(run_binary("--threads 0 x").code, 2);
+}
+
+TEST(CliProgram, FolderNamesCannotReachTheTerminalAsControls) {
+    testing::TempDir d;
+    d.write("\x1b[2J\x1b]0;owned\x07/data", 9000);
+    d.write("two\nlines/data", 5000);
+    const CliRun r = run_binary("'" + d.path() + "'");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/\\u001b[2J\\u001b]0;owned\\u0007\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/two\\nlines\n"), std::string::npos) << r.out;
+}
+
+// Mounts made inside a private mount namespace, which ends with the shell that made them: nothing
+// is left mounted whatever happens to the test.
+TEST(CliProgram, MountPointsAreNeitherEnteredNorCountedUnlessAsked) {
+    if (run_command("unshare --mount --propagation private true").code != 0)
+        GTEST_SKIP() << "no private mount namespace here (needs root, util-linux unshare)";
+    testing::TempDir d;
+    d.write("a/data", 9000);
+    d.mkdir("a/again");  // a/ is bound here: the same file system, so the same device
+    d.mkdir("ram");      // a tmpfs: another device
+    const auto at = [&](std::string_view rel) { return "'" + (rel.empty() ? d.path() : d / rel) + "'"; };
+    const std::string mounts = "mount -t tmpfs vesk-test " + at("ram") + " && head -c 20000 /dev/zero > " +
+                               at("ram/data") + " && mount --bind " + at("a") + " " + at("a/again");
+    const auto scan = [&](const std::string& options) {
+        return run_command("unshare --mount --propagation private sh -c \"" + mounts + " && " +
+                           VESK_CLI_PATH + " --json " + options + " " + at("") + "\"");
+    };
+    const CliRun stays = scan("");
+    EXPECT_EQ(stays.code, 0) << stays.out;
+    EXPECT_NE(stays.out.find("\"files\":1,\"folders\":1,\"unreadable\":0,"), std::string::npos) << stays.out;
+    EXPECT_EQ(stays.out.find("\"again\""), std::string::npos) << stays.out;
+    EXPECT_EQ(stays.out.find("\"ram\""), std::string::npos) << stays.out;
+
+    // a/again holds a/ once more (with an empty again/ of its own: a bind mount is not recursive).
+    const CliRun crosses = scan("--cross-mounts");
+    EXPECT_EQ(crosses.code, 0) << crosses.out;
+    EXPECT_NE(crosses.out.find("\"files\":3,\"folders\":4,\"unreadable\":0,"), std::string::npos)
+        << crosses.out;
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <set>
+#include <stdexcept>
 
+#include "as_nobody.h"
 #include "core/scan.h"
 #include "platform_posix/posix_error_text.h"
 #include "temp_dir.h"
@@ -167,13 +173,14 @@ bool permissions_are_enforced(const std::string& denied_dir) {
 }
 
 TEST(PosixFileSystem, AFolderWithoutPermissionIsUnreadableAndAsRootFailsTheScan) {
+    VESK_RUN_AS_NOBODY();
     TempDir d;
     d.write("ok/f", 4096);
     d.write("locked/hidden", 4096);
     ASSERT_EQ(::chmod((d / "locked").c_str(), 0), 0);
     if (!permissions_are_enforced(d / "locked"))
-        GTEST_SKIP() << "running with privileges that ignore folder permissions (root?); the errno path is "
-                        "covered through the PosixCalls seam";
+        GTEST_SKIP() << "running with privileges that ignore folder permissions; the errno path is covered "
+                        "through the PosixCalls seam";
 
     const PosixFileSystem fs;
     const ScanTree t = finished(scan(fs, d.path()));
@@ -189,6 +196,41 @@ TEST(PosixFileSystem, AFolderWithoutPermissionIsUnreadableAndAsRootFailsTheScan)
     EXPECT_EQ(failed->message, std::string(std::strerror(EACCES)) + " (" + d / "locked" + ")");
 }
 
+// A folder whose names can be listed (r) but whose entries cannot be looked up (no x).
+TEST(PosixFileSystem, AFolderThatCanBeListedButNotSearchedIsOneUnreadableFolder) {
+    VESK_RUN_AS_NOBODY();
+    TempDir d;
+    d.write("ok/f", 4096);
+    d.write("files_only/a", 4096);
+    d.write("files_only/b", 4096);
+    d.write("folders_only/x/f", 4096);  // typed as folders by the listing: with mounts entered, never measured
+    d.mkdir("folders_only/y");
+    for (const char* rel : {"files_only", "folders_only"}) ASSERT_EQ(::chmod((d / rel).c_str(), 0444), 0);
+    struct stat st;
+    if (::lstat((d / "files_only/a").c_str(), &st) == 0)
+        GTEST_SKIP() << "running with privileges that ignore folder permissions";
+
+    for (MountPoints mounts : {MountPoints::Skipped, MountPoints::Entered}) {
+        const PosixFileSystem fs(mounts);
+        const ScanTree t = finished(scan(fs, d.path()));
+        EXPECT_EQ(t.unreadable_folders, 2u);  // each folder once, and nothing below it tried
+        EXPECT_EQ(t.total_files, 1u);
+        EXPECT_EQ(t.total_folders, 3u);
+        for (const char* name : {"files_only", "folders_only"}) {
+            const Node* n = child(t, t.root_node(), name);
+            ASSERT_NE(n, nullptr) << name;
+            EXPECT_EQ(n->size, 0u) << name;
+            EXPECT_TRUE(n->children.empty()) << name;
+
+            // As the scanned folder itself: the message names the folder, not an entry in it.
+            const ScanEvent e = scan(fs, d / name);
+            const auto* failed = std::get_if<ScanEvent::Failed>(&e.outcome);
+            ASSERT_NE(failed, nullptr) << name;
+            EXPECT_EQ(failed->message, std::string(std::strerror(EACCES)) + " (" + d / name + ")");
+        }
+    }
+}
+
 // Real calls, except those a test makes fail with a chosen errno.
 class FaultyCalls : public PosixCalls {
 public:
@@ -196,14 +238,26 @@ public:
     int fdopen_errno = 0;
     int readdir_errno_after = -1;  // fail the readdir call after this many successful ones
     int readdir_errno = EIO;
+    int open_at_errno = 0;
     std::string stat_fail_name;
     int stat_errno = 0;
+    std::set<std::string> on_other_device;  // names that stat as on another device
+    std::set<std::string> mount_roots;      // names that stat as the root of a mount
     std::atomic<bool>* cancel_after_entries = nullptr;
     int cancel_after = 0;
+    mutable std::atomic<std::size_t> longest_open{0};  // the longest path handed to an open call
+    mutable std::atomic<int> opens_at{0};
 
     int open_directory(const char* path) const override {
+        note_open(path);
         if (open_errno) return errno = open_errno, -1;
         return PosixCalls::open_directory(path);
+    }
+    int open_directory_at(int dir_fd, const char* path) const override {
+        note_open(path);
+        ++opens_at;
+        if (open_at_errno) return errno = open_at_errno, -1;
+        return PosixCalls::open_directory_at(dir_fd, path);
     }
     DIR* open_dir_stream(int fd) const override {
         if (fdopen_errno) return errno = fdopen_errno, nullptr;
@@ -215,13 +269,21 @@ public:
         if (readdir_errno_after >= 0 && calls_ > readdir_errno_after) return errno = readdir_errno, nullptr;
         return PosixCalls::read_dir_entry(dir);
     }
-    int stat_entry(int dir_fd, const char* name, struct stat* st) const override {
+    int stat_entry(int dir_fd, const char* name, EntryStat* st) const override {
         if (stat_errno && stat_fail_name == name) return errno = stat_errno, -1;
-        return PosixCalls::stat_entry(dir_fd, name, st);
+        if (PosixCalls::stat_entry(dir_fd, name, st) != 0) return -1;
+        if (on_other_device.count(name)) st->device = makedev(major(st->device) + 1, minor(st->device));
+        if (mount_roots.count(name)) st->mount_root = true;
+        return 0;
     }
 
 private:
-    mutable int calls_ = 0;
+    void note_open(const char* path) const {
+        const std::size_t n = std::strlen(path);
+        for (std::size_t seen = longest_open; n > seen && !longest_open.compare_exchange_weak(seen, n);) {
+        }
+    }
+    mutable std::atomic<int> calls_{0};
 };
 
 std::string error_of(const ReadDirResult& r) { return r ? "(listed)" : r.error().message; }
@@ -241,7 +303,10 @@ TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
         {"open", [](FaultyCalls& c) { c.open_errno = ELOOP; }, ELOOP, text},
         {"fdopendir", [](FaultyCalls& c) { c.fdopen_errno = ENOMEM; }, ENOMEM, text},
         {"readdir midway", [](FaultyCalls& c) { c.readdir_errno_after = 4; }, EIO, text},
-        {"fstatat", [](FaultyCalls& c) { c.stat_fail_name = "f3", c.stat_errno = EACCES; }, EACCES, text + "/f3"},
+        // Denied without following the entry: the folder cannot be searched, so the folder fails.
+        {"fstatat", [](FaultyCalls& c) { c.stat_fail_name = "f3", c.stat_errno = EACCES; }, EACCES, text},
+        {"fstatat of the folder", [](FaultyCalls& c) { c.stat_fail_name = ".", c.stat_errno = EIO; }, EIO,
+         text},
     };
     for (const Case& c : cases) {
         FaultyCalls calls;
@@ -271,6 +336,144 @@ TEST(PosixFileSystem, VanishedEntriesAndFoldersAreNotErrors) {
     ASSERT_TRUE(r);
     ASSERT_EQ(r.value().size(), 1u);
     EXPECT_EQ(r.value()[0].name, "b");
+}
+
+TEST(PosixFileSystem, AnEntryThatCannotBeMeasuredIsKeptAsTheListingTypedIt) {
+    TempDir d;
+    d.write("file", 4096);
+    d.write("sub/inner", 4096);
+    d.write("other", 4096);
+    struct Case {
+        const char* name;
+        int err;
+        bool listed, is_dir, descend;
+        std::uint64_t files;  // counted by a scan
+    };
+    const Case cases[] = {
+        {"file", ENOENT, false, false, false, 2},  // gone since the listing: nothing to count
+        {"file", EIO, true, false, false, 3},      // still there, size unknown: one file of 0 bytes
+        {"sub", EIO, true, true, true, 3},         // entered: its own listing tells what is wrong
+        {"sub", ENOENT, false, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        FaultyCalls calls;
+        calls.stat_fail_name = c.name;
+        calls.stat_errno = c.err;
+        const PosixFileSystem fs(calls);
+        ReadDirResult r = fs.read_dir(d.path(), never);
+        ASSERT_TRUE(r) << c.name << " " << c.err;
+        auto m = by_name(r.value());
+        ASSERT_EQ(m.count(c.name), c.listed ? 1u : 0u) << c.name << " " << c.err;
+        EXPECT_EQ(m.size(), c.listed ? 3u : 2u);
+        if (c.listed) {
+            EXPECT_EQ(m[c.name].is_dir, c.is_dir) << c.name << " " << c.err;
+            EXPECT_EQ(m[c.name].descend, c.descend) << c.name << " " << c.err;
+            EXPECT_EQ(m[c.name].size, 0u) << c.name << " " << c.err;
+        }
+        EXPECT_EQ(finished(scan(fs, d.path())).total_files, c.files) << c.name << " " << c.err;
+    }
+}
+
+TEST(PosixFileSystem, AMountPointIsListedButNeitherEnteredNorCounted) {
+    TempDir d;
+    d.write("plain/f", 4096);
+    d.write("other_device/f", 4096);
+    d.write("bound_here/f", 4096);  // a bind mount of the same file system keeps the device
+    d.write("file_elsewhere", 4096);
+    FaultyCalls calls;
+    calls.on_other_device = {"other_device", "file_elsewhere"};
+    calls.mount_roots = {"bound_here"};
+    struct Case {
+        MountPoints mounts;
+        bool enters;
+        std::uint64_t folders, files;
+    };
+    for (const Case& c : {Case{MountPoints::Skipped, false, 1, 2}, Case{MountPoints::Entered, true, 3, 4}}) {
+        const PosixFileSystem fs(calls, c.mounts);
+        ReadDirResult r = fs.read_dir(d.path(), never);
+        ASSERT_TRUE(r);
+        auto m = by_name(r.value());
+        EXPECT_TRUE(m["plain"].descend);
+        for (const char* name : {"other_device", "bound_here"}) {
+            EXPECT_TRUE(m[name].is_dir) << name;
+            EXPECT_EQ(m[name].descend, c.enters) << name;
+        }
+        EXPECT_FALSE(m["file_elsewhere"].is_dir);  // a file is counted wherever it lies
+        EXPECT_EQ(m["file_elsewhere"].size, disk_bytes(d / "file_elsewhere"));
+
+        const ScanTree t = finished(scan(fs, d.path()));
+        EXPECT_EQ(t.total_folders, c.folders);
+        EXPECT_EQ(t.total_files, c.files);
+        EXPECT_EQ(child(t, t.root_node(), "other_device") != nullptr, c.enters);
+    }
+}
+
+struct Chain {
+    std::string deepest;  // the path of the deepest folder
+    std::uint64_t files = 0, bytes = 0;
+};
+
+// A chain of `depth` folders named `name` in `root`, made relative to descriptors since its paths
+// outgrow PATH_MAX, with a file in the folders at depths 0, every, 2 × every, ... and the deepest.
+Chain make_chain(const std::string& root, const std::string& name, int depth, int every) {
+    Chain chain{root, 0, 0};
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open " + root);
+    for (int level = 0;; ++level) {
+        if (level % every == 0 || level == depth) {
+            const int file = ::openat(fd, "data", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (file < 0) throw std::runtime_error("create data at depth " + std::to_string(level));
+            testing::write_data(file, 1000 + static_cast<std::uint64_t>(level), "data");
+            struct stat st;
+            ::fstat(file, &st);
+            ::close(file);
+            ++chain.files;
+            chain.bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
+        }
+        if (level == depth) break;
+        if (::mkdirat(fd, name.c_str(), 0755) != 0)
+            throw std::runtime_error("mkdir at depth " + std::to_string(level));
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        if (next < 0) throw std::runtime_error("open at depth " + std::to_string(level));
+        fd = next;
+        chain.deepest += "/" + name;
+    }
+    ::close(fd);
+    return chain;
+}
+
+TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
+    struct Case {
+        int depth;
+        const char* name;
+        int every;
+    };
+    // Paths of about 15,000 and 10,000 bytes: each folder below the first few hundred levels takes
+    // several steps to reach.
+    for (const Case& c : {Case{1500, "directory", 100}, Case{5000, "d", 1000}}) {
+        TempDir d;
+        const Chain chain = make_chain(d.path(), c.name, c.depth, c.every);
+        ASSERT_GT(chain.deepest.size(), 2u * PATH_MAX);
+
+        FaultyCalls calls;
+        const PosixFileSystem fs(calls);
+        const ScanTree t = finished(scan(fs, d.path()));
+        EXPECT_EQ(t.unreadable_folders, 0u) << c.depth;
+        EXPECT_EQ(t.total_folders, static_cast<std::uint64_t>(c.depth));
+        EXPECT_EQ(t.total_files, chain.files) << c.depth;
+        EXPECT_EQ(t.root_node().size, chain.bytes) << c.depth;
+        EXPECT_EQ(t.nodes.back().path, chain.deepest);  // shown by its whole path, as any other folder
+        EXPECT_EQ(t.nodes.back().file_count, 1u) << c.depth;
+        EXPECT_LT(calls.longest_open.load(), static_cast<std::size_t>(PATH_MAX)) << c.depth;
+        EXPECT_GT(calls.opens_at.load(), 0) << c.depth;
+
+        // A step that fails fails the folder, named by its whole path.
+        FaultyCalls denied;
+        denied.open_at_errno = EACCES;
+        EXPECT_EQ(error_of(PosixFileSystem(denied).read_dir(chain.deepest, never)),
+                  system_error_text(EACCES) + " (" + chain.deepest + ")");
+    }
 }
 
 TEST(PosixFileSystem, CancellationIsSeenBeforeListingAndEvery256Entries) {

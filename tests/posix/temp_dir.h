@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it (permissions
-// restored first) when the fixture ends.
+// restored first, at any depth) when the fixture ends.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +27,9 @@ public:
 private:
     std::string path_;
 };
+
+// Writes `bytes` bytes of data to the open file and flushes them; throws naming `what` on failure.
+void write_data(int fd, std::uint64_t bytes, const std::string& what);
 
 // st_blocks × 512 of a path, not following a link.
 std::uint64_t disk_bytes(const std::string& path);
