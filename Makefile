@@ -8,21 +8,31 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(filter true,$(CI)),-DVESK_WERROR=ON)
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: all test deps native asan tsan win run bench screenshots clean
+.PHONY: all test deps native asan tsan win run bench screenshots clean FORCE
 
 all: native win
 
 deps:
 	@./tools/install-deps.sh
 
+# A tree is configured again when its flags change (CI=true turns on -Werror): configure-flags holds
+# them and is rewritten only when they differ (or the tree has no cache), and the configure step
+# depends on it. Its mark is a file of its own: cmake leaves an unchanged CMakeCache.txt alone, and a
+# touched one would make every build configure again.
 define tree
-$(BUILD)/$(1)/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/$(1) $(CMAKE_FLAGS) $(2)
+$(BUILD)/$(1)/configure-flags: FORCE
+	@mkdir -p $(BUILD)/$(1)
+	@[ -f $(BUILD)/$(1)/CMakeCache.txt ] && echo '$(CMAKE_FLAGS) $(2)' | cmp -s - $$@ || \
+	  echo '$(CMAKE_FLAGS) $(2)' >$$@
 
-$(1): $(BUILD)/$(1)/CMakeCache.txt
+$(BUILD)/$(1)/configured: $(BUILD)/$(1)/configure-flags
+	cmake -S . -B $(BUILD)/$(1) $(CMAKE_FLAGS) $(2)
+	@touch $$@
+
+$(1): $(BUILD)/$(1)/configured
 	cmake --build $(BUILD)/$(1) -j $(JOBS)
 endef
 

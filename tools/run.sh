@@ -15,12 +15,9 @@ if [ -z "${VESK_RUN_INNER:-}" ] && [ -n "${DISPLAY:-}" ] && xdotool getdisplayge
 fi
 
 if [ -z "${VESK_RUN_INNER:-}" ]; then
-  for n in $(seq 70 79); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  echo "No display: running Vesk on a virtual display ($display) to take a screenshot."
+  echo "No display: running Vesk on a virtual display to take a screenshot."
   wineserver -k >/dev/null 2>&1
-  VESK_RUN_INNER=1 exec "$tools/with-display.sh" "$display" bash "$0" "$@"
+  VESK_RUN_INNER=1 exec "$tools/with-display.sh" bash "$0" "$@"
 fi
 
 cd "$build"

@@ -62,13 +62,13 @@ vesk::AppState make_results_state(std::size_t folders, std::size_t list_rows) {
 
 void BM_SortListRows(benchmark::State& state) {
     const std::vector<vesk::ListRow> rows = make_list_rows(static_cast<std::size_t>(state.range(0)));
-    const auto column = static_cast<std::uint8_t>(state.range(1));
+    const auto column = static_cast<vesk::ListColumn>(state.range(1));
     std::vector<vesk::ListRow> work;
     for (auto _ : state) {
         state.PauseTiming();
         work = rows;
         state.ResumeTiming();
-        vesk::sort_list_rows(work, column, column != 0);
+        vesk::sort_list_rows(work, column, column != vesk::ListColumn::Name);
         benchmark::DoNotOptimize(work.data());
     }
 }

@@ -29,12 +29,12 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const FileSystem& fs = o.cross_mounts ? *platform.fs_crossing_mounts : platform.fs;
 
     const PlatformPath root = platform.path_from_arg(o.folder);
-    if (std::optional<std::string> why = platform.check_root(root)) {
-        err << "vesk-cli: " << *why << "\n";
+    if (Result<void> scannable = platform.check_root(root); !scannable) {
+        err << "vesk-cli: " << scannable.error().message << "\n";
         return EXIT_SCAN_FAILED;
     }
 
-    const std::uint64_t workers = o.threads != 0 ? o.threads : default_scan_workers(platform.processors);
+    const std::uint64_t workers = o.threads != 0 ? o.threads : scan_worker_count(platform.processors);
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
     auto [sender, receiver] = make_channel<ScanEvent>();

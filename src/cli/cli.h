@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/result.h"
 
 namespace vesk {
 
@@ -15,8 +16,8 @@ struct CliPlatform {
     const FileSystem& fs;
     // The argument as a path to scan.
     std::function<PlatformPath(const std::string&)> path_from_arg;
-    // Why the path cannot be scanned (missing, not a folder), or nothing when it is a folder.
-    std::function<std::optional<std::string>(const PlatformPath&)> check_root;
+    // Succeeds when the path is a folder; the error says why it cannot be scanned (missing, not a folder).
+    std::function<Result<void>(const PlatformPath&)> check_root;
     unsigned processors = 0;
     // The same listing, except that it enters mount points; null where there is none (Windows).
     const FileSystem* fs_crossing_mounts = nullptr;

@@ -1,6 +1,5 @@
 #include "cli/cli_options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -71,11 +70,6 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
     }
     if (!have_folder && !o.help) return Error{"no folder given"};
     return o;
-}
-
-std::uint64_t default_scan_workers(unsigned processors) {
-    if (processors == 0) return 4;
-    return std::clamp<std::uint64_t>(processors, 2, 8);
 }
 
 }  // namespace vesk

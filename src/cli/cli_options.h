@@ -36,7 +36,4 @@ struct CliOptions {
 // The options of `args` (without the program name), or a message saying what is wrong.
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args);
 
-// The window's rule: the processor count clamped to 2..8, or 4 when the system reports none.
-std::uint64_t default_scan_workers(unsigned processors);
-
 }  // namespace vesk

@@ -7,24 +7,25 @@
 #include <thread>
 
 #include "cli/cli.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/system_error_text.h"
 
 namespace {
 
-std::optional<std::string> root_problem(const vesk::PlatformPath& path) {
+vesk::Result<void> root_problem(const vesk::PlatformPath& path) {
     const vesk::WidePath extended = vesk::to_extended_path(path);
     const DWORD attributes = GetFileAttributesW(extended.c_str());
     const std::string text = vesk::wide_to_text(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
-            return "no such folder: " + text;
-        return vesk::path_error_text(path, code);
+            return vesk::Error{"no such folder: " + text};
+        return vesk::Error{vesk::path_error_text(path, code)};
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "not a folder: " + text;
-    return std::nullopt;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return vesk::Error{"not a folder: " + text};
+    return {};
 }
 
 class ConsoleUtf8 {

@@ -8,15 +8,15 @@
 
 namespace vesk {
 
-std::optional<std::string> posix_root_problem(const PlatformPath& path) {
+Result<void> posix_root_problem(const PlatformPath& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         const int err = path.empty() ? ENOENT : errno;
-        if (err == ENOENT || err == ENOTDIR) return "no such folder: " + path_to_text(path);
-        return posix_error_text(path, err);
+        if (err == ENOENT || err == ENOTDIR) return Error{"no such folder: " + path_to_text(path)};
+        return Error{posix_error_text(path, err)};
     }
-    if (!S_ISDIR(st.st_mode)) return "not a folder: " + path_to_text(path);
-    return std::nullopt;
+    if (!S_ISDIR(st.st_mode)) return Error{"not a folder: " + path_to_text(path)};
+    return {};
 }
 
 }  // namespace vesk

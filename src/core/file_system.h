@@ -2,9 +2,11 @@
 // The interface through which the core reaches the disk. One instance is shared by every scan
 // thread, which call it concurrently.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform_path.h"
@@ -35,6 +37,13 @@ using ReadDirResult = Result<std::vector<DirEntry>, ReadDirError>;
 
 // Checked once before listing and once every this many entries, while listing and while merging.
 inline constexpr std::uint64_t CANCEL_CHECK_INTERVAL = 256;
+
+// Folders that every file system lists but never enters (the system's own, which a user cannot
+// clear), matched ignoring ASCII case, as Windows names them.
+inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"System Volume Information",
+                                                                         "$WinREAgent", "Config.Msi"};
+
+bool is_skipped_folder_name(std::string_view name);
 
 class FileSystem {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // Failures as values: a Result holds either a value or an error, and must be looked at.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -29,6 +30,23 @@ public:
 
 private:
     std::variant<T, E> v_;
+};
+
+// An outcome without a value: success, or an error. `return {};` is the success.
+template <class E>
+class [[nodiscard]] Result<void, E> {
+public:
+    Result() noexcept = default;
+    Result(E error) : error_(std::move(error)) {}
+
+    bool ok() const noexcept { return !error_.has_value(); }
+    explicit operator bool() const noexcept { return ok(); }
+
+    const E& error() const& { return *error_; }
+    E&& error() && { return *std::move(error_); }
+
+private:
+    std::optional<E> error_;
 };
 
 }  // namespace vesk

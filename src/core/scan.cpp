@@ -161,6 +161,11 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
     }
 }
 
+std::uint64_t scan_worker_count(std::uint32_t processors) {
+    if (processors == 0) return 4;
+    return std::clamp<std::uint64_t>(processors, 2, 8);
+}
+
 void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t workers,
               const std::atomic<bool>& cancel, ScanProgress& progress, const Sender<ScanEvent>& events,
               const ThreadLauncher& launcher) {

@@ -24,6 +24,10 @@ namespace vesk {
 
 inline constexpr std::uint64_t MAX_SCAN_WORKERS = 64;
 
+// Workers to ask for when nobody chose: the processors, clamped to 2..8, or 4 when the system reports
+// none. The window and vesk-cli scan alike.
+std::uint64_t scan_worker_count(std::uint32_t processors);
+
 // Live counters, written by the scan threads and read by the window whenever it paints.
 struct ScanProgress {
     std::atomic<std::uint64_t> files{0};

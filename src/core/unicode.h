@@ -71,6 +71,33 @@ inline std::string sort_key(std::string_view name) { return to_lower_full(name);
 // Equality ignoring the case of ASCII letters only.
 bool equals_ascii_ci(std::string_view a, std::string_view b);
 
+// A..Z or a..z, in any unit type (bytes, UTF-16 units, code points).
+template <class C>
+constexpr bool is_ascii_letter(C c) noexcept {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Blank, tab, CR, LF, vertical tab or form feed: what C's isspace means in the "C" locale.
+template <class C>
+constexpr bool is_ascii_space(C c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The text without the ASCII white space at its two ends; a view into `text`.
+template <class C>
+constexpr std::basic_string_view<C> trimmed(std::basic_string_view<C> text) noexcept {
+    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+template <class C>
+constexpr std::basic_string_view<C> trimmed(const std::basic_string<C>& text) noexcept {
+    return trimmed(std::basic_string_view<C>(text));
+}
+// A view into a temporary would dangle.
+template <class C>
+std::basic_string_view<C> trimmed(std::basic_string<C>&& text) = delete;
+
 // The Unicode version the lower-case table was generated from.
 std::string_view unicode_version();
 

@@ -10,15 +10,10 @@
 #include <cstring>
 
 #include "core/saturating.h"
+#include "core/unique_resource.h"
 #include "platform_posix/posix_error_text.h"
 
 namespace vesk {
-
-bool is_skipped_folder_name(std::string_view name) {
-    for (std::string_view skipped : SKIPPED_FOLDER_NAMES)
-        if (equals_ascii_ci(name, skipped)) return true;
-    return false;
-}
 
 namespace {
 
@@ -75,18 +70,18 @@ PlatformPath join_path(const PlatformPath& folder, std::string_view name) {
 
 namespace {
 
-class DirStream {
-public:
-    DirStream(const PosixCalls& calls, DIR* dir) : calls_(calls), dir_(dir) {}
-    DirStream(const DirStream&) = delete;
-    DirStream& operator=(const DirStream&) = delete;
-    ~DirStream() { calls_.close_dir_stream(dir_); }
-    DIR* get() const { return dir_; }
-
-private:
-    const PosixCalls& calls_;
-    DIR* dir_;
+// A directory stream together with the calls that opened it, so that it is closed through them too.
+struct dir_stream_traits {
+    struct pointer {
+        const PosixCalls* calls = nullptr;
+        DIR* dir = nullptr;
+        // Whether a stream is owned depends on the stream alone.
+        friend bool operator==(const pointer& a, const pointer& b) noexcept { return a.dir == b.dir; }
+    };
+    static constexpr pointer invalid() noexcept { return {}; }
+    static void close(pointer p) noexcept { p.calls->close_dir_stream(p.dir); }
 };
+using DirStream = unique_resource<dir_stream_traits>;
 
 // Names are nearly always well-formed UTF-8: they are checked and copied once, and only an
 // ill-formed one is rebuilt with U+FFFD in place of its bad bytes.
@@ -163,7 +158,7 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
         (void)::close(fd);  // fdopendir leaves the descriptor to us when it fails
         return ReadDirError::failed(posix_error_text(folder, err));
     }
-    const DirStream dir(calls_, raw);
+    const DirStream dir(dir_stream_traits::pointer{&calls_, raw});
     const int dir_fd = ::dirfd(raw);
 
     // The folder's own device is what a mount point below it differs in. Looking up "." also needs
@@ -181,7 +176,7 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     std::uint64_t seen = 0;
     for (;;) {
         errno = 0;
-        const struct dirent* d = calls_.read_dir_entry(dir.get());
+        const struct dirent* d = calls_.read_dir_entry(dir.get().dir);
         if (d == nullptr) {
             if (errno != 0) return ReadDirError::failed(posix_error_text(folder, errno));
             break;

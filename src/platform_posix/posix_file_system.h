@@ -8,19 +8,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "core/file_system.h"
 
 namespace vesk {
-
-// Folders that are listed but never entered, ignoring ASCII case, as on Windows.
-inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {
-    "System Volume Information", "$WinREAgent", "Config.Msi"};
-
-bool is_skipped_folder_name(std::string_view name);
 
 // What a listing needs to know of one entry, without following it.
 struct EntryStat {

@@ -1,38 +1,5 @@
 #pragma once
-// One owner type for every Windows handle: the traits name the handle type, its invalid value and how it
-// is closed. Owners move but never copy, so no handle is closed twice.
+// The owner of Windows handles is the core's unique_resource; the traits of each kind of handle live
+// beside the code that uses it (fs_win/handles.h, paint/gdi_handles.h, shell/com_ptr.h).
 
-#include <utility>
-
-namespace vesk {
-
-template <class Traits>
-class unique_resource {
-public:
-    using pointer = typename Traits::pointer;
-
-    unique_resource() noexcept = default;
-    explicit unique_resource(pointer p) noexcept : p_(p) {}
-    unique_resource(unique_resource&& o) noexcept : p_(std::exchange(o.p_, Traits::invalid())) {}
-    unique_resource& operator=(unique_resource&& o) noexcept {
-        reset(std::exchange(o.p_, Traits::invalid()));
-        return *this;
-    }
-    unique_resource(const unique_resource&) = delete;
-    unique_resource& operator=(const unique_resource&) = delete;
-    ~unique_resource() { reset(); }
-
-    void reset(pointer p = Traits::invalid()) noexcept {
-        if (p_ != Traits::invalid()) Traits::close(p_);
-        p_ = p;
-    }
-    // Gives up ownership without closing.
-    [[nodiscard]] pointer release() noexcept { return std::exchange(p_, Traits::invalid()); }
-    [[nodiscard]] pointer get() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != Traits::invalid(); }
-
-private:
-    pointer p_ = Traits::invalid();
-};
-
-}  // namespace vesk
+#include "core/unique_resource.h"

@@ -18,6 +18,10 @@ ViewMode effective_mode(const AppState& state) noexcept {
     return state.mode;
 }
 
+bool shows_results(const AppState& state) noexcept {
+    return effective_mode(state) == ViewMode::Results;
+}
+
 void reset_view(AppState& state) noexcept {
     state.folder_in_view = 0;
     state.tree_selection.reset();

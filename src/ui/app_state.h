@@ -47,7 +47,7 @@ struct AppState {
     std::int32_t list_scroll = 0;
     HitTarget hover;
 
-    std::uint8_t sort_column = 1;  // 0 Name, 1 Size, 2 % of Parent, 3 Items
+    ListColumn sort_column = ListColumn::Size;
     bool sort_descending = true;
     bool list_has_focus = true;  // false: the tree has the keyboard
     std::int32_t mouse_x = -1;
@@ -64,6 +64,10 @@ AppState make_app_state(std::uint32_t dpi, bool dark_mode, std::optional<std::st
 // The mode that layout, painting, hit testing and the button rules follow: a Results mode without a
 // tree shows the welcome screen.
 ViewMode effective_mode(const AppState& state) noexcept;
+
+// Whether the window shows the results of a scan (the effective mode is Results): what the commands
+// and keys that act on the tree and the list ask first.
+bool shows_results(const AppState& state) noexcept;
 
 // Puts every view field back to its initial value; called whenever the tree is replaced or dropped, so
 // no row, selection or hover can refer to a node of another tree.

@@ -7,10 +7,6 @@
 namespace vesk {
 namespace {
 
-bool showing_results(const AppState& state) {
-    return effective_mode(state) == ViewMode::Results;
-}
-
 const ListRow* selected_row(const AppState& state) {
     if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return nullptr;
     return &state.list_rows[*state.list_selection];
@@ -26,7 +22,7 @@ void scan_folder(AppState& state, WindowHost& host) {
 }
 
 void reveal(AppState& state, WindowHost& host) {
-    if (!showing_results(state)) return;
+    if (!shows_results(state)) return;
     std::optional<PlatformPath> target;
     if (const ListRow* row = selected_row(state))
         target = row->path;
@@ -123,8 +119,9 @@ void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::i
 }
 
 void show_reveal(WindowHost& host, const PlatformPath& path) {
-    const auto error = host.reveal_in_explorer(path);
-    if (error && !host.window_closed()) host.show_error("Couldn't reveal in Explorer", *error);
+    const Result<void> revealed = host.reveal_in_explorer(path);
+    if (!revealed && !host.window_closed())
+        host.show_error("Couldn't reveal in Explorer", revealed.error().message);
 }
 
 }  // namespace vesk

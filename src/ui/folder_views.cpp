@@ -28,7 +28,7 @@ int compare_bytes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void sort_list_rows(std::span<ListRow> rows, std::uint8_t column, bool descending) {
+void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending) {
     // Lower-case keys are made once per row, not once per comparison.
     std::vector<std::string> keys;
     keys.reserve(rows.size());
@@ -41,28 +41,28 @@ void sort_list_rows(std::span<ListRow> rows, std::uint8_t column, bool descendin
     const auto primary = [&](std::size_t a, std::size_t b) -> int {
         const ListRow &x = rows[a], &y = rows[b];
         switch (column) {
-            case 0:
+            case ListColumn::Name:
                 return name_order(a, b);
-            case 1:
+            case ListColumn::Size:
                 return x.size < y.size ? -1 : x.size > y.size ? 1 : 0;
-            case 2: {
+            case ListColumn::PercentOfParent: {
                 // NaN below every number; two NaNs are equal.
                 const bool xn = std::isnan(x.percent), yn = std::isnan(y.percent);
                 if (xn || yn) return xn == yn ? 0 : xn ? -1 : 1;
                 return x.percent < y.percent ? -1 : x.percent > y.percent ? 1 : 0;
             }
-            default: {
-                const std::uint64_t xi = x.items.value_or(0), yi = y.items.value_or(0);
-                return xi < yi ? -1 : xi > yi ? 1 : 0;
-            }
+            case ListColumn::Items:
+                break;
         }
+        const std::uint64_t xi = x.items.value_or(0), yi = y.items.value_or(0);
+        return xi < yi ? -1 : xi > yi ? 1 : 0;
     };
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         int c = primary(a, b);
         if (descending) c = -c;
-        if (c == 0 && column != 0) c = name_order(a, b);
+        if (c == 0 && column != ListColumn::Name) c = name_order(a, b);
         return c < 0;
     });
     std::vector<ListRow> sorted;
@@ -216,12 +216,12 @@ void collapse(AppState& state, WindowHost& host, NodeId node) {
     expansion_changed(state, host);
 }
 
-void set_sort(AppState& state, WindowHost& host, std::uint8_t column) {
+void set_sort(AppState& state, WindowHost& host, ListColumn column) {
     if (column == state.sort_column) {
         state.sort_descending = !state.sort_descending;
     } else {
         state.sort_column = column;
-        state.sort_descending = column != 0;
+        state.sort_descending = column != ListColumn::Name;
     }
     std::optional<NodeId> selected_node;
     std::optional<PlatformPath> selected_path;

@@ -22,16 +22,15 @@ void expand(AppState& state, WindowHost& host, NodeId node);
 void collapse(AppState& state, WindowHost& host, NodeId node);
 // A click on a column header: flips the direction of the sorted column, or sorts by a new one; the
 // selected item stays selected.
-void set_sort(AppState& state, WindowHost& host, std::uint8_t column);
+void set_sort(AppState& state, WindowHost& host, ListColumn column);
 // Double click or Enter on a list row: opens a folder, reveals a file.
 void open_list_row(AppState& state, WindowHost& host, std::uint64_t index);
 void ensure_list_row_visible(AppState& state, std::uint64_t index);
 void ensure_tree_node_visible(AppState& state, NodeId node);
 void clamp_scrolls(AppState& state);
 
-// The list order: a stable sort by one column (0 Name, 1 Size, 2 % of Parent, 3 Items), ties of the
-// numeric columns by name ascending.
-void sort_list_rows(std::span<ListRow> rows, std::uint8_t column, bool descending);
+// The list order: a stable sort by one column, ties of the numeric columns by name ascending.
+void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending);
 
 // Whether two paths have the same components (separators / and \ alike, repeated separators and "."
 // components ignored).

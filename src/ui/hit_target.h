@@ -16,23 +16,28 @@ enum class HitKind : std::uint8_t {
     TreemapCell = 5,
 };
 
-// Column ids of the folder list.
-inline constexpr std::uint8_t COLUMN_NAME = 0;
-inline constexpr std::uint8_t COLUMN_SIZE = 1;
-inline constexpr std::uint8_t COLUMN_PERCENT = 2;
-inline constexpr std::uint8_t COLUMN_ITEMS = 3;
+// The columns of the folder list, left to right: what the list is sorted by and the id of a column
+// header's hit target.
+enum class ListColumn : std::uint8_t {
+    Name = 0,
+    Size = 1,
+    PercentOfParent = 2,
+    Items = 3,
+};
+
+inline constexpr std::uint8_t LIST_COLUMN_COUNT = 4;
 
 struct HitTarget {
     HitKind kind = HitKind::Nothing;
-    std::uint8_t id = 0;      // a ButtonId for buttons, a column id for column headers
+    std::uint8_t id = 0;      // a ButtonId for buttons, a ListColumn for column headers
     std::uint64_t index = 0;  // row index for list and tree rows; the list row shown, for treemap cells
 
     static constexpr HitTarget nothing() noexcept { return {}; }
     static constexpr HitTarget button(ButtonId b) noexcept {
         return {HitKind::Button, static_cast<std::uint8_t>(b), 0};
     }
-    static constexpr HitTarget column(std::uint8_t column_id) noexcept {
-        return {HitKind::ColumnHeader, column_id, 0};
+    static constexpr HitTarget column(ListColumn c) noexcept {
+        return {HitKind::ColumnHeader, static_cast<std::uint8_t>(c), 0};
     }
     static constexpr HitTarget list_row(std::uint64_t i) noexcept { return {HitKind::ListRow, 0, i}; }
     static constexpr HitTarget tree_row(std::uint64_t i) noexcept { return {HitKind::TreeRow, 0, i}; }

@@ -7,7 +7,6 @@
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
 #include "ui/layout.h"
-#include "ui/scale.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
 
@@ -16,10 +15,6 @@ namespace {
 
 Layout current_layout(const AppState& state) {
     return compute_layout(state, state.client_width, state.client_height);
-}
-
-bool showing_results(const AppState& state) {
-    return effective_mode(state) == ViewMode::Results;
 }
 
 // The list selection when it points at a row; an index past the rows counts as none.
@@ -147,10 +142,10 @@ void tree_key(AppState& state, WindowHost& host, std::uint32_t key) {
     }
 }
 
-// The new offset of a pane after a wheel turn of `notches`, `line` design pixels a row.
-std::int32_t wheel_scroll(double notches, double line, std::uint32_t dpi, std::int32_t scroll,
-                          std::uint64_t rows, std::int32_t row_height, const Rect& rect) {
-    const std::int64_t step = round_saturated(notches * (static_cast<double>(scale(line, dpi)) * 3));
+// The new offset of a pane after a wheel turn of `notches`: three rows a notch.
+std::int32_t wheel_scroll(double notches, std::int32_t scroll, std::uint64_t rows, std::int32_t row_height,
+                          const Rect& rect) {
+    const std::int64_t step = round_saturated(notches * (static_cast<double>(row_height) * 3));
     const std::int64_t top = max_scroll(rows, row_height, rect);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{scroll} - step, 0, top));
 }
@@ -164,14 +159,6 @@ MousePoint mouse_point_from_lparam(std::uint64_t lparam) noexcept {
 
 std::int32_t wheel_delta_from_wparam(std::uint64_t wparam) noexcept {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((wparam >> 16) & 0xFFFF));
-}
-
-bool in_tree_expander(std::uint32_t dpi, std::int64_t rows_left, std::uint64_t depth, std::int64_t x) {
-    // Done in double so a pathological depth cannot overflow; any real depth is exact.
-    const double left = static_cast<double>(rows_left) + scale(8, dpi) +
-                        static_cast<double>(scale(14, dpi)) * static_cast<double>(depth);
-    const double px = static_cast<double>(x);
-    return left <= px && px < left + scale(15, dpi);
 }
 
 void on_set_cursor(const AppState& state, WindowHost& host) {
@@ -212,7 +199,7 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
             return;
         }
         case HitKind::ColumnHeader:
-            set_sort(state, host, target.id);
+            set_sort(state, host, static_cast<ListColumn>(target.id));
             return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
@@ -225,7 +212,8 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
         case HitKind::TreeRow: {
             if (target.index >= state.tree_rows.size()) return;
             const TreeRow row = state.tree_rows[target.index];
-            if (row.has_children && in_tree_expander(state.dpi, layout.tree_rows.left, row.depth, x)) {
+            if (row.has_children &&
+                tree_row_geometry(state.dpi, layout.tree_rows.left, row.depth).in_expander(x)) {
                 if (state.expanded.contains(row.node))
                     collapse(state, host, row.node);
                 else
@@ -265,7 +253,7 @@ void on_left_button_double_click(AppState& state, WindowHost& host, std::int32_t
 }
 
 void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
-    if (!showing_results(state)) return;
+    if (!shows_results(state)) return;
     // The list rows, the treemap and the toolbar never overlap, so the full hit test finds the same row
     // as looking at the list and then the treemap alone.
     const HitTarget target = hit_test(state, current_layout(state), x, y);
@@ -277,20 +265,18 @@ void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::
 }
 
 void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::int32_t x, std::int32_t y) {
-    if (delta == 0 || !showing_results(state)) return;
+    if (delta == 0 || !shows_results(state)) return;
     const Layout layout = current_layout(state);
     const double notches = delta / WHEEL_NOTCH;
     if (layout.tree_card.contains(x, y)) {
-        const std::int32_t scroll =
-            wheel_scroll(notches, 27, state.dpi, state.tree_scroll, state.tree_rows.size(),
-                         tree_row_height(state.dpi), layout.tree_rows);
+        const std::int32_t scroll = wheel_scroll(notches, state.tree_scroll, state.tree_rows.size(),
+                                                 tree_row_height(state.dpi), layout.tree_rows);
         if (!set_tree_scroll(state, scroll)) return;
     } else if (layout.list_card.left <= x &&
                x < std::max(layout.list_card.right, layout.treemap_card.right) && layout.header.bottom <= y &&
                y < layout.status.top) {
-        const std::int32_t scroll =
-            wheel_scroll(notches, 28, state.dpi, state.list_scroll, state.list_rows.size(),
-                         list_row_height(state.dpi), layout.list_rows);
+        const std::int32_t scroll = wheel_scroll(notches, state.list_scroll, state.list_rows.size(),
+                                                 list_row_height(state.dpi), layout.list_rows);
         if (!set_list_scroll(state, scroll)) return;
     } else {
         return;
@@ -307,7 +293,7 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_R && ctrl) return rescan(state, host);
     if (key == KEY_F1) return run_command(state, host, ButtonId::Support);
     if (key == KEY_F5) return rescan(state, host);
-    if (!showing_results(state)) return;
+    if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
     if (key == KEY_DELETE) {
         if (state.list_has_focus) run_command(state, host, ButtonId::Recycle);

@@ -54,7 +54,4 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
 // `ctrl`: the Control key is held (GetKeyState(VK_CONTROL) negative).
 void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl);
 
-// Whether client x lies in the expander box of a tree row at `depth` (left edge in, right edge out).
-bool in_tree_expander(std::uint32_t dpi, std::int64_t rows_left, std::uint64_t depth, std::int64_t x);
-
 }  // namespace vesk

@@ -282,6 +282,27 @@ bool button_enabled(const AppState& state, ButtonId id) noexcept {
     return false;
 }
 
+const Rect& column_rect(const Layout& layout, ListColumn column) noexcept {
+    switch (column) {
+        case ListColumn::Name:
+            return layout.column_name;
+        case ListColumn::Size:
+            return layout.column_size;
+        case ListColumn::PercentOfParent:
+            return layout.column_percent;
+        case ListColumn::Items:
+            break;
+    }
+    return layout.column_items;
+}
+
+TreeRowGeometry tree_row_geometry(std::uint32_t dpi, std::int32_t rows_left, std::uint64_t depth) noexcept {
+    constexpr std::uint64_t DEEPEST = std::uint64_t{1} << 20;
+    const std::int64_t indent = static_cast<std::int64_t>(std::min(depth, DEEPEST)) * scale(14, dpi);
+    const std::int64_t left = std::int64_t{rows_left} + scale(8, dpi) + indent;
+    return {left, left + scale(15, dpi), left + scale(6, dpi)};
+}
+
 std::int32_t tree_row_height(std::uint32_t dpi) noexcept {
     return std::max(scale(27, dpi), 1);
 }

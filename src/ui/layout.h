@@ -8,6 +8,7 @@
 
 #include "core/geometry.h"
 #include "ui/buttons.h"
+#include "ui/hit_target.h"
 #include "ui/view_mode.h"
 
 namespace vesk {
@@ -78,10 +79,27 @@ LayoutInput layout_input(const AppState& state) noexcept;
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height);
 Layout compute_layout(const AppState& state, std::int64_t width, std::int64_t height);
 
-// Whether a button acts in the state's effective mode.
+// Whether a button acts in the state's effective mode; painting draws it enabled exactly then.
 bool button_enabled(const AppState& state, ButtonId id) noexcept;
 
 std::int32_t tree_row_height(std::uint32_t dpi) noexcept;
 std::int32_t list_row_height(std::uint32_t dpi) noexcept;
+
+// The header cell of a column of the folder list.
+const Rect& column_rect(const Layout& layout, ListColumn column) noexcept;
+
+// Where the parts of a tree row sit across the pane, in client x: the row is drawn from this and a
+// click toggles the row where this puts the expander box, so the two cannot drift apart.
+struct TreeRowGeometry {
+    std::int64_t expander_left = 0;   // the row's content starts with the expander box,
+    std::int64_t expander_right = 0;  // which ends (exclusive) where the folder icon begins
+    std::int64_t triangle_x = 0;      // the centre of the disclosure triangle inside the box
+
+    bool in_expander(std::int64_t x) const noexcept { return expander_left <= x && x < expander_right; }
+};
+
+// The row at `depth` in a pane whose rows start at `rows_left`. Depths past 2^20 count as 2^20, which
+// already indents the row past the widest pane at any DPI.
+TreeRowGeometry tree_row_geometry(std::uint32_t dpi, std::int32_t rows_left, std::uint64_t depth) noexcept;
 
 }  // namespace vesk

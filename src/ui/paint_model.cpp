@@ -3,15 +3,19 @@
 #include <utility>
 
 #include "ui/app_state.h"
+#include "ui/scan_lifecycle.h"
 
 namespace vesk {
 
-PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width,
-                            std::int32_t height, std::string status, std::uint64_t scan_elapsed_ms) {
+PaintModel make_paint_model(const AppState& state, const Layout& layout, const Fonts* fonts,
+                            std::string status, std::uint64_t scan_elapsed_ms) {
     const ViewMode mode = effective_mode(state);
     const bool scanning = mode == ViewMode::Scanning;
     const ScanJob* job = scanning && state.scan_job ? &*state.scan_job : nullptr;
     const ScanProgress* progress = job ? job->progress.get() : nullptr;
+
+    std::array<bool, BUTTON_COUNT> enabled{};
+    for (std::uint8_t i = 0; i < BUTTON_COUNT; ++i) enabled[i] = button_enabled(state, ButtonId{i});
 
     std::string folder_path;
     if (mode == ViewMode::Results) {
@@ -27,6 +31,9 @@ PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int3
         .fonts = fonts,
         .tree_rows = state.tree_rows,
         .list_rows = state.list_rows,
+        .tree_view = visible_tree_rows(state, layout),
+        .list_view = visible_list_rows(state, layout),
+        .enabled = enabled,
         .status = std::move(status),
         .folder_path = std::move(folder_path),
         .scan_path = job ? path_to_text(job->path) : std::string(),
@@ -39,14 +46,12 @@ PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int3
         .scan_elapsed_ms = scanning ? scan_elapsed_ms : 0,
         .system_drive_label = state.system_drive_label,
         .list_error = state.list_error,
-        .width = width,
-        .height = height,
+        .width = layout.width,
+        .height = layout.height,
         .dpi = state.dpi,
-        .tree_scroll = state.tree_scroll,
-        .list_scroll = state.list_scroll,
         .sort_descending = static_cast<std::uint8_t>(state.sort_descending),
         .sort_column = state.sort_column,
-        .stopping = job && (state.stop_requested || (progress && progress->cancelled.load())),
+        .stopping = scanning && scan_stopping(state),
         .mode = mode,
     };
 }

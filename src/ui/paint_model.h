@@ -2,14 +2,18 @@
 // The snapshot of the state that one frame is painted from. It refers into the state (which outlives
 // it) and owns only the texts made for this frame.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "core/scan_tree.h"
+#include "ui/buttons.h"
 #include "ui/hit_target.h"
+#include "ui/layout.h"
 #include "ui/rows.h"
+#include "ui/scroll.h"
 #include "ui/theme.h"
 #include "ui/view_mode.h"
 
@@ -27,6 +31,9 @@ struct PaintModel {
     const Fonts* fonts;  // null where no fonts exist (tests without Windows)
     std::span<const TreeRow> tree_rows;
     std::span<const ListRow> list_rows;
+    VisibleRows tree_view;  // which tree rows the frame shows and where, as the hit test finds them
+    VisibleRows list_view;
+    std::array<bool, BUTTON_COUNT> enabled;  // by ButtonId: button_enabled for the state
     std::string status;
     std::string folder_path;  // empty unless the effective mode is Results
     std::string scan_path;    // empty unless scanning
@@ -42,17 +49,21 @@ struct PaintModel {
     std::int32_t width;
     std::int32_t height;
     std::uint32_t dpi;
-    std::int32_t tree_scroll;
-    std::int32_t list_scroll;
     std::uint8_t sort_descending;
-    std::uint8_t sort_column;
+    ListColumn sort_column;
     bool stopping;  // scanning, and the stop was asked for or the scan has seen it
     ViewMode mode;  // the effective mode
+
+    bool is_enabled(ButtonId id) const noexcept {
+        const auto i = static_cast<std::size_t>(id);
+        return i < enabled.size() && enabled[i];
+    }
 };
 
-// The snapshot for a frame of width × height, with the status line and elapsed time that the scan
-// lifecycle computed for this frame. The counters are read from the running scan, if any.
-PaintModel make_paint_model(const AppState& state, const Fonts* fonts, std::int32_t width,
-                            std::int32_t height, std::string status, std::uint64_t scan_elapsed_ms);
+// The snapshot for a frame painted with `layout` (which gives the frame's size), with the status line
+// and elapsed time that the scan lifecycle computed for this frame. The counters are read from the
+// running scan, if any.
+PaintModel make_paint_model(const AppState& state, const Layout& layout, const Fonts* fonts,
+                            std::string status, std::uint64_t scan_elapsed_ms);
 
 }  // namespace vesk

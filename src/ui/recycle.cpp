@@ -55,10 +55,10 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
     // A close answers the box too; it is no Yes.
     if (!yes || host.window_closed()) return;
 
-    const std::optional<std::string> failure = host.move_item_to_recycle_bin(row.path);
+    const Result<void> moved = host.move_item_to_recycle_bin(row.path);
     if (host.window_closed()) return;
-    if (failure) {
-        host.show_error(RECYCLE_FAILED_CAPTION, *failure);
+    if (!moved) {
+        host.show_error(RECYCLE_FAILED_CAPTION, moved.error().message);
         if (host.window_closed()) return;
         // The shell may have moved it anyway; then the tree must not keep showing it.
         if (host.item_exists(row.path)) return;

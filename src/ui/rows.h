@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/platform_path.h"
 #include "core/scan_tree.h"
+#include "core/squarify.h"
 
 namespace vesk {
 
@@ -30,5 +32,11 @@ struct ListRow {
     double percent = 0;  // of the folder in view's total size; 0 when that total is 0
     bool is_folder = false;
 };
+
+// The list rows read in place as the rows of the treemap. The treemap is laid out afresh from this for
+// every paint and every hit test, so both must read the rows through it to put a cell in one place.
+inline TreemapRowSource treemap_rows(std::span<const ListRow> rows) {
+    return [rows](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; };
+}
 
 }  // namespace vesk

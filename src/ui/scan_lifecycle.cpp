@@ -14,13 +14,6 @@ namespace {
 constexpr char kCantScanCaption[] = "That folder can't be scanned";
 constexpr char kCantScanText[] = "It doesn't exist or it isn't a folder.";
 
-std::string_view trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 void open_results(AppState& state, WindowHost& host, ScanTree tree) {
     PlatformPath root_path = tree.root_node().path;
     state.tree = std::move(tree);
@@ -41,12 +34,14 @@ void open_results(AppState& state, WindowHost& host, ScanTree tree) {
     host.invalidate();
 }
 
-}  // namespace
-
-std::uint64_t scan_worker_count(std::uint32_t processors) {
-    if (processors == 0) return 4;
-    return std::clamp<std::uint64_t>(processors, 2, 8);
+// A scan that could not be started. A scan that was running has been cancelled already: the screen
+// behind the box must not go on showing its progress and an enabled Stop.
+void refuse_start(AppState& state, WindowHost& host, const Error& error) {
+    if (state.mode == ViewMode::Scanning) enter_idle(state, host, "Scan cancelled.");
+    host.show_error("Couldn't start the scan", error.message);
 }
+
+}  // namespace
 
 void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     if (!host.is_existing_folder(path)) {
@@ -70,11 +65,16 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     auto body = [fs, path, workers, cancel, progress, launcher, sender = std::move(sender)] {
         run_scan(*fs, path, workers, *cancel, *progress, sender, *launcher);
     };
-    if (auto error = host.start_thread("vesk-scan", std::move(body))) {
-        // A scan that was running has been cancelled above: the screen behind the box must not go on
-        // showing its progress and an enabled Stop.
-        if (state.mode == ViewMode::Scanning) enter_idle(state, host, "Scan cancelled.");
-        host.show_error("Couldn't start the scan", *error);
+    if (Result<void> started = host.start_thread("vesk-scan", std::move(body)); !started) {
+        refuse_start(state, host, started.error());
+        return;
+    }
+    // Without the timer nobody would ever take the scan's outcome and the progress screen would stay
+    // up: the timer is set before the state turns to Scanning, and its failure is a failed start.
+    host.kill_poll_timer();
+    if (Result<void> polling = host.start_poll_timer(); !polling) {
+        cancel->store(true);  // the new job's threads end on their own; its receiver goes with this scope
+        refuse_start(state, host, polling.error());
         return;
     }
 
@@ -87,9 +87,6 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     state.list_has_focus = true;
     state.notice.reset();
     state.list_error.reset();
-
-    host.kill_poll_timer();
-    host.start_poll_timer();
     host.invalidate();
 }
 
@@ -124,7 +121,7 @@ void poll_scan(AppState& state, WindowHost& host) {
     host.kill_poll_timer();
 
     if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
-        const std::string_view text = trim(failed->message);
+        const std::string_view text = trimmed(failed->message);
         enter_idle(state, host,
                    text.empty() ? "Couldn't scan that folder. It may have been moved or isn't readable."
                                 : "Couldn't scan that folder. " + std::string(text));

@@ -29,8 +29,6 @@ void enter_idle(AppState& state, WindowHost& host, std::string notice);
 std::string status_text(const AppState& state);
 // Milliseconds since the running scan started; 0 without one.
 std::uint64_t scan_elapsed_ms(const AppState& state, std::chrono::steady_clock::time_point now);
-// Workers to ask for: the processors, clamped to 2..8, or 4 when the system reports none.
-std::uint64_t scan_worker_count(std::uint32_t processors);
 // The scan is running and a stop was requested or has taken effect.
 bool scan_stopping(const AppState& state);
 

@@ -1,27 +1,17 @@
 #include "ui/system_drive.h"
 
+#include "core/unicode.h"
+
 namespace vesk {
 
 namespace {
 
-constexpr bool is_space(PathChar c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 constexpr bool is_separator(PathChar c) noexcept {
     return c == '\\' || c == '/';
-}
-constexpr bool is_ascii_letter(PathChar c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 PlatformPathView without_trailing_separators(PlatformPathView text) noexcept {
     while (!text.empty() && is_separator(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-PlatformPathView trimmed(PlatformPathView text) noexcept {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
     return text;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/file_system.h"
 #include "core/platform_path.h"
+#include "core/result.h"
 #include "core/scan.h"
 #include "ui/shell.h"
 
@@ -29,8 +30,9 @@ public:
 
     // Repaint the whole client area (without erasing).
     virtual void invalidate() = 0;
-    // The scan poll timer (id SCAN_TIMER_ID, every SCAN_POLL_MS).
-    virtual void start_poll_timer() = 0;
+    // The scan poll timer (id SCAN_TIMER_ID, every SCAN_POLL_MS); the system's description of the failure
+    // when the timer cannot be set, since without it a scan's progress would never be polled.
+    virtual Result<void> start_poll_timer() = 0;
     virtual void kill_poll_timer() = 0;
 
     // Whether the path names an existing folder, links followed.
@@ -39,7 +41,7 @@ public:
     virtual std::shared_ptr<const FileSystem> file_system() = 0;
 
     // Starts a detached thread with that name; the system's description of the failure when it cannot.
-    virtual std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) = 0;
+    virtual Result<void> start_thread(const std::string& name, std::function<void()> body) = 0;
     // Starts the scan's worker threads; the Windows side names them. The launcher must outlive every
     // scan, which outlives the window.
     virtual const ThreadLauncher& scan_thread_launcher() { return system_thread_launcher(); }
@@ -48,15 +50,15 @@ public:
     virtual std::uint32_t processor_count() = 0;
 
     // Opens File Explorer on the item with it selected; the error text when that fails.
-    virtual std::optional<std::string> reveal_in_explorer(const PlatformPath& path) = 0;
+    virtual Result<void> reveal_in_explorer(const PlatformPath& path) = 0;
 
     // The folder picker owned by the window, opened on `start` when given; nothing when the user cancels
     // or the picker cannot be shown.
     virtual std::optional<PlatformPath> pick_folder(std::string_view title,
                                                     const std::optional<PlatformPath>& start) = 0;
     // The shell's part of moving an item to the Recycle Bin: the move itself and the check that the item
-    // is gone. Nothing when it is gone; otherwise the whole text of the error box.
-    virtual std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) = 0;
+    // is gone. Success when it is gone; otherwise the whole text of the error box.
+    virtual Result<void> move_item_to_recycle_bin(const PlatformPath& path) = 0;
     // Whether anything is at the path, links followed.
     virtual bool item_exists(const PlatformPath& path) = 0;
     // The support web page in the default browser; whether it opened is not reported.

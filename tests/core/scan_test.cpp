@@ -366,5 +366,13 @@ TEST(RunScan, DroppedReceiverIsNotAnError) {
     EXPECT_TRUE(progress.done);
 }
 
+// The window and vesk-cli both ask for this many workers.
+TEST(ScanWorkerCount, ClampedToTwoToEight) {
+    EXPECT_EQ(scan_worker_count(0), 4u);
+    EXPECT_EQ(scan_worker_count(1), 2u);
+    EXPECT_EQ(scan_worker_count(6), 6u);
+    EXPECT_EQ(scan_worker_count(64), 8u);
+}
+
 }  // namespace
 }  // namespace vesk

@@ -97,6 +97,33 @@ TEST(EqualsAsciiCi, IgnoresOnlyAsciiCase) {
     EXPECT_FALSE(equals_ascii_ci("\u00C9", "\u00E9"));
 }
 
+TEST(IsAsciiLetter, OnlyTheFiftyTwoLettersInAnyUnitType) {
+    int letters = 0;
+    for (int c = 0; c < 0x180; ++c) letters += is_ascii_letter(static_cast<char32_t>(c)) ? 1 : 0;
+    EXPECT_EQ(letters, 52);
+    EXPECT_TRUE(is_ascii_letter('a') && is_ascii_letter('Z') && is_ascii_letter(u'C'));
+    EXPECT_FALSE(is_ascii_letter('@') || is_ascii_letter('[') || is_ascii_letter('`') ||
+                 is_ascii_letter('{'));
+    EXPECT_FALSE(is_ascii_letter(u'\u00E9') || is_ascii_letter(static_cast<char>(0xC3)));
+}
+
+TEST(Trimmed, DropsAsciiWhiteSpaceAtBothEnds) {
+    struct Case {
+        std::string_view in, out;
+    };
+    constexpr Case cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f", ""},
+        {"  C:  ", "C:"},
+        {"a b", "a b"},
+        {"\nAccess denied.\r\n", "Access denied."},
+        {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // a no-break space is not ASCII white space
+    };
+    for (const auto& c : cases) EXPECT_EQ(trimmed(c.in), c.out) << c.in;
+    const std::u16string wide = u" C: ";
+    EXPECT_EQ(trimmed(wide), u"C:");
+}
+
 TEST(UnicodeVersion, NamesTheTable) { EXPECT_FALSE(unicode_version().empty()); }
 
 }  // namespace

@@ -8,10 +8,7 @@ shift
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 if [ -z "${VESK_WINDOWED_INNER:-}" ]; then
   mkdir -p "$work"
-  for n in $(seq 60 79); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  VESK_WINDOWED_INNER=1 exec "$tools/with-display.sh" "$display" bash "$0" "$work" "$@"
+  VESK_WINDOWED_INNER=1 exec "$tools/with-display.sh" bash "$0" "$work" "$@"
 fi
 export VESK_WINEPREFIX="$work/prefix" VESK_WINE_DISPLAY=$DISPLAY WINEPREFIX="$work/prefix"
 trap 'wineserver -k >/dev/null 2>&1' EXIT

@@ -15,10 +15,7 @@ tools=$(cd "$here/../../tools" && pwd)
 
 if [ -z "${VESK_SMOKE_INNER:-}" ]; then
   rm -rf "$work" && mkdir -p "$work"
-  for n in $(seq 80 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  VESK_SMOKE_INNER=1 exec "$tools/with-display.sh" "$display" bash "$0" "$@"
+  VESK_SMOKE_INNER=1 exec "$tools/with-display.sh" bash "$0" "$@"
 fi
 
 export VESK_WINEPREFIX="$work/prefix" VESK_WINE_DISPLAY=$DISPLAY WINEPREFIX="$work/prefix"

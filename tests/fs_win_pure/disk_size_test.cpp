@@ -1,4 +1,4 @@
-#include "platform_win/fs_win/disk_size.h"
+#include "platform_win/fs_rules/disk_size.h"
 
 #include <gtest/gtest.h>
 

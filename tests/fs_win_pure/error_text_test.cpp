@@ -1,4 +1,4 @@
-#include "platform_win/fs_win/error_text.h"
+#include "platform_win/fs_rules/error_text.h"
 
 #include <gtest/gtest.h>
 

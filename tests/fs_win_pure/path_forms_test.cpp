@@ -1,4 +1,4 @@
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform_win/fs_win/protected_location.h"
+#include "platform_win/fs_rules/protected_location.h"
 
 #include <gtest/gtest.h>
 

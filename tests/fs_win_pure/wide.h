@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk::testing {
 

@@ -1,4 +1,4 @@
-#include "platform_win/paint/color.h"
+#include "platform_win/paint_rules/color.h"
 
 #include <gtest/gtest.h>
 

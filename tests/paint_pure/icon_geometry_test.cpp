@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "platform_win/paint/app_icon_geometry.h"
-#include "platform_win/paint/color.h"
-#include "platform_win/paint/icon_grid.h"
-#include "platform_win/paint/icon_shapes.h"
+#include "platform_win/paint_rules/app_icon_geometry.h"
+#include "platform_win/paint_rules/color.h"
+#include "platform_win/paint_rules/icon_grid.h"
+#include "platform_win/paint_rules/icon_shapes.h"
 
 namespace vesk {
 namespace {

@@ -12,6 +12,7 @@
 #include "cli/posix_root_check.h"
 #include "cli/text_report.h"
 #include "core/scan.h"
+#include "support/failure_text.h"
 #include "support/fake_file_system.h"
 #include "temp_dir.h"
 
@@ -67,13 +68,6 @@ TEST(CliOptions, RejectsWhatItCannotUse) {
         ASSERT_FALSE(r) << message;
         EXPECT_EQ(r.error().message, message);
     }
-}
-
-TEST(CliOptions, DefaultWorkersFollowTheWindowsRule) {
-    EXPECT_EQ(default_scan_workers(0), 4u);
-    EXPECT_EQ(default_scan_workers(1), 2u);
-    EXPECT_EQ(default_scan_workers(6), 6u);
-    EXPECT_EQ(default_scan_workers(64), 8u);
 }
 
 TEST(JsonOutput, EscapesQuotesBackslashesAndControlCharacters) {
@@ -211,7 +205,11 @@ struct CliRun {
 CliRun run(const testing::FakeFileSystem& fs, const std::vector<std::string>& args,
            std::optional<std::string> root_problem = std::nullopt, const FileSystem* crossing = nullptr) {
     const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
-                               [&](const PlatformPath&) { return root_problem; }, 4, crossing};
+                               [&](const PlatformPath&) -> Result<void> {
+                                   if (root_problem) return Error{*root_problem};
+                                   return {};
+                               },
+                               4, crossing};
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};
@@ -267,12 +265,14 @@ TEST(PosixRootCheck, TellsAMissingPathAndAFileFromAFolder) {
     testing::TempDir d;
     d.write("file", 1);
     d.symlink(d.path(), "link");
-    EXPECT_EQ(posix_root_problem(d.path()), std::nullopt);
-    EXPECT_EQ(posix_root_problem(d / "link"), std::nullopt);  // a link to a folder is followed at the root
-    EXPECT_EQ(posix_root_problem(d / "gone"), "no such folder: " + d / "gone");
-    EXPECT_EQ(posix_root_problem(""), "no such folder: ");
-    EXPECT_EQ(posix_root_problem(d / "file"), "not a folder: " + d / "file");
-    EXPECT_EQ(posix_root_problem(d / "file/x"), "no such folder: " + d / "file/x");
+    using testing::failure_text;
+    EXPECT_EQ(failure_text(posix_root_problem(d.path())), std::nullopt);
+    // A link to a folder is followed at the root.
+    EXPECT_EQ(failure_text(posix_root_problem(d / "link")), std::nullopt);
+    EXPECT_EQ(failure_text(posix_root_problem(d / "gone")), "no such folder: " + d / "gone");
+    EXPECT_EQ(failure_text(posix_root_problem("")), "no such folder: ");
+    EXPECT_EQ(failure_text(posix_root_problem(d / "file")), "not a folder: " + d / "file");
+    EXPECT_EQ(failure_text(posix_root_problem(d / "file/x")), "no such folder: " + d / "file/x");
 }
 
 // A shell command's exit status and its output, both streams together.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ui/layout.h"
 #include "ui/paint_model.h"
 
 namespace vesk {
@@ -20,7 +21,7 @@ TEST(AppState, StartsOnTheWelcomeScreen) {
     EXPECT_TRUE(s.expanded.empty() && s.tree_rows.empty() && s.list_rows.empty());
     EXPECT_EQ(s.tree_scroll, 0);
     EXPECT_EQ(s.list_scroll, 0);
-    EXPECT_EQ(s.sort_column, 1);
+    EXPECT_EQ(s.sort_column, ListColumn::Size);
     EXPECT_TRUE(s.sort_descending);
     EXPECT_TRUE(s.list_has_focus);
     EXPECT_EQ(s.hover, HitTarget::nothing());
@@ -55,7 +56,7 @@ TEST(ResetView, ClearsEveryViewField) {
     s.tree_scroll = 30;
     s.list_scroll = 40;
     s.hover = HitTarget::list_row(7);
-    s.sort_column = 0;
+    s.sort_column = ListColumn::Name;
     s.dark_mode = true;
     reset_view(s);
     EXPECT_EQ(s.folder_in_view, 0u);
@@ -64,7 +65,7 @@ TEST(ResetView, ClearsEveryViewField) {
     EXPECT_EQ(s.tree_scroll, 0);
     EXPECT_EQ(s.list_scroll, 0);
     EXPECT_EQ(s.hover, HitTarget::nothing());
-    EXPECT_EQ(s.sort_column, 0) << "the sort order is not a view of the tree";
+    EXPECT_EQ(s.sort_column, ListColumn::Name) << "the sort order is not a view of the tree";
     EXPECT_TRUE(s.dark_mode);
 }
 
@@ -86,7 +87,7 @@ TEST(MakePaintModel, ResultsShowTheFolderInView) {
     s.list_rows.push_back({});
     s.list_scroll = 12;
     s.sort_descending = false;
-    const PaintModel m = make_paint_model(s, nullptr, 800, 600, "status", 99);
+    const PaintModel m = make_paint_model(s, compute_layout(s, 800, 600), nullptr, "status", 99);
     EXPECT_EQ(m.mode, ViewMode::Results);
     EXPECT_EQ(m.folder_path, "/data/sub");
     EXPECT_EQ(m.tree, &*s.tree);
@@ -96,20 +97,24 @@ TEST(MakePaintModel, ResultsShowTheFolderInView) {
     EXPECT_EQ(m.status, "status");
     EXPECT_EQ(m.scan_elapsed_ms, 0u) << "only while scanning";
     EXPECT_TRUE(m.scan_path.empty());
-    EXPECT_EQ(m.list_scroll, 12);
+    EXPECT_EQ(m.list_view.scroll, 0) << "a single row never scrolls: the stored offset is clamped";
+    EXPECT_EQ(m.list_view.first, 0u);
+    EXPECT_EQ(m.list_view.end, 1u);
+    for (std::uint8_t i = 0; i < BUTTON_COUNT; ++i)
+        EXPECT_EQ(m.is_enabled(ButtonId{i}), button_enabled(s, ButtonId{i})) << button_label(ButtonId{i});
     EXPECT_EQ(m.sort_descending, 0);
     EXPECT_EQ(m.width, 800);
     EXPECT_FALSE(m.stopping);
 
     s.folder_in_view = 9;  // a stale id shows no path rather than reading past the tree
-    EXPECT_TRUE(make_paint_model(s, nullptr, 800, 600, "", 0).folder_path.empty());
+    EXPECT_TRUE(make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0).folder_path.empty());
 }
 
 TEST(MakePaintModel, ResultsWithoutTreePaintAsWelcome) {
     AppState s;
     s.mode = ViewMode::Results;
     s.notice = "Scan cancelled.";
-    const PaintModel m = make_paint_model(s, nullptr, 800, 600, "", 0);
+    const PaintModel m = make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0);
     EXPECT_EQ(m.mode, ViewMode::Idle);
     EXPECT_EQ(m.tree, nullptr);
     EXPECT_TRUE(m.folder_path.empty());
@@ -127,7 +132,7 @@ TEST(MakePaintModel, ScanningReadsTheLiveCounters) {
     job.progress->folders = 3;
     job.progress->bytes = 4096;
     s.scan_job = std::move(job);
-    const PaintModel m = make_paint_model(s, nullptr, 800, 600, "", 1500);
+    const PaintModel m = make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 1500);
     EXPECT_EQ(m.scan_path, "/data");
     EXPECT_EQ(m.scan_files, 10u);
     EXPECT_EQ(m.scan_folders, 3u);
@@ -136,13 +141,13 @@ TEST(MakePaintModel, ScanningReadsTheLiveCounters) {
     EXPECT_FALSE(m.stopping);
 
     s.scan_job->progress->cancelled = true;
-    EXPECT_TRUE(make_paint_model(s, nullptr, 800, 600, "", 0).stopping);
+    EXPECT_TRUE(make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0).stopping);
     s.scan_job->progress->cancelled = false;
     s.stop_requested = true;
-    EXPECT_TRUE(make_paint_model(s, nullptr, 800, 600, "", 0).stopping);
+    EXPECT_TRUE(make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0).stopping);
 
     s.scan_job.reset();  // a Scanning mode without a job stops nothing and counts nothing
-    const PaintModel idle_counters = make_paint_model(s, nullptr, 800, 600, "", 0);
+    const PaintModel idle_counters = make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0);
     EXPECT_FALSE(idle_counters.stopping);
     EXPECT_EQ(idle_counters.scan_files, 0u);
 }

@@ -39,10 +39,12 @@ public:
         note("invalidate");
         ++invalidations;
     }
-    void start_poll_timer() override {
+    Result<void> start_poll_timer() override {
         note("start_poll_timer");
-        timer_on = true;
         timer_calls.push_back("start");
+        if (refuse_timer) return Error{"The timer could not be set."};
+        timer_on = true;
+        return {};
     }
     void kill_poll_timer() override {
         note("kill_poll_timer");
@@ -57,12 +59,12 @@ public:
         note("file_system");
         return fs_;
     }
-    std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) override {
+    Result<void> start_thread(const std::string& name, std::function<void()> body) override {
         note("start_thread");
         thread_names.push_back(name);
-        if (refuse_threads) return "The system is out of threads.";
+        if (refuse_threads) return Error{"The system is out of threads."};
         threads.push_back(std::move(body));
-        return std::nullopt;
+        return {};
     }
     std::chrono::steady_clock::time_point now() override {
         note("now");
@@ -72,11 +74,11 @@ public:
         note("processor_count");
         return processors;
     }
-    std::optional<std::string> reveal_in_explorer(const PlatformPath& path) override {
+    Result<void> reveal_in_explorer(const PlatformPath& path) override {
         note("reveal_in_explorer");
         modal("reveal_in_explorer");
         revealed.push_back(path);
-        return reveal_error;
+        return failure_of(reveal_error);
     }
 
     std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override {
@@ -85,12 +87,12 @@ public:
         picker_calls.push_back({std::string(title), start});
         return picked;
     }
-    std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override {
+    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override {
         note("move_item_to_recycle_bin");
         modal("move_item_to_recycle_bin");
         recycled.push_back(path);
         if (on_recycle) on_recycle(path);
-        return recycle_error;
+        return failure_of(recycle_error);
     }
     bool item_exists(const PlatformPath& path) override {
         note("item_exists");
@@ -162,6 +164,7 @@ public:
     std::vector<std::string> thread_names;
     std::vector<std::function<void()>> threads;
     bool refuse_threads = false;
+    bool refuse_timer = false;  // start_poll_timer fails (and records its call)
     std::chrono::steady_clock::time_point clock{};
     std::uint32_t processors = 4;
     std::vector<PlatformPath> revealed;
@@ -193,6 +196,11 @@ public:
     bool track_leave_ok = true;
 
 private:
+    static Result<void> failure_of(const std::optional<std::string>& text) {
+        if (text) return Error{*text};
+        return {};
+    }
+
     std::shared_ptr<FakeFileSystem> fs_;
 };
 

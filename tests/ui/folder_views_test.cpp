@@ -34,17 +34,18 @@ TEST(SortListRows, ByEachColumnWithNameTies) {
         folder_row(3, "\u00C9t\u00E9", 7, 9), folder_row(4, "zeta", 10, 2),
     };
     struct Case {
-        std::uint8_t column;
+        ListColumn column;
         bool descending;
         std::vector<std::string> order;
     };
+    using enum ListColumn;
     const Case cases[] = {
-        {0, false, {"A.txt", "a.txt", "b", "zeta", "\u00C9t\u00E9"}},  // é after every ASCII letter
-        {0, true, {"\u00C9t\u00E9", "zeta", "b", "a.txt", "A.txt"}},
-        {1, true, {"b", "zeta", "\u00C9t\u00E9", "A.txt", "a.txt"}},  // equal sizes by name ascending
-        {1, false, {"A.txt", "a.txt", "\u00C9t\u00E9", "b", "zeta"}},
-        {2, true, {"b", "A.txt", "a.txt", "zeta", "\u00C9t\u00E9"}},
-        {3, true, {"\u00C9t\u00E9", "zeta", "A.txt", "a.txt", "b"}},  // a file's count is taken as 0
+        {Name, false, {"A.txt", "a.txt", "b", "zeta", "\u00C9t\u00E9"}},  // é after every ASCII letter
+        {Name, true, {"\u00C9t\u00E9", "zeta", "b", "a.txt", "A.txt"}},
+        {Size, true, {"b", "zeta", "\u00C9t\u00E9", "A.txt", "a.txt"}},  // equal sizes by name ascending
+        {Size, false, {"A.txt", "a.txt", "\u00C9t\u00E9", "b", "zeta"}},
+        {PercentOfParent, true, {"b", "A.txt", "a.txt", "zeta", "\u00C9t\u00E9"}},
+        {Items, true, {"\u00C9t\u00E9", "zeta", "A.txt", "a.txt", "b"}},  // a file's count is taken as 0
     };
     for (const auto& c : cases) {
         auto copy = rows;
@@ -56,7 +57,7 @@ TEST(SortListRows, ByEachColumnWithNameTies) {
 TEST(SortListRows, NanPercentOrdersBelowEveryNumber) {
     std::vector<ListRow> rows = {file_row("x", 1, 5), file_row("n", 1, std::nan("")), file_row("m", 1, std::nan("")),
                                  file_row("y", 1, 0)};
-    sort_list_rows(rows, 2, false);
+    sort_list_rows(rows, ListColumn::PercentOfParent, false);
     EXPECT_EQ(names_of(rows), (std::vector<std::string>{"m", "n", "y", "x"}));
 }
 
@@ -97,17 +98,22 @@ TEST(LoadFolderList, UnlistableFilesLeaveTheFoldersAndAnError) {
 TEST(SetSort, ClicksFlipOrSwitchColumns) {
     Results r("a 1\nb 2\nc 3");
     struct Step {
-        std::uint8_t column;
-        std::uint8_t sort_column;
+        ListColumn column;
+        ListColumn sort_column;
         bool descending;
     };
-    const Step steps[] = {{1, 1, false}, {0, 0, false}, {0, 0, true}, {3, 3, true}, {2, 2, true}};
+    using enum ListColumn;
+    const Step steps[] = {{Size, Size, false},
+                          {Name, Name, false},
+                          {Name, Name, true},
+                          {Items, Items, true},
+                          {PercentOfParent, PercentOfParent, true}};
     for (const auto& s : steps) {
         set_sort(r.state, r.host, s.column);
         EXPECT_EQ(r.state.sort_column, s.sort_column);
         EXPECT_EQ(r.state.sort_descending, s.descending);
     }
-    set_sort(r.state, r.host, 1);
+    set_sort(r.state, r.host, ListColumn::Size);
     EXPECT_EQ(r.names(), (std::vector<std::string>{"c", "b", "a"}));
 }
 
@@ -115,16 +121,16 @@ TEST(SetSort, KeepsTheSelectedItem) {
     Results r("a 1\nb 2\nc 3\nsub/\nsub/x 10");
     ASSERT_EQ(r.names(), (std::vector<std::string>{"sub", "c", "b", "a"}));
     r.state.list_selection = 2;  // a file: kept by its path
-    set_sort(r.state, r.host, 0);
+    set_sort(r.state, r.host, ListColumn::Name);
     ASSERT_EQ(r.names(), (std::vector<std::string>{"a", "b", "c", "sub"}));
     EXPECT_EQ(r.state.list_selection, std::uint64_t{1});
 
     r.state.list_selection = 3;  // a folder: kept by its node
-    set_sort(r.state, r.host, 1);
+    set_sort(r.state, r.host, ListColumn::Size);
     EXPECT_EQ(r.state.list_selection, std::uint64_t{0});
 
     r.state.list_selection = 99;  // a selection that points at no row is cleared
-    set_sort(r.state, r.host, 1);
+    set_sort(r.state, r.host, ListColumn::Size);
     EXPECT_FALSE(r.state.list_selection);
 }
 

@@ -4,25 +4,30 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace vesk {
 namespace {
 
 TEST(FontHeight, MatchesTheFontSetAtCommonDpis) {
     struct Case {
-        std::uint32_t dpi;
-        std::array<std::int32_t, FONT_COUNT> heights;
+        FontRole role;
+        std::array<std::int32_t, 4> heights;  // at 0, 48, 96 and 144 DPI
     };
+    using enum FontRole;
     const Case cases[] = {
-        {0, {-7, -7, -6, -6, -8, -17, -8}},
-        {48, {-7, -7, -6, -6, -8, -17, -8}},
-        {96, {-13, -13, -12, -12, -16, -34, -16}},
-        {144, {-20, -20, -18, -17, -24, -51, -24}},
+        {Body, {-7, -7, -13, -20}},     {BodyStrong, {-7, -7, -13, -20}}, {Small, {-6, -6, -12, -18}},
+        {Heading, {-6, -6, -12, -17}},  {Title, {-8, -8, -16, -24}},      {Hero, {-17, -17, -34, -51}},
+        {Subtitle, {-8, -8, -16, -24}},
     };
-    for (const auto& c : cases)
-        for (std::size_t i = 0; i < FONT_COUNT; ++i)
-            EXPECT_EQ(font_height(FONT_SPECS[i].size, c.dpi), c.heights[i])
-                << FONT_SPECS[i].role << " " << c.dpi;
+    static_assert(std::size(cases) == FONT_COUNT);
+    constexpr std::uint32_t dpis[] = {0, 48, 96, 144};
+    for (const auto& c : cases) {
+        EXPECT_EQ(font_spec(c.role).role, c.role);
+        for (std::size_t i = 0; i < std::size(dpis); ++i)
+            EXPECT_EQ(font_height(font_spec(c.role).size, dpis[i]), c.heights[i])
+                << font_spec(c.role).name << " " << dpis[i];
+    }
     EXPECT_EQ(font_height(0.2, 96), -1);  // never a zero height, which would mean the default size
 }
 

@@ -20,7 +20,7 @@ TEST(HitTargetEquality, ComparesOnlyTheNamingField) {
         {HitTarget::nothing(), HitTarget{HitKind::Nothing, 4, 9}, true},
         {HitTarget::button(ButtonId::Stop), HitTarget{HitKind::Button, 2, 77}, true},
         {HitTarget::button(ButtonId::Stop), HitTarget::button(ButtonId::Rescan), false},
-        {HitTarget::column(COLUMN_SIZE), HitTarget{HitKind::ColumnHeader, 1, 5}, true},
+        {HitTarget::column(ListColumn::Size), HitTarget{HitKind::ColumnHeader, 1, 5}, true},
         {HitTarget::list_row(3), HitTarget{HitKind::ListRow, 9, 3}, true},
         {HitTarget::list_row(3), HitTarget::list_row(4), false},
         {HitTarget::list_row(3), HitTarget::tree_row(3), false},
@@ -69,10 +69,10 @@ TEST_F(ResultsHit, DisabledToolbarButtonFallsThrough) {
 }
 
 TEST_F(ResultsHit, ColumnHeadersBeforeRows) {
-    EXPECT_EQ(at(400, 59), HitTarget::column(COLUMN_NAME));
-    EXPECT_EQ(at(971, 90), HitTarget::column(COLUMN_SIZE));
-    EXPECT_EQ(at(1176, 70), HitTarget::column(COLUMN_PERCENT));
-    EXPECT_EQ(at(1250, 70), HitTarget::column(COLUMN_ITEMS));
+    EXPECT_EQ(at(400, 59), HitTarget::column(ListColumn::Name));
+    EXPECT_EQ(at(971, 90), HitTarget::column(ListColumn::Size));
+    EXPECT_EQ(at(1176, 70), HitTarget::column(ListColumn::PercentOfParent));
+    EXPECT_EQ(at(1250, 70), HitTarget::column(ListColumn::Items));
     EXPECT_EQ(at(1260, 70), HitTarget::nothing());  // header band right of the last column
     EXPECT_EQ(at(400, 91), HitTarget::list_row(0));
 }
@@ -102,7 +102,8 @@ TEST_F(ResultsHit, StoredScrollOffsetsAreClamped) {
 
 TEST_F(ResultsHit, TreemapCellsMapToTheirListRows) {
     fill(60, 0);  // more rows than cells: the tail folds into "smaller items"
-    const auto cells = layout_treemap(state.list_rows.size(), treemap_rows(state), layout.treemap_area);
+    const auto cells =
+        layout_treemap(state.list_rows.size(), treemap_rows(state.list_rows), layout.treemap_area);
     ASSERT_FALSE(cells.empty());
     bool saw_aggregate = false;
     for (const auto& cell : cells) {
@@ -118,7 +119,7 @@ TEST_F(ResultsHit, TreemapCellsMapToTheirListRows) {
     EXPECT_TRUE(saw_aggregate);
 }
 
-TEST(HitTest, WelcomeButtonsIgnoreTheEnabledRules) {
+TEST(HitTest, WelcomeButtonsAreLiveOnTheWelcomeScreen) {
     AppState state = make_app_state(96, false, "Local Disk (C:)");
     state.mode = ViewMode::Results;  // without a tree: the welcome screen
     const Layout layout = compute_layout(state, 1280, 800);

@@ -9,6 +9,8 @@
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
 #include "ui/layout.h"
+#include "ui/paint_model.h"
+#include "ui/scroll.h"
 
 namespace vesk {
 namespace {
@@ -106,7 +108,7 @@ TEST(LeftClick, RowsCellsHeadersAndButtons) {
     EXPECT_EQ(r.state.list_selection, r.row_named("media"));
 
     on_left_button_down(r.state, r.host, 400, 75);  // Name header
-    EXPECT_EQ(r.state.sort_column, COLUMN_NAME);
+    EXPECT_EQ(r.state.sort_column, ListColumn::Name);
     EXPECT_FALSE(r.state.sort_descending);
 
     on_left_button_down(r.state, r.host, 1250, 20);  // Support
@@ -142,6 +144,79 @@ TEST(LeftClick, TheExpanderSpanIncludesItsLeftEdgeAndNotItsRight) {
     // The root's box at depth 0 (21 to 36) collapses it.
     on_left_button_down(r.state, r.host, 21, tree_y(0));
     EXPECT_FALSE(r.state.expanded.contains(0));
+}
+
+// Clicks where the frame is painted: at the expander boxes that paint places with tree_row_geometry on
+// the rows of the paint snapshot, and on every button the snapshot draws enabled or disabled.
+TEST(LeftClick, LandsOnWhatThePaintSnapshotShows) {
+    std::string tree = "a10/sub/deeper/f 1\na11/f 1\n";
+    for (int i = 12; i < 40; ++i) tree += "a" + std::to_string(i) + "/sub/f 1\n";
+    Results r(tree);
+    expand(r.state, r.host, r.node_named("a10"));  // its "sub" row has an expander at depth 2
+    set_tree_scroll(r.state, 40);                  // the first row in view is cut by the top edge
+    const Layout layout = compute_layout(r.state, 1280, 800);
+    const Rect pane = layout.tree_rows;
+    const VisibleRows shown = make_paint_model(r.state, layout, nullptr, "", 0).tree_view;
+    ASSERT_EQ(shown.scroll, 40);
+    ASSERT_GT(shown.first, 0u);
+
+    int boxes = 0, leaves = 0;
+    std::uint64_t deepest = 0;
+    for (std::uint64_t i = shown.first; i < shown.end; ++i) {
+        const TreeRow row = r.state.tree_rows[i];
+        const std::int64_t top = std::max<std::int64_t>(shown.top_of(i), pane.top);
+        const std::int64_t bottom = std::min<std::int64_t>(shown.top_of(i) + shown.row_height, pane.bottom);
+        const auto y = static_cast<std::int32_t>((top + bottom - 1) / 2);
+        const TreeRowGeometry place = tree_row_geometry(r.state.dpi, pane.left, row.depth);
+        const auto left = static_cast<std::int32_t>(place.expander_left);
+        const auto right = static_cast<std::int32_t>(place.expander_right);
+        ASSERT_EQ(hit_test(r.state, layout, left, y), HitTarget::tree_row(i));
+        if (!row.has_children) {
+            ++leaves;
+            continue;
+        }
+        const bool open = r.state.expanded.contains(row.node);
+        on_left_button_down(r.state, r.host, left, y);
+        EXPECT_NE(r.state.expanded.contains(row.node), open) << "left edge of row " << i;
+        on_left_button_down(r.state, r.host, right - 1, y);
+        EXPECT_EQ(r.state.expanded.contains(row.node), open) << "right edge of row " << i;
+        ASSERT_EQ(r.state.tree_scroll, 40);
+        ++boxes;
+        deepest = std::max(deepest, row.depth);
+    }
+    EXPECT_GE(boxes, 20);
+    EXPECT_EQ(leaves, 1);  // a11
+    EXPECT_EQ(deepest, 2u);
+    EXPECT_EQ(r.state.folder_in_view, 0u) << "a click in a box toggles and selects nothing";
+
+    // Each button the snapshot draws enabled is hit; one drawn disabled lets the click through.
+    int enabled = 0, disabled = 0;
+    const auto check_buttons = [&](const char* view) {
+        const Layout l = compute_layout(r.state, 1280, 800);
+        const PaintModel model = make_paint_model(r.state, l, nullptr, "", 0);
+        std::vector<ButtonRect> buttons = l.mode == ViewMode::Idle ? l.welcome_buttons : l.header_buttons;
+        if (l.mode == ViewMode::Scanning) buttons = {{l.scan_stop, ButtonId::Stop}};
+        buttons.push_back({l.support, ButtonId::Support});
+        for (const ButtonRect& b : buttons) {
+            const bool drawn_enabled = model.is_enabled(b.id);
+            ++(drawn_enabled ? enabled : disabled);
+            const std::int64_t x = b.rect.left + b.rect.width() / 2, y = b.rect.top + b.rect.height() / 2;
+            EXPECT_EQ(hit_test(r.state, l, x, y),
+                      drawn_enabled ? HitTarget::button(b.id) : HitTarget::nothing())
+                << view << ": " << button_label(b.id);
+        }
+    };
+    check_buttons("results");
+    r.state.list_selection = 0;
+    check_buttons("results with a selection");
+    start_scan(r.state, r.host, r.fs->root());
+    check_buttons("scanning");
+    request_stop(r.state, r.host);
+    check_buttons("stopping");
+    enter_idle(r.state, r.host, "Scan cancelled.");
+    check_buttons("welcome");
+    EXPECT_EQ(enabled, 15);
+    EXPECT_EQ(disabled, 4);  // Stop in both Results frames, Recycle without a selection, Stop while stopping
 }
 
 TEST(DoubleClick, FileRevealsFolderOpensTreeRowExpandsButNeverCollapses) {
@@ -206,7 +281,8 @@ TEST(RightClick, NoMenuOffTheRowsOrWithoutResults) {
 TEST(RightClick, TheSmallerItemsCellOpensNoMenu) {
     Results r(many(0, 60));
     const Layout layout = compute_layout(r.state, 1280, 800);
-    const auto cells = layout_treemap(r.state.list_rows.size(), treemap_rows(r.state), layout.treemap_area);
+    const auto cells =
+        layout_treemap(r.state.list_rows.size(), treemap_rows(r.state.list_rows), layout.treemap_area);
     ASSERT_FALSE(cells.empty());
     ASSERT_FALSE(cells.back().row);
     const Rect aggregate = cells.back().rect;

@@ -25,6 +25,15 @@ struct Fixture {
         state.client_width = 1280;
         state.client_height = 800;
     }
+    // The screen behind the last box shown, as it stood while the box was open.
+    struct BehindBox {
+        std::optional<ViewMode> mode;
+        bool stop_requested = true;
+    } behind_box;
+    const BehindBox& watch_boxes() {
+        host.on_modal = [this](std::string_view) { behind_box = {state.mode, state.stop_requested}; };
+        return behind_box;
+    }
     // Starts a scan of the fake root and runs it to its end, without polling.
     void scan_to_end() {
         start_scan(state, host, fs->root());
@@ -77,19 +86,58 @@ TEST(StartScan, ThreadRefusedShowsTheSystemText) {
     auto old_cancel = f.state.scan_job->cancel;
     request_stop(f.state, f.host);
     f.host.refuse_threads = true;
-    std::optional<ViewMode> mode_behind_box;
-    bool stop_behind_box = true;
-    f.host.on_modal = [&](std::string_view) {
-        mode_behind_box = f.state.mode;
-        stop_behind_box = f.state.stop_requested;
-    };
+    const auto& behind = f.watch_boxes();
     start_scan(f.state, f.host, f.fs->root());
     EXPECT_TRUE(old_cancel->load());
-    EXPECT_EQ(mode_behind_box, ViewMode::Idle);
-    EXPECT_FALSE(stop_behind_box);
+    EXPECT_EQ(behind.mode, ViewMode::Idle);
+    EXPECT_FALSE(behind.stop_requested);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
     EXPECT_FALSE(f.state.stop_requested);
     EXPECT_EQ(f.state.notice, "Scan cancelled.");
+}
+
+TEST(StartScan, TimerRefusedIsAFailedStartThatCancelsTheNewJob) {
+    struct Case {
+        const char* what;
+        void (*setup)(Fixture&);
+        ViewMode behind_box;  // and after it
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {"from the welcome screen", [](Fixture&) {}, ViewMode::Idle, std::nullopt},
+        {"while a scan runs", [](Fixture& f) { start_scan(f.state, f.host, f.fs->root()); }, ViewMode::Idle,
+         "Scan cancelled."},
+        {"over results",
+         [](Fixture& f) {
+             f.scan_to_end();
+             poll_scan(f.state, f.host);
+         },
+         ViewMode::Results, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        c.setup(f);
+        const std::size_t started = f.host.threads.size();
+        const std::uint64_t reads = f.fs->reads();
+        f.host.refuse_timer = true;
+        const auto& behind = f.watch_boxes();
+        start_scan(f.state, f.host, f.fs->root());
+        ASSERT_EQ(f.host.errors.size(), 1u) << c.what;
+        EXPECT_EQ(f.host.errors[0],
+                  (FakeWindowHost::Box{"Couldn't start the scan", "The timer could not be set."}))
+            << c.what;
+        EXPECT_EQ(behind.mode, c.behind_box) << c.what;
+        EXPECT_FALSE(behind.stop_requested) << c.what;
+        EXPECT_EQ(f.state.mode, c.behind_box) << c.what;
+        EXPECT_EQ(f.state.tree.has_value(), c.behind_box == ViewMode::Results) << c.what;
+        EXPECT_FALSE(f.state.scan_job) << c.what;
+        EXPECT_FALSE(f.host.timer_on) << c.what;
+        EXPECT_EQ(f.state.notice, c.notice) << c.what;
+        // The new job's thread started before the timer was refused; cancelled, it lists nothing.
+        ASSERT_EQ(f.host.threads.size(), started + 1) << c.what;
+        f.host.run_thread(started);
+        EXPECT_EQ(f.fs->reads(), reads) << c.what;
+    }
 }
 
 TEST(PollScan, FinishedOpensTheResultsAtTheRoot) {
@@ -229,13 +277,6 @@ TEST(ScanElapsed, WholeMillisecondsSinceStart) {
     EXPECT_EQ(scan_elapsed_ms(f.state, f.host.clock), 0u);
     start_scan(f.state, f.host, f.fs->root());
     EXPECT_EQ(scan_elapsed_ms(f.state, f.host.clock + std::chrono::microseconds(1234999)), 1234u);
-}
-
-TEST(ScanWorkerCount, ClampedToTwoToEight) {
-    EXPECT_EQ(scan_worker_count(0), 4u);
-    EXPECT_EQ(scan_worker_count(1), 2u);
-    EXPECT_EQ(scan_worker_count(6), 6u);
-    EXPECT_EQ(scan_worker_count(64), 8u);
 }
 
 }  // namespace

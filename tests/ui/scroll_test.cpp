@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "ui/layout.h"
 
@@ -78,6 +79,61 @@ TEST(ClampScroll, StaysWithinTheRows) {
     EXPECT_EQ(clamp_scroll(5000, 100, 27, ROWS), 2034);
     EXPECT_EQ(clamp_scroll(100, 100, 27, ROWS), 100);
     EXPECT_EQ(clamp_scroll(100, 3, 27, ROWS), 0);
+}
+
+TEST(VisibleRows, ClampsTheOffsetAndSpansTheRowsInView) {
+    struct Case {
+        std::uint64_t count;
+        std::int32_t row_height;
+        Rect rows;
+        std::int32_t scroll;
+        std::int32_t shown_scroll;
+        std::uint64_t first, end;
+    };
+    // 666 px of 27 px rows show 24 rows and part of a 25th.
+    const Case cases[] = {
+        {100, 27, ROWS, 0, 0, 0, 25},
+        {100, 27, ROWS, 500, 500, 18, 44},  // rows 18 and 43 are cut by the edges
+        {100, 27, ROWS, 486, 486, 18, 43},  // row 18 exactly at the top
+        {100, 27, ROWS, I32_MAX, 2034, 75, 100},
+        {100, 27, ROWS, -5, 0, 0, 25},
+        {3, 27, ROWS, 100, 0, 0, 3},
+        {0, 27, ROWS, 0, 0, 0, 0},
+        {100, 27, Rect{0, 50, 10, 40}, 100, 100, 3, 3},  // no view: no row is in it
+        {100, 0, ROWS, 100, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const VisibleRows v = visible_rows(c.count, c.row_height, c.rows, c.scroll);
+        EXPECT_EQ(v.scroll, c.shown_scroll) << c.count << " " << c.scroll;
+        EXPECT_EQ(v.first, c.first) << c.count << " " << c.scroll;
+        EXPECT_EQ(v.end, c.end) << c.count << " " << c.scroll;
+    }
+    const VisibleRows v = visible_rows(100, 27, ROWS, 500);
+    EXPECT_EQ(v.top_of(18), ROWS.top - 500 + 18 * 27);
+    EXPECT_EQ(v.content, 2700);
+    EXPECT_TRUE(v.overflows());
+    EXPECT_FALSE(visible_rows(24, 27, ROWS, 0).overflows());  // 648 px fit
+
+    // Saturated, with room left to add the rectangle's top.
+    const std::int64_t far = std::numeric_limits<std::int64_t>::max() / 2;
+    EXPECT_EQ(visible_rows(U64, I32_MAX, ROWS, 0).top_of(U64), far + ROWS.top);
+}
+
+// What is drawn where is what a click there finds: every pixel row of the view lies in the row whose
+// top_of span holds it, and that row is one of those drawn.
+TEST(VisibleRows, EveryPixelOfTheViewHitsTheRowDrawnThere) {
+    for (const std::uint64_t count : {0u, 3u, 25u, 100u}) {
+        for (const std::int32_t scroll : {0, 1, 26, 27, 500, 2033, 2034, I32_MAX}) {
+            const VisibleRows v = visible_rows(count, 27, ROWS, scroll);
+            for (std::int64_t y = ROWS.top - 1; y <= ROWS.bottom; ++y) {
+                std::optional<std::uint64_t> drawn;
+                const bool in_view = ROWS.top <= y && y < ROWS.bottom;
+                for (std::uint64_t i = v.first; i < v.end; ++i)
+                    if (in_view && v.top_of(i) <= y && y < v.top_of(i) + 27) drawn = i;
+                ASSERT_EQ(v.row_at(y), drawn) << count << " rows at " << scroll << ", y " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

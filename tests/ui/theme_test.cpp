@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace vesk {
 namespace {
@@ -16,38 +20,67 @@ static_assert(offsetof(Theme, cell_other) == 38 * sizeof(Color));
 static_assert(offsetof(Theme, cell_selected_outline) == 41 * sizeof(Color));
 static_assert(offsetof(Theme, dark) == 42 * sizeof(Color));
 
-TEST(BuildPalette, SpotChecksBothVariants) {
-    struct Case {
-        const char* entry;
-        Color Theme::*field;
-        Color light, dark;
+// The relative luminance and the contrast ratio of two colours, as WCAG 2 defines them.
+double luminance(Color c) {
+    const auto channel = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
-    const Case cases[] = {
-        {"background", &Theme::background, 0xF3F3F3, 0x1F1F1F},
-        {"border", &Theme::border, 0xDCDCDC, 0x3A3A3A},
-        {"text", &Theme::text, 0x1A1A1A, 0xF3F3F3},
-        {"row_selected", &Theme::row_selected, 0xD6E9F8, 0x2D4A63},
-        {"accent", &Theme::accent, 0x0F6CBD, 0x4CC2FF},
-        {"accent_text", &Theme::accent_text, 0xFFFFFF, 0x061B24},
-        {"notice_text", &Theme::notice_text, 0xB42318, 0xFF99A4},
-        {"button_disabled_text", &Theme::button_disabled_text, 0xA2A2A2, 0x6B6B6B},
-        {"folder_body", &Theme::folder_body, 0xE9A33A, 0xF2B450},
-        {"file_fill", &Theme::file_fill, 0xFFFFFF, 0x3D434C},
-        {"heart", &Theme::heart, 0xE02D4F, 0xFF6B81},
-        {"progress_track", &Theme::progress_track, 0xE4E4E4, 0x333333},
-        {"cell_other", &Theme::cell_other, 0x9B9BA3, 0x4A4A50},
-        {"cell_detail", &Theme::cell_detail, 0xF5F5F5, 0xF2F2F2},
-    };
-    const Theme light = build_palette(false);
-    const Theme dark = build_palette(true);
-    for (const auto& c : cases) {
-        EXPECT_EQ(light.*c.field, c.light) << c.entry;
-        EXPECT_EQ(dark.*c.field, c.dark) << c.entry;
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
+           0.0722 * channel(c & 0xFF);
+}
+double contrast(Color a, Color b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The three text colours stay readable on every surface they are drawn on, in the order of their
+// importance, and the other foregrounds stand out from what they are drawn on.
+TEST(BuildPalette, TextIsReadableOnEverySurface) {
+    for (bool dark : {false, true}) {
+        const Theme t = build_palette(dark);
+        const Color surfaces[] = {t.background,   t.card,   t.tree_card,    t.row_hover,
+                                  t.row_selected, t.button, t.button_hover, t.column_hover};
+        for (Color surface : surfaces) {
+            const double primary = contrast(t.text, surface);
+            const double secondary = contrast(t.text_secondary, surface);
+            const double tertiary = contrast(t.text_tertiary, surface);
+            EXPECT_GE(primary, 7.0) << std::hex << surface << " dark " << dark;
+            EXPECT_GE(secondary, 4.0) << std::hex << surface << " dark " << dark;
+            EXPECT_GE(tertiary, 2.5) << std::hex << surface << " dark " << dark;
+            EXPECT_GT(primary, secondary);
+            EXPECT_GT(secondary, tertiary);
+        }
+        EXPECT_GE(contrast(t.accent_text, t.accent), 4.4) << dark;
+        EXPECT_GE(contrast(t.accent_text, t.accent_hover), 4.4) << dark;
+        EXPECT_GE(contrast(t.notice_text, t.notice_fill), 4.5) << dark;
+        // A disabled label is legible, and plainly weaker than an enabled one.
+        EXPECT_GE(contrast(t.button_disabled_text, t.button_disabled), 2.0) << dark;
+        EXPECT_LT(contrast(t.button_disabled_text, t.button_disabled), contrast(t.text, t.button) / 2)
+            << dark;
+        for (Color cell : t.cell_colors) EXPECT_GE(contrast(t.cell_name, cell), 2.5) << std::hex << cell;
+        EXPECT_GE(contrast(t.cell_name, t.cell_other), 2.5) << dark;
     }
-    EXPECT_FALSE(light.dark);
-    EXPECT_TRUE(dark.dark);
-    EXPECT_EQ(light.cell_colors[7], 0xD63384u);
-    EXPECT_EQ(dark.cell_colors[1], 0xF08A0Cu);
+}
+
+// Each state is told apart from the one it replaces, and the treemap's colours from each other.
+TEST(BuildPalette, StatesAndTreemapCellsHaveDistinctColours) {
+    for (bool dark : {false, true}) {
+        const Theme t = build_palette(dark);
+        EXPECT_EQ(t.dark, dark);
+        const std::pair<Color, Color> differing[] = {
+            {t.row_hover, t.tree_card},       {t.row_hover, t.card},        {t.row_selected, t.row_hover},
+            {t.row_selected, t.card},         {t.button_hover, t.button},   {t.accent_hover, t.accent},
+            {t.button_disabled, t.button},    {t.column_hover, t.card},     {t.support_hover, t.background},
+            {t.scroll_thumb, t.scroll_track}, {t.border, t.background},     {t.border, t.card},
+            {t.card, t.background},           {t.progress_track, t.accent},
+        };
+        for (const auto& [a, b] : differing) EXPECT_NE(a, b) << std::hex << a << " dark " << dark;
+        std::set<Color> cells(t.cell_colors.begin(), t.cell_colors.end());
+        cells.insert(t.cell_other);
+        EXPECT_EQ(cells.size(), TREEMAP_COLOR_COUNT + 1) << dark;
+    }
+    EXPECT_LT(luminance(build_palette(true).background), luminance(build_palette(false).background));
 }
 
 TEST(BuildPalette, TreemapColoursSharedByBothVariants) {

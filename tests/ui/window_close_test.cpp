@@ -101,6 +101,8 @@ TEST(ClosingDuringAModalCall, StopsTheHandlerAndFreesTheRecordAfterIt) {
          recycle},
         {"the start failure box", "show_error", [](Results& r) { r.host.refuse_threads = true; },
          [](AppState& s, WindowHost& h) { rescan(s, h); }},
+        {"the timer failure box", "show_error", [](Results& r) { r.host.refuse_timer = true; },
+         [](AppState& s, WindowHost& h) { rescan(s, h); }},
         {"the folder picker", "pick_folder", [](Results& r) { r.host.picked = r.fs->root(); },
          [](AppState& s, WindowHost& h) { run_command(s, h, ButtonId::ScanFolder); }},
         {"the context menu", "show_context_menu",

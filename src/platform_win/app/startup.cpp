@@ -1,6 +1,5 @@
 #include "platform_win/app/startup.h"
 
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -11,11 +10,12 @@
 #include "platform_win/app/app_icon_data.h"
 #include "platform_win/app/main_window.h"
 #include "platform_win/app/window_proc.h"
-#include "platform_win/fs_win/error_text.h"
+#include "platform_win/fs_rules/error_text.h"
 #include "platform_win/fs_win/win_file_system.h"
-#include "platform_win/fs_win/win_text.h"
 #include "platform_win/paint/frame_theme.h"
 #include "platform_win/shell/system_queries.h"
+#include "platform_win/system/com_apartment.h"
+#include "platform_win/system/system_error_text.h"
 #include "ui/icon_select.h"
 #include "ui/placement.h"
 #include "ui/scan_lifecycle.h"
@@ -30,20 +30,6 @@ struct StartFailure {
     std::string detail;
 };
 
-// COM for the window's thread, released only when it was initialised (S_FALSE counts).
-class ComApartment {
-public:
-    ComApartment() noexcept : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(hr_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    HRESULT hr_;
-};
-
 Rect work_area(UINT dpi) {
     RECT r{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) && r.right > r.left && r.bottom > r.top)
@@ -52,7 +38,8 @@ Rect work_area(UINT dpi) {
             std::max(GetSystemMetricsForDpi(SM_CYSCREEN, dpi), 1)};
 }
 
-// Runs steps 3 to 16 of start-up: everything between COM and its release.
+// Everything that needs the window thread's COM apartment: the window class, the main window and its
+// state, and the message loop until the window has gone.
 std::optional<StartFailure> start_and_run() {
     SetLastError(0);
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -91,7 +78,7 @@ std::optional<StartFailure> start_and_run() {
     wc.hCursor = arrow;
     wc.lpszClassName = WINDOW_CLASS_NAME;
     wc.hIconSm = small_icon;
-    if (!RegisterClassExW(&wc)) return StartFailure{"couldn't register the window class"};
+    if (!RegisterClassExW(&wc)) return StartFailure{startup_error_detail(GetLastError())};
 
     const Rect area = work_area(dpi);
     const WindowPlacement place = initial_placement(area, dpi, [dpi](std::int32_t w, std::int32_t h) {

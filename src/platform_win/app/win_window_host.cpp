@@ -4,14 +4,15 @@
 #include <system_error>
 
 #include "platform_win/fs_win/fs_api.h"
-#include "platform_win/fs_win/path_forms.h"
-#include "platform_win/fs_win/win_text.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/shell/context_menu.h"
 #include "platform_win/shell/folder_picker.h"
 #include "platform_win/shell/known_folders.h"
 #include "platform_win/shell/recycle_bin.h"
 #include "platform_win/shell/reveal.h"
 #include "platform_win/shell/system_queries.h"
+#include "platform_win/system/environment.h"
+#include "platform_win/system/system_error_text.h"
 #include "ui/commands.h"
 #include "ui/scan_lifecycle.h"
 
@@ -64,8 +65,11 @@ void WinWindowHost::invalidate() {
     if (window_) (void)InvalidateRect(window_, nullptr, FALSE);  // a failure only skips a repaint
 }
 
-void WinWindowHost::start_poll_timer() {
-    if (window_) (void)SetTimer(window_, SCAN_TIMER_ID, SCAN_POLL_MS, nullptr);
+Result<void> WinWindowHost::start_poll_timer() {
+    if (!window_) return {};  // no window, no progress screen left to keep up
+    if (SetTimer(window_, SCAN_TIMER_ID, SCAN_POLL_MS, nullptr) == 0)
+        return Error{windows_error_text(GetLastError())};
+    return {};
 }
 
 void WinWindowHost::kill_poll_timer() {
@@ -92,17 +96,17 @@ DWORD WINAPI run_thread_body(void* param) {
 
 }  // namespace
 
-std::optional<std::string> WinWindowHost::start_thread(const std::string& name, std::function<void()> body) {
+Result<void> WinWindowHost::start_thread(const std::string& name, std::function<void()> body) {
     // CreateThread rather than std::thread, so that a failure carries the system's own description.
     auto start = std::make_unique<std::function<void()>>([name, body = std::move(body)] {
         name_current_thread(name);
         body();
     });
     HANDLE thread = CreateThread(nullptr, 0, &run_thread_body, start.get(), 0, nullptr);
-    if (!thread) return windows_error_text(GetLastError());
+    if (!thread) return Error{windows_error_text(GetLastError())};
     (void)start.release();  // the thread owns it now
     CloseHandle(thread);    // the window never waits for a scan thread
-    return std::nullopt;
+    return {};
 }
 
 std::uint32_t WinWindowHost::processor_count() {
@@ -111,7 +115,7 @@ std::uint32_t WinWindowHost::processor_count() {
     return info.dwNumberOfProcessors;
 }
 
-std::optional<std::string> WinWindowHost::reveal_in_explorer(const PlatformPath& path) {
+Result<void> WinWindowHost::reveal_in_explorer(const PlatformPath& path) {
     return vesk::reveal_in_explorer(path);
 }
 
@@ -119,7 +123,7 @@ std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title, c
     return vesk::pick_folder(window_, title, start);
 }
 
-std::optional<std::string> WinWindowHost::move_item_to_recycle_bin(const PlatformPath& path) {
+Result<void> WinWindowHost::move_item_to_recycle_bin(const PlatformPath& path) {
     return move_to_recycle_bin(window_, path);
 }
 
@@ -135,18 +139,7 @@ std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
 bool WinWindowHost::item_exists(const PlatformPath& path) { return vesk::item_exists(path); }
 
 std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view name) {
-    const std::wstring wide = utf8_to_utf16<wchar_t>(name);
-    SetLastError(0);
-    const DWORD needed = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
-    if (needed == 0) {
-        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-        return PlatformPath{};  // set but empty
-    }
-    std::wstring value(needed, L'\0');
-    const DWORD got = GetEnvironmentVariableW(wide.c_str(), value.data(), needed);
-    if (got == 0 || got >= needed) return PlatformPath{};
-    value.resize(got);
-    return value;
+    return vesk::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
 }
 
 std::optional<PlatformPath> WinWindowHost::system_drive_root() { return vesk::system_drive_root(); }

@@ -35,17 +35,17 @@ public:
     void show_error(std::string_view caption, std::string_view text) override;
     bool confirm(std::string_view caption, std::string_view text) override;
     void invalidate() override;
-    void start_poll_timer() override;
+    Result<void> start_poll_timer() override;
     void kill_poll_timer() override;
     bool is_existing_folder(const PlatformPath& path) override;
     std::shared_ptr<const FileSystem> file_system() override { return fs_; }
-    std::optional<std::string> start_thread(const std::string& name, std::function<void()> body) override;
+    Result<void> start_thread(const std::string& name, std::function<void()> body) override;
     const ThreadLauncher& scan_thread_launcher() override { return win_thread_launcher(); }
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
     std::uint32_t processor_count() override;
-    std::optional<std::string> reveal_in_explorer(const PlatformPath& path) override;
+    Result<void> reveal_in_explorer(const PlatformPath& path) override;
     std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override;
-    std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override;
+    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override;
     bool item_exists(const PlatformPath& path) override;
     void open_support_page() override;
     std::optional<PlatformPath> environment_variable(std::string_view name) override;

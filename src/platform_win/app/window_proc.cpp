@@ -30,7 +30,7 @@ void paint(MainWindow& w) {
         const int width = client.right - client.left, height = client.bottom - client.top;
         AppState& s = w.state;
         const Layout layout = compute_layout(s, width, height);
-        const PaintModel model = make_paint_model(s, &w.fonts, width, height, status_text(s),
+        const PaintModel model = make_paint_model(s, layout, &w.fonts, status_text(s),
                                                   scan_elapsed_ms(s, std::chrono::steady_clock::now()));
         // Painted off screen and copied in one blit, so the window never shows a half-drawn frame.
         unique_memory_dc memory(CreateCompatibleDC(dc));

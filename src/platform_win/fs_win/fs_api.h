@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk {
 

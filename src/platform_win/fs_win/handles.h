@@ -19,15 +19,7 @@ struct file_traits {
     static void close(pointer p) noexcept { CloseHandle(p); }
 };
 
-template <class T>
-struct local_traits {
-    using pointer = T;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer p) noexcept { LocalFree(p); }
-};
-
 using unique_find = unique_resource<find_traits>;
 using unique_file = unique_resource<file_traits>;
-using unique_local_text = unique_resource<local_traits<wchar_t*>>;
 
 }  // namespace vesk

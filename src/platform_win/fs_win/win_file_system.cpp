@@ -3,10 +3,12 @@
 #include <map>
 #include <mutex>
 
-#include "platform_win/fs_win/disk_size.h"
-#include "platform_win/fs_win/path_forms.h"
-#include "platform_win/fs_win/protected_location.h"
+#include "platform_win/fs_rules/disk_size.h"
+#include "platform_win/fs_rules/path_forms.h"
+#include "platform_win/fs_rules/protected_location.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/environment.h"
+#include "platform_win/system/system_error_text.h"
 
 namespace vesk {
 namespace {

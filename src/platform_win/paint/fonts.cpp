@@ -20,13 +20,13 @@ unique_font make_font(const FontSpec& font, std::uint32_t dpi) {
 Fonts create_fonts(std::uint32_t dpi) {
     static_assert(FONT_COUNT == 7);
     return Fonts{
-        .body = make_font(FONT_SPECS[0], dpi),
-        .body_strong = make_font(FONT_SPECS[1], dpi),
-        .small = make_font(FONT_SPECS[2], dpi),
-        .heading = make_font(FONT_SPECS[3], dpi),
-        .title = make_font(FONT_SPECS[4], dpi),
-        .hero = make_font(FONT_SPECS[5], dpi),
-        .subtitle = make_font(FONT_SPECS[6], dpi),
+        .body = make_font(font_spec(FontRole::Body), dpi),
+        .body_strong = make_font(font_spec(FontRole::BodyStrong), dpi),
+        .small = make_font(font_spec(FontRole::Small), dpi),
+        .heading = make_font(font_spec(FontRole::Heading), dpi),
+        .title = make_font(font_spec(FontRole::Title), dpi),
+        .hero = make_font(font_spec(FontRole::Hero), dpi),
+        .subtitle = make_font(font_spec(FontRole::Subtitle), dpi),
     };
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform_win/paint/icon_shapes.h"
+#include "platform_win/paint_rules/icon_shapes.h"
 #include "ui/buttons.h"
 #include "ui/theme.h"
 

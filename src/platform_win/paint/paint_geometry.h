@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/geometry.h"
-#include "platform_win/paint/paint_types.h"
+#include "platform_win/paint_rules/paint_types.h"
 
 namespace vesk {
 

@@ -18,28 +18,27 @@ namespace {
 constexpr char EMPTY_FOLDER[] = "This folder is empty.";
 
 struct Column {
-    const Rect* cell;
+    ListColumn id;
     const char* label;
     bool right_aligned;
 };
 
-std::array<Column, 4> columns(const Layout& layout) noexcept {
-    return {{{&layout.column_name, "Name", false},
-             {&layout.column_size, "Size", true},
-             {&layout.column_percent, "% of Parent", true},
-             {&layout.column_items, "Items", true}}};
-}
+constexpr std::array<Column, LIST_COLUMN_COUNT> COLUMNS = {{
+    {ListColumn::Name, "Name", false},
+    {ListColumn::Size, "Size", true},
+    {ListColumn::PercentOfParent, "% of Parent", true},
+    {ListColumn::Items, "Items", true},
+}};
 
 void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout) {
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const HFONT font = font_of(model, &Fonts::heading);
-    const auto all = columns(layout);
-    for (std::uint8_t id = 0; id < all.size(); ++id) {
-        const Rect& cell = *all[id].cell;
+    for (const Column& column : COLUMNS) {
+        const Rect& cell = column_rect(layout, column.id);
         if (cell.width() <= 0) continue;
-        const bool hovered = model.hover == HitTarget::column(id);
-        const bool sorted = model.sort_column == id;
+        const bool hovered = model.hover == HitTarget::column(column.id);
+        const bool sorted = model.sort_column == column.id;
         if (hovered) {
             const std::int64_t left = std::int64_t{cell.left} + scale(2, dpi);
             round_rect(dc,
@@ -48,10 +47,10 @@ void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout)
                                     std::int64_t{cell.bottom} - scale(6, dpi)),
                        scale(5, dpi), solid_fill(t.column_hover), NO_PEN);
         }
-        draw_text(dc, all[id].label, cell, font, hovered || sorted ? t.text : t.text_secondary,
-                  all[id].right_aligned ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
+        draw_text(dc, column.label, cell, font, hovered || sorted ? t.text : t.text_secondary,
+                  column.right_aligned ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
         if (!sorted) continue;
-        const auto arrow = sort_arrow(cell, text_width(dc, all[id].label, font), all[id].right_aligned,
+        const auto arrow = sort_arrow(cell, text_width(dc, column.label, font), column.right_aligned,
                                       model.sort_descending != 0, dpi);
         if (arrow) fill_polygon(dc, *arrow, t.accent);
     }
@@ -101,10 +100,7 @@ void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const Rect& rows = layout.list_rows;
-    const std::int64_t rh = list_row_height(dpi);
-    const std::int64_t content = rh * static_cast<std::int64_t>(std::min<std::size_t>(model.list_rows.size(), INT32_MAX));
-    const std::int64_t view = rows.height();
-    const std::int64_t s = std::clamp<std::int64_t>(model.list_scroll, 0, std::max<std::int64_t>(content - view, 0));
+    const VisibleRows& shown = model.list_view;
     {
         const saved_dc keep(dc);
         clip_to(dc, rows);
@@ -114,20 +110,17 @@ void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
                       ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)), rows.bottom),
                       font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
         }
-        for (auto i = static_cast<std::size_t>(s / rh); i < model.list_rows.size(); ++i) {
-            const std::int64_t top = rows.top + static_cast<std::int64_t>(i) * rh - s;
-            if (top >= rows.bottom) break;
-            if (top + rh <= rows.top) continue;
-            paint_list_row(dc, model, layout, model.list_rows[i], i, top, rh);
-        }
+        const std::uint64_t end = std::min<std::uint64_t>(shown.end, model.list_rows.size());
+        for (std::uint64_t i = shown.first; i < end; ++i)
+            paint_list_row(dc, model, layout, model.list_rows[i], i, shown.top_of(i), shown.row_height);
     }
-    if (content > view) {
+    if (shown.overflows()) {
         const std::int64_t track_top = std::int64_t{rows.top} + scale(2, dpi);
         draw_scrollbar(dc,
                        ordered_rect(std::int64_t{layout.list_card.right} - scale(9, dpi), track_top,
                                     std::int64_t{layout.list_card.right} - scale(5, dpi),
                                     std::max<std::int64_t>(track_top, rows.bottom - scale(3, dpi))),
-                       content, view, s, t.scroll_track, t.scroll_thumb, dpi);
+                       shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
     }
 }
 

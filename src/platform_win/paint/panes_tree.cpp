@@ -13,6 +13,10 @@
 namespace vesk {
 namespace {
 
+std::int32_t to_int32(std::int64_t v) noexcept {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const TreeRow& row, std::uint64_t index,
                     std::int64_t top, std::int64_t row_height) {
     const Theme& t = model.theme;
@@ -28,18 +32,16 @@ void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const Tre
                    scale(6, dpi), solid_fill(in_view ? t.row_selected : t.row_hover), NO_PEN);
     }
 
-    const std::int64_t depth_indent = static_cast<std::int64_t>(std::min<std::uint64_t>(row.depth, 1u << 20)) * scale(14, dpi);
-    const std::int64_t x0 = std::int64_t{rows.left} + scale(8, dpi) + depth_indent;
-    if (x0 >= rows.right) return;  // indented past the pane: nothing of the row is visible
-    const auto x = static_cast<std::int32_t>(x0);
+    const TreeRowGeometry place = tree_row_geometry(dpi, rows.left, row.depth);
+    if (place.expander_left >= rows.right) return;  // indented past the pane: nothing of the row is visible
     const auto y = static_cast<std::int32_t>(top);
     if (row.has_children) {
-        const auto triangle = disclosure_triangle(x + scale(6, dpi), static_cast<std::int32_t>(top + row_height / 2),
-                                                  row.expanded, dpi);
+        const auto cy = static_cast<std::int32_t>(top + row_height / 2);
+        const auto triangle = disclosure_triangle(to_int32(place.triangle_x), cy, row.expanded, dpi);
         fill_polygon(dc, triangle, in_view ? t.text : t.text_secondary);
     }
     const std::int32_t icon = scale(16, dpi);
-    const std::int32_t icon_left = x + scale(15, dpi);
+    const std::int32_t icon_left = to_int32(place.expander_right);
     draw_folder_icon(dc, icon_left, static_cast<std::int32_t>(y + (row_height - icon) / 2), icon, t);
 
     const Node* node = model.tree ? model.tree->node(row.node) : nullptr;
@@ -72,28 +74,20 @@ void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
 
         const Rect& rows = layout.tree_rows;
         if (rows.empty()) return;
-        const std::int64_t rh = tree_row_height(dpi);
-        const std::int64_t content = rh * static_cast<std::int64_t>(std::min<std::size_t>(model.tree_rows.size(), INT32_MAX));
-        const std::int64_t view = rows.height();
-        const std::int64_t s = std::clamp<std::int64_t>(model.tree_scroll, 0, std::max<std::int64_t>(content - view, 0));
-
+        const VisibleRows& shown = model.tree_view;
         {
             const saved_dc keep(dc);
             clip_to(dc, rows);
-            // Rows wholly above the view are skipped by starting at the first one that reaches into it.
-            for (auto i = static_cast<std::size_t>(s / rh); i < model.tree_rows.size(); ++i) {
-                const std::int64_t top = rows.top - s + static_cast<std::int64_t>(i) * rh;
-                if (top >= rows.bottom) break;
-                if (top + rh <= rows.top) continue;
-                paint_tree_row(dc, model, rows, model.tree_rows[i], i, top, rh);
-            }
+            const std::uint64_t end = std::min<std::uint64_t>(shown.end, model.tree_rows.size());
+            for (std::uint64_t i = shown.first; i < end; ++i)
+                paint_tree_row(dc, model, rows, model.tree_rows[i], i, shown.top_of(i), shown.row_height);
         }
 
-        if (content > view) {
+        if (shown.overflows()) {
             draw_scrollbar(dc,
                            ordered_rect(std::int64_t{rows.right} - scale(7, dpi), std::int64_t{rows.top} + scale(2, dpi),
                                         std::int64_t{rows.right} - scale(3, dpi), std::int64_t{rows.bottom} - scale(2, dpi)),
-                           content, view, s, t.scroll_track, t.scroll_thumb, dpi);
+                           shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
         }
     } catch (...) {
         // Out of memory for a row's text: the rest of this pane is missing from this frame.

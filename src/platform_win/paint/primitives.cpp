@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/unicode.h"
-#include "platform_win/paint/color.h"
+#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/gdi_handles.h"
 
 namespace vesk {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/geometry.h"
-#include "platform_win/paint/paint_types.h"
+#include "platform_win/paint_rules/paint_types.h"
 #include "ui/theme.h"
 
 namespace vesk {

@@ -31,9 +31,8 @@ void paint_progress(HDC dc, const PaintModel& model, const Layout& layout) {
     draw_text(dc, scanned_volume_text(model.scan_bytes), layout.scan_detail, font_of(model, &Fonts::small),
               t.text_tertiary, TEXT_CENTRED);
     paint_activity_bar(dc, model, layout.scan_progress);
-    const bool enabled = !model.stopping;
-    draw_button(dc, model, ButtonId::Stop, button_label(ButtonId::Stop), layout.scan_stop, enabled,
-                model.hover == HitTarget::button(ButtonId::Stop), false);
+    draw_button(dc, model, ButtonId::Stop, button_label(ButtonId::Stop), layout.scan_stop,
+                model.is_enabled(ButtonId::Stop), model.hover == HitTarget::button(ButtonId::Stop), false);
 }
 
 }  // namespace vesk

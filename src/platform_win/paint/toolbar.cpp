@@ -6,21 +6,6 @@
 #include "ui/scale.h"
 
 namespace vesk {
-namespace {
-
-// What button_enabled gives in the Results view, read from the snapshot instead of the state.
-bool toolbar_enabled(const PaintModel& model, ButtonId id) noexcept {
-    switch (id) {
-        case ButtonId::Stop:
-            return false;
-        case ButtonId::Recycle:
-            return model.list_selection.has_value();
-        default:
-            return true;
-    }
-}
-
-}  // namespace
 
 void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout) {
     const Theme& t = model.theme;
@@ -38,7 +23,7 @@ void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout) {
     }
     fill_rect(dc, layout.header_separator, t.border);
     for (const ButtonRect& b : layout.header_buttons) {
-        draw_button(dc, model, b.id, button_label(b.id), b.rect, toolbar_enabled(model, b.id),
+        draw_button(dc, model, b.id, button_label(b.id), b.rect, model.is_enabled(b.id),
                     model.hover == HitTarget::button(b.id), false);
     }
 }

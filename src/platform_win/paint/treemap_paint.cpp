@@ -46,9 +46,8 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
 
         const Rect& area = layout.treemap_area;
         if (area.width() <= 2 || area.height() <= 2) return;
-        const auto rows = model.list_rows;
-        const std::vector<TreemapCell> cells = layout_treemap(
-            rows.size(), [rows](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; }, area);
+        const std::vector<TreemapCell> cells =
+            layout_treemap(model.list_rows.size(), treemap_rows(model.list_rows), area);
         if (cells.empty()) {
             draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 // The treemap card: one flat rounded tile per item of the folder in view, largest first. The tiles are
-// laid out afresh here exactly as the hit test lays them out, so a tile is clicked where it is drawn.
+// laid out afresh here from the same treemap_rows as the hit test's, so a tile is clicked where it is
+// drawn.
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 #include "core/geometry.h"
 #include "platform_win/paint/app_icon.h"
 #include "platform_win/paint/buttons_paint.h"
-#include "platform_win/paint/color.h"
+#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
@@ -39,8 +39,9 @@ void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout) {
               TEXT_CENTRED | DT_END_ELLIPSIS);
     paint_notice(dc, model, layout.welcome_notice);
     for (const ButtonRect& b : layout.welcome_buttons) {
-        draw_button(dc, model, b.id, welcome_button_label(b.id, model.system_drive_label), b.rect, true,
-                    model.hover == HitTarget::button(b.id), b.id == ButtonId::ScanFolder);
+        draw_button(dc, model, b.id, welcome_button_label(b.id, model.system_drive_label), b.rect,
+                    model.is_enabled(b.id), model.hover == HitTarget::button(b.id),
+                    b.id == ButtonId::ScanFolder);
     }
     draw_text(dc, HINT, layout.welcome_hint, font_of(model, &Fonts::small), t.text_tertiary, TEXT_CENTRED);
 }

@@ -17,8 +17,16 @@ struct com_traits {
     static pointer invalid() noexcept { return nullptr; }
     static void close(pointer p) noexcept { p->Release(); }
 };
+// An interface pointer: Release on reset, put() for the out-parameter of the call that creates it.
 template <class T>
-using com_ptr = unique_resource<com_traits<T>>;
+class com_ptr : public unique_resource<com_traits<T>> {
+public:
+    using unique_resource<com_traits<T>>::unique_resource;
+
+    T* operator->() const noexcept { return this->get(); }
+    // put() as the void** that CoCreateInstance and the shell's factories take.
+    [[nodiscard]] void** put_void() noexcept { return reinterpret_cast<void**>(this->put()); }
+};
 
 template <class T>
 struct co_task_traits {

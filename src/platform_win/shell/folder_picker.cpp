@@ -4,7 +4,7 @@
 
 #include "core/unicode.h"
 #include "platform_win/fs_win/fs_api.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
 
@@ -14,10 +14,8 @@ namespace {
 void open_dialog_at(IFileOpenDialog& dialog, const PlatformPath& start) {
     const std::wstring folder = absolute_display_units(start);
     if (folder.empty() || !system_fs_api().is_directory(to_extended_path(folder))) return;
-    IShellItem* raw = nullptr;
-    const HRESULT hr =
-        SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&raw));
-    const com_ptr<IShellItem> item(raw);
+    com_ptr<IShellItem> item;
+    const HRESULT hr = SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, item.put_void());
     // SetFolder, unlike SetDefaultFolder, wins over the folder the dialog remembers.
     if (SUCCEEDED(hr) && item) (void)dialog.SetFolder(item.get());
 }
@@ -26,29 +24,25 @@ void open_dialog_at(IFileOpenDialog& dialog, const PlatformPath& start) {
 
 std::optional<PlatformPath> pick_folder(HWND owner, std::string_view title,
                                         const std::optional<PlatformPath>& start) {
-    IFileOpenDialog* raw_dialog = nullptr;
+    com_ptr<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_ALL, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(&raw_dialog))))
+                                dialog.put_void())))
         return std::nullopt;
-    const com_ptr<IFileOpenDialog> dialog(raw_dialog);
     if (!dialog) return std::nullopt;
 
     FILEOPENDIALOGOPTIONS options = 0;
-    if (FAILED(dialog.get()->GetOptions(&options))) return std::nullopt;
-    if (FAILED(dialog.get()->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)))
+    if (FAILED(dialog->GetOptions(&options))) return std::nullopt;
+    if (FAILED(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST)))
         return std::nullopt;
-    (void)dialog.get()->SetTitle(utf8_to_utf16<wchar_t>(title).c_str());
+    (void)dialog->SetTitle(utf8_to_utf16<wchar_t>(title).c_str());
     if (start) open_dialog_at(*dialog.get(), *start);
 
-    if (FAILED(dialog.get()->Show(owner))) return std::nullopt;  // a cancel as well
-    IShellItem* raw_result = nullptr;
-    const HRESULT got = dialog.get()->GetResult(&raw_result);
-    const com_ptr<IShellItem> result(raw_result);
-    if (FAILED(got) || !result) return std::nullopt;
+    if (FAILED(dialog->Show(owner))) return std::nullopt;  // a cancel as well
+    com_ptr<IShellItem> result;
+    if (FAILED(dialog->GetResult(result.put())) || !result) return std::nullopt;
 
-    PWSTR raw_name = nullptr;
-    const HRESULT named = result.get()->GetDisplayName(SIGDN_FILESYSPATH, &raw_name);
-    const unique_co_text name(raw_name);
+    unique_co_text name;  // freed even when the call fails
+    const HRESULT named = result->GetDisplayName(SIGDN_FILESYSPATH, name.put());
     if (FAILED(named) || !name || *name.get() == L'\0') return std::nullopt;
     return PlatformPath(name.get());
 }

@@ -3,9 +3,10 @@
 #include <shellapi.h>
 
 #include "platform_win/fs_win/handles.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
+#include "platform_win/system/system_error_text.h"
 #include "ui/recycle.h"
 
 namespace vesk {
@@ -21,54 +22,57 @@ bool is_legacy_shell_code(int code) {
     return (code >= 0x71 && code <= 0x88) || code == 0xB7 || code == 0x402 || code >= 0x10000;
 }
 
-std::string failure(const std::string& full, std::string_view step, HRESULT hr) {
+Error failure(const std::string& full, std::string_view step, HRESULT hr) {
     const std::string error = windows_error_text(static_cast<std::uint32_t>(hr));
-    return recycle_failure_text(full, step, error);
+    return Error{recycle_failure_text(full, step, error)};
 }
 
-// Step 12: the move counts only when nothing is left at the path (a link is examined itself).
-std::optional<std::string> verify_gone(const std::string& full, const WidePath& extended,
-                                       const RecycleApi& api) {
+Error failure(const std::string& full, std::string_view step) {
+    return Error{recycle_failure_text(full, step, std::nullopt)};
+}
+
+// Whatever the shell answered, the move counts only when nothing is left at the path (a link is
+// examined itself, not its target).
+Result<void> verify_gone(const std::string& full, const WidePath& extended, const RecycleApi& api) {
     const DWORD error = api.query_item(extended.c_str());
-    if (error != 0 && is_not_found(error)) return std::nullopt;
-    if (error == 0) return recycle_failure_text(full, RECYCLE_STEP_VERIFY, std::nullopt);
-    return recycle_failure_text(full, RECYCLE_STEP_VERIFY, windows_error_text(error));
+    if (error != 0 && is_not_found(error)) return {};
+    if (error == 0) return failure(full, RECYCLE_STEP_VERIFY);
+    return Error{recycle_failure_text(full, RECYCLE_STEP_VERIFY, windows_error_text(error))};
 }
 
 // Whether the shell item stands for the confirmed path: its own file-system path is the same, or
 // differs only in case (the shell spells names as the disk does) and leads to the same object.
-std::optional<std::string> check_item_path(IShellItem& item, const std::wstring& wide, const std::string& full,
-                                           const RecycleApi& api) {
-    PWSTR raw = nullptr;
-    const HRESULT hr = item.GetDisplayName(SIGDN_FILESYSPATH, &raw);
-    const unique_co_text owned(raw);
-    if (FAILED(hr) || !raw) return failure(full, RECYCLE_STEP_OPEN, FAILED(hr) ? hr : E_UNEXPECTED);
-    const std::wstring shell_path(raw);
-    if (shell_path == wide) return std::nullopt;
+Result<void> check_item_path(IShellItem& item, const std::wstring& wide, const std::string& full,
+                             const RecycleApi& api) {
+    unique_co_text shown;  // freed even when the call fails
+    const HRESULT hr = item.GetDisplayName(SIGDN_FILESYSPATH, shown.put());
+    if (FAILED(hr) || !shown) return failure(full, RECYCLE_STEP_OPEN, FAILED(hr) ? hr : E_UNEXPECTED);
+    const std::wstring shell_path(shown.get());
+    if (shell_path == wide) return {};
     const bool same_but_case =
         shell_path.size() == wide.size() &&
         CompareStringOrdinal(shell_path.c_str(), static_cast<int>(shell_path.size()), wide.c_str(),
                              static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL;
     if (same_but_case) {
         const auto ours = api.identify(to_extended_path(wide).c_str());
-        if (ours && ours == api.identify(to_extended_path(shell_path).c_str())) return std::nullopt;
+        if (ours && ours == api.identify(to_extended_path(shell_path).c_str())) return {};
     }
-    return recycle_unnameable_text(full, path_to_text(shell_path));
+    return Error{recycle_unnameable_text(full, path_to_text(shell_path))};
 }
 
-std::optional<std::string> move_with_legacy_call(HWND owner, const std::string& full,
-                                                 const std::wstring& wide, const WidePath& extended,
-                                                 const RecycleApi& api) {
+Result<void> move_with_legacy_call(HWND owner, const std::string& full, const std::wstring& wide,
+                                   const WidePath& extended, const RecycleApi& api) {
     std::wstring from = wide;
     from.push_back(L'\0');  // a list of paths, ended by an empty one
     bool aborted = false;
     const int result = api.delete_to_bin(owner, from.c_str(), LEGACY_RECYCLE_FLAGS, aborted);
     constexpr int DE_OPCANCELLED = 0x75;
-    if (aborted || result == DE_OPCANCELLED || result == ERROR_CANCELLED) return recycle_cancelled_text(full);
+    if (aborted || result == DE_OPCANCELLED || result == ERROR_CANCELLED)
+        return Error{recycle_cancelled_text(full)};
     if (result != 0) {
         std::optional<std::string> error;
         if (!is_legacy_shell_code(result)) error = windows_error_text(static_cast<std::uint32_t>(result));
-        return recycle_failure_text(full, RECYCLE_STEP_PERFORM, error);
+        return Error{recycle_failure_text(full, RECYCLE_STEP_PERFORM, error)};
     }
     return verify_gone(full, extended, api);
 }
@@ -104,7 +108,7 @@ const RecycleApi& system_recycle_api() {
     return api;
 }
 
-std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path, const RecycleApi& api) {
+Result<void> move_to_recycle_bin(HWND owner, PlatformPathView path, const RecycleApi& api) {
     // The shell gets the absolute display form only; file-system calls get the extended form.
     const std::wstring wide = absolute_display_units(path);
     const std::string full = path_to_text(wide);  // for the messages only
@@ -112,38 +116,36 @@ std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path
     // The shell parses the path like any Win32 call. Where that reads another path ("Music " as
     // "Music"), it would move whatever that path names, so nothing is handed to it.
     if (const WidePath read = path_as_windows_reads(wide); read != wide)
-        return recycle_unnameable_text(full, path_to_text(read));
+        return Error{recycle_unnameable_text(full, path_to_text(read))};
 
-    IFileOperation* raw_operation = nullptr;
-    HRESULT hr = api.create_operation(&raw_operation);
-    com_ptr<IFileOperation> operation(raw_operation);
+    com_ptr<IFileOperation> operation;
+    HRESULT hr = api.create_operation(operation.put());
     if (hr == E_NOTIMPL) return move_with_legacy_call(owner, full, wide, extended, api);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_START, hr);
-    if (!operation) return recycle_failure_text(full, RECYCLE_STEP_START, std::nullopt);
+    if (!operation) return failure(full, RECYCLE_STEP_START);
 
-    (void)operation.get()->SetOwnerWindow(owner);  // without an owner the shell's UI is merely unowned
-    hr = operation.get()->SetOperationFlags(RECYCLE_OPERATION_FLAGS);
+    (void)operation->SetOwnerWindow(owner);  // without an owner the shell's UI is merely unowned
+    hr = operation->SetOperationFlags(RECYCLE_OPERATION_FLAGS);
     if (hr == E_NOTIMPL) {
         operation.reset();
         return move_with_legacy_call(owner, full, wide, extended, api);
     }
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_CONFIGURE, hr);
 
-    IShellItem* raw_item = nullptr;
-    hr = api.create_item(wide.c_str(), &raw_item);
-    com_ptr<IShellItem> item(raw_item);
+    com_ptr<IShellItem> item;
+    hr = api.create_item(wide.c_str(), item.put());
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_OPEN, hr);
-    if (!item) return recycle_failure_text(full, RECYCLE_STEP_OPEN, std::nullopt);
-    if (auto mismatch = check_item_path(*item.get(), wide, full, api)) return mismatch;
+    if (!item) return failure(full, RECYCLE_STEP_OPEN);
+    if (Result<void> same = check_item_path(*item.get(), wide, full, api); !same) return same;
 
-    hr = operation.get()->DeleteItem(item.get(), nullptr);
+    hr = operation->DeleteItem(item.get(), nullptr);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_QUEUE, hr);
-    hr = operation.get()->PerformOperations();
+    hr = operation->PerformOperations();
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_PERFORM, hr);
 
     BOOL aborted = FALSE;
-    if (SUCCEEDED(operation.get()->GetAnyOperationsAborted(&aborted)) && aborted)
-        return recycle_cancelled_text(full);
+    if (SUCCEEDED(operation->GetAnyOperationsAborted(&aborted)) && aborted)
+        return Error{recycle_cancelled_text(full)};
     return verify_gone(full, extended, api);
 }
 

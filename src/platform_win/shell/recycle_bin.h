@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/platform_path.h"
+#include "core/result.h"
 #include "platform_win/fs_win/fs_api.h"
 
 namespace vesk {
@@ -46,10 +47,10 @@ const RecycleApi& system_recycle_api();
 
 // Moves the item to the Recycle Bin through IFileOperation, owned by `owner`. Where the file operation
 // is not implemented (Wine), SHFileOperationW does the same move. Nothing is handed to the shell unless
-// the path it acts on is the item's own, unit for unit. Nothing when the item is verifiably gone;
-// otherwise the text of the error box.
-std::optional<std::string> move_to_recycle_bin(HWND owner, PlatformPathView path,
-                                               const RecycleApi& api = system_recycle_api());
+// the path it acts on is the item's own, unit for unit. Succeeds only when the item is verifiably gone;
+// the error is the text of the error box.
+Result<void> move_to_recycle_bin(HWND owner, PlatformPathView path,
+                                 const RecycleApi& api = system_recycle_api());
 
 // Whether anything is at the path, links followed. Only "not found" counts as absent: an item the
 // system will not let us look at is still there.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
 #include <shtypes.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/platform_path.h"
+#include "core/result.h"
 
 namespace vesk {
 
@@ -26,15 +28,17 @@ struct RevealApi {
 const RevealApi& system_reveal_api();
 
 // Opens the item's folder with the item selected; an item the shell cannot be given by name (see
-// path_as_windows_reads) is shown by way of the nearest folder above it. Nothing on success, else the
-// text for the error box.
-std::optional<std::string> reveal_in_explorer(PlatformPathView path,
-                                              const RevealApi& api = system_reveal_api());
+// path_as_windows_reads) is shown by way of the nearest folder above it. The error is the text for the
+// error box.
+Result<void> reveal_in_explorer(PlatformPathView path, const RevealApi& api = system_reveal_api());
 
 // The support page's address: https, the host the build names, path "/" and fragment "#support".
 std::wstring support_page_address();
 
+// The signature of ShellExecuteW, so tests can see what would be opened without a browser.
+using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+
 // Opens the support page in the default browser; whether one opened is not reported.
-void open_support_page(HWND owner);
+void open_support_page(HWND owner, ShellExecuteFn open = &ShellExecuteW);
 
 }  // namespace vesk

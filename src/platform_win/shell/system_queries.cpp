@@ -4,28 +4,11 @@
 
 #include <optional>
 
+#include "platform_win/system/environment.h"
+
 namespace vesk {
 
 namespace {
-
-// The variable's value, or nothing when it is unset (or cannot be read).
-std::optional<PlatformPath> environment_variable(const wchar_t* name) {
-    std::wstring value(64, L'\0');
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        SetLastError(ERROR_SUCCESS);
-        const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-        if (n == 0) {
-            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-            return PlatformPath{};
-        }
-        if (n < value.size()) {
-            value.resize(n);
-            return value;
-        }
-        value.assign(n, L'\0');  // n counts the terminator when the buffer was too small
-    }
-    return std::nullopt;  // the value kept growing between calls
-}
 
 std::optional<PlatformPath> windows_directory() {
     wchar_t buffer[260];

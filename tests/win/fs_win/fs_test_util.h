@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/file_system.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk::testing {
 

@@ -3,7 +3,7 @@
 
 #include "fake_fs_api.h"
 #include "platform_win/fs_win/win_file_system.h"
-#include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/system_error_text.h"
 
 namespace vesk {
 namespace {

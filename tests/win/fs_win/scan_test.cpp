@@ -8,7 +8,7 @@
 #include "core/scan.h"
 #include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
-#include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/system_error_text.h"
 #include "temp_tree.h"
 
 namespace vesk {

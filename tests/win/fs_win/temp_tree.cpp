@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk::testing {
 namespace {

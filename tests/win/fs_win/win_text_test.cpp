@@ -1,4 +1,4 @@
-// The texts and forms that ask the system: error messages, absolute paths, the protected test.
+// The forms and tests that ask the system: absolute paths, the protected test.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/environment.h"
 #include "temp_tree.h"
 
 namespace vesk {
@@ -31,18 +32,6 @@ TEST(AbsoluteDisplayPath, ResolvesRelativeFormsOnly) {
     EXPECT_EQ(absolute_display_path(L"c:/a/b"), "c:\\a\\b");
     EXPECT_EQ(absolute_display_path(L""), "");
     EXPECT_EQ(absolute_display_path(std::wstring(600, L'a')), cwd + "\\" + std::string(600, 'a'));
-}
-
-TEST(ErrorTexts, UseTheSystemTextOrAFallback) {
-    const std::string denied = windows_error_text(5);
-    EXPECT_FALSE(denied.empty());
-    EXPECT_FALSE(denied.starts_with("Windows error"));
-    EXPECT_EQ(denied.find_first_of("\r\n"), std::string::npos);
-    EXPECT_EQ(windows_error_text(0xE0001234u), "Windows error 0xE0001234");
-    EXPECT_EQ(path_error_text(L"\\\\?\\C:\\x", 0x3F00), "Windows reported an error (C:\\x)");
-    const std::string listing = path_error_text(L"C:\\x", 5);
-    std::printf("access denied on C:\\x reads: %s\n", listing.c_str());
-    EXPECT_TRUE(listing.ends_with(" (C:\\x)"));
 }
 
 TEST(WinFileSystem, NamesRootsAndRefusesProtectedLocations) {

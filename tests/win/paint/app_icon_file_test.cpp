@@ -13,7 +13,7 @@
 
 #include "canvas.h"
 #include "platform_win/paint/app_icon.h"
-#include "platform_win/paint/app_icon_geometry.h"
+#include "platform_win/paint_rules/app_icon_geometry.h"
 #include "platform_win/paint/gdi_handles.h"
 
 namespace vesk {

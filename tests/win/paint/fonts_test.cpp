@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform_win/paint/frame_theme.h"
+#include "ui/font_metrics.h"
 
 namespace vesk {
 namespace {
@@ -24,24 +25,32 @@ LOGFONTW described(HFONT font) {
 
 TEST(CreateFonts, SevenSegoeFontsOfTheSetsHeightsAndWeights) {
     struct Case {
-        std::uint32_t dpi;
-        std::array<LONG, 7> heights;
+        unique_font Fonts::*font;
+        FontRole role;
+        std::array<LONG, 4> heights;  // at 0, 48, 96 and 144 DPI
+        LONG weight;
     };
+    using enum FontRole;
     const Case cases[] = {
-        {0, {-7, -7, -6, -6, -8, -17, -8}},
-        {48, {-7, -7, -6, -6, -8, -17, -8}},
-        {96, {-13, -13, -12, -12, -16, -34, -16}},
-        {144, {-20, -20, -18, -17, -24, -51, -24}},
+        {&Fonts::body, Body, {-7, -7, -13, -20}, 400},
+        {&Fonts::body_strong, BodyStrong, {-7, -7, -13, -20}, 600},
+        {&Fonts::small, Small, {-6, -6, -12, -18}, 400},
+        {&Fonts::heading, Heading, {-6, -6, -12, -17}, 600},
+        {&Fonts::title, Title, {-8, -8, -16, -24}, 600},
+        {&Fonts::hero, Hero, {-17, -17, -34, -51}, 700},
+        {&Fonts::subtitle, Subtitle, {-8, -8, -16, -24}, 400},
     };
-    const std::array<LONG, 7> weights = {400, 600, 400, 600, 600, 700, 400};
-    for (const auto& c : cases) {
-        const Fonts fonts = create_fonts(c.dpi);
-        const auto hs = handles(fonts);
-        for (std::size_t i = 0; i < hs.size(); ++i) {
-            ASSERT_NE(hs[i], nullptr) << i;
-            const LOGFONTW lf = described(hs[i]);
-            EXPECT_EQ(lf.lfHeight, c.heights[i]) << "font " << i << " at " << c.dpi;
-            EXPECT_EQ(lf.lfWeight, weights[i]) << i;
+    static_assert(std::size(cases) == FONT_COUNT);
+    constexpr std::uint32_t dpis[] = {0, 48, 96, 144};
+    for (std::size_t d = 0; d < std::size(dpis); ++d) {
+        const Fonts fonts = create_fonts(dpis[d]);
+        for (const auto& c : cases) {
+            const std::string_view name = font_spec(c.role).name;
+            const HFONT font = (fonts.*c.font).get();
+            ASSERT_NE(font, nullptr) << name;
+            const LOGFONTW lf = described(font);
+            EXPECT_EQ(lf.lfHeight, c.heights[d]) << name << " at " << dpis[d];
+            EXPECT_EQ(lf.lfWeight, c.weight) << name;
             EXPECT_EQ(lf.lfWidth, 0);
             EXPECT_FALSE(lf.lfItalic || lf.lfUnderline || lf.lfStrikeOut);
             EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
@@ -68,57 +77,6 @@ TEST(DestroyFonts, ReplacingASetDeletesTheOldOne) {
     fonts = create_fonts(144);
     for (HFONT h : old_set) EXPECT_EQ(GetObjectType(h), 0u);
     EXPECT_EQ(described(fonts.hero.get()).lfHeight, -51);
-}
-
-struct AttributeCall {
-    DWORD attribute;
-    BOOL value;
-    DWORD size;
-};
-std::vector<AttributeCall> calls;
-long refused_attribute = 0;  // the attribute the fake refuses: 0 none, -1 every one
-
-HRESULT WINAPI fake_set_attribute(HWND, DWORD attribute, LPCVOID value, DWORD size) {
-    calls.push_back({attribute, *static_cast<const BOOL*>(value), size});
-    const bool refused = refused_attribute < 0 || static_cast<long>(attribute) == refused_attribute;
-    return refused ? E_INVALIDARG : S_OK;
-}
-
-TEST(ApplyFrameTheme, TriesTheOlderAttributeOnlyWhenRefused) {
-    struct Case {
-        long refused;
-        bool dark;
-        std::vector<DWORD> attributes;
-    };
-    const Case cases[] = {
-        {0, true, {20}},
-        {0, false, {20}},
-        {20, true, {20, 19}},
-        {-1, false, {20, 19}},  // both refused: nothing more is tried
-    };
-    for (const auto& c : cases) {
-        calls.clear();
-        refused_attribute = c.refused;
-        apply_frame_theme(nullptr, c.dark, &fake_set_attribute);
-        ASSERT_EQ(calls.size(), c.attributes.size());
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            EXPECT_EQ(calls[i].attribute, c.attributes[i]);
-            EXPECT_EQ(calls[i].value, c.dark ? TRUE : FALSE);
-            EXPECT_EQ(calls[i].size, 4u);
-        }
-    }
-}
-
-// Wine accepts the attribute without drawing anything, so this only shows that the real call is made
-// safely, for a window and for no window at all.
-TEST(ApplyFrameTheme, RealCallIsHarmless) {
-    apply_frame_theme(nullptr, true);
-    HWND window = CreateWindowExW(0, L"STATIC", L"frame", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (!window) GTEST_SKIP() << "no window without a display";
-    apply_frame_theme(window, true);
-    apply_frame_theme(window, false);
-    DestroyWindow(window);
 }
 
 }  // namespace

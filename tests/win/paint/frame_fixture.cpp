@@ -1,5 +1,7 @@
 #include "frame_fixture.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,7 +77,7 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
         rows.push_back(ListRow{std::nullopt, std::nullopt, f.name, path_from_text(path_to_text(root.path) + "\\" + f.name),
                                f.size, share_of_parent(f.size, root.size), false});
     }
-    sort_list_rows(rows, 1, true);
+    sort_list_rows(rows, ListColumn::Size, true);
     return rows;
 }
 
@@ -95,9 +97,18 @@ AppState results_state(bool dark, std::uint32_t dpi) {
     return state;
 }
 
-AppState scanning_state(bool dark, std::uint32_t dpi) {
+AppState scanning_state(bool dark, std::uint32_t dpi, bool stopping) {
     AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
     state.mode = ViewMode::Scanning;
+    ScanJob job;
+    job.path = path_from_text("C:\\Users\\demo\\Fixture");
+    job.cancel = std::make_shared<std::atomic<bool>>(stopping);
+    job.progress = std::make_shared<ScanProgress>();
+    job.progress->files = 48213;
+    job.progress->folders = 5127;
+    job.progress->bytes = 21 * GB + 730 * MB;
+    state.scan_job = std::move(job);
+    state.stop_requested = stopping;
     return state;
 }
 
@@ -107,22 +118,10 @@ AppState idle_state(bool dark, std::uint32_t dpi, bool with_notice) {
     return state;
 }
 
-PaintModel fixture_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height) {
-    return make_paint_model(state, fonts, width, height, status_text(state), 0);
-}
-
-PaintModel scanning_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
-                          std::uint64_t elapsed_ms, bool stopping) {
-    const std::uint64_t files = 48213, folders = 5127, bytes = 21 * GB + 730 * MB;
-    PaintModel model =
-        make_paint_model(state, fonts, width, height, scanning_status_text(files, bytes, stopping), elapsed_ms);
-    model.scan_path = "C:\\Users\\demo\\Fixture";
-    model.scan_files = files;
-    model.scan_folders = folders;
-    model.scan_bytes = bytes;
-    model.scan_elapsed_ms = elapsed_ms;
-    model.stopping = stopping;
-    return model;
+PaintModel fixture_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
+                         std::uint64_t elapsed_ms) {
+    const Layout layout = compute_layout(state, width, height);
+    return make_paint_model(state, layout, fonts, status_text(state), elapsed_ms);
 }
 
 }  // namespace vesk::testing

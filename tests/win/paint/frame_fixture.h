@@ -14,15 +14,15 @@ namespace vesk::testing {
 // A finished scan of a folder "Fixture" with eight sub-folders, "Projects" expanded, and its files; the
 // list shows the root sorted by size, descending, its second row selected.
 AppState results_state(bool dark, std::uint32_t dpi = 96);
-// The progress screen (no scan thread runs; the counters are filled in by scanning_model).
-AppState scanning_state(bool dark, std::uint32_t dpi = 96);
+// The progress screen of a scan of "C:\\Users\\demo\\Fixture" with fixed counters and no thread behind it;
+// `stopping`: its Stop has been pressed.
+AppState scanning_state(bool dark, std::uint32_t dpi = 96, bool stopping = false);
 // The welcome screen, with or without the notice of a cancelled scan.
 AppState idle_state(bool dark, std::uint32_t dpi = 96, bool with_notice = false);
 
-// The snapshot the window would paint from, with the status line of the view.
-PaintModel fixture_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height);
-// The scanning snapshot with live counters, a path and the elapsed time.
-PaintModel scanning_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
-                          std::uint64_t elapsed_ms, bool stopping);
+// The snapshot the window would paint a width × height frame from, with the status line of the view,
+// `elapsed_ms` into the scan when scanning.
+PaintModel fixture_model(const AppState& state, const Fonts* fonts, std::int32_t width, std::int32_t height,
+                         std::uint64_t elapsed_ms = 0);
 
 }  // namespace vesk::testing

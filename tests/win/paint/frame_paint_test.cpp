@@ -7,7 +7,7 @@
 
 #include "core/squarify.h"
 #include "frame_test_support.h"
-#include "platform_win/paint/color.h"
+#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
@@ -38,8 +38,8 @@ protected:
 
     AppState results() const { return testing::results_state(dark(), dpi()); }
     PaintModel model_of(const AppState& state) const { return testing::fixture_model(state, fonts(), W, H); }
-    PaintModel scanning(const AppState& state, std::uint64_t ms, bool stopping) const {
-        return testing::scanning_model(state, fonts(), W, H, ms, stopping);
+    PaintModel scanning(const AppState& state, std::uint64_t ms) const {
+        return testing::fixture_model(state, fonts(), W, H, ms);
     }
 };
 
@@ -53,7 +53,7 @@ TEST_P(FramePaint, EveryViewCoversTheWholeClientArea) {
     const Rect all{0, 0, W, H};
     EXPECT_EQ(paint(idle, model_of(idle)).count(all, testing::UNPAINTED), 0);
     EXPECT_EQ(paint(notice, model_of(notice)).count(all, testing::UNPAINTED), 0);
-    EXPECT_EQ(paint(scan, scanning(scan, 425, false)).count(all, testing::UNPAINTED), 0);
+    EXPECT_EQ(paint(scan, scanning(scan, 425)).count(all, testing::UNPAINTED), 0);
     EXPECT_EQ(paint(res, model_of(res)).count(all, testing::UNPAINTED), 0);
 }
 
@@ -132,7 +132,7 @@ TEST_P(FramePaint, SortArrowFollowsTheSortColumnAndDirection) {
     EXPECT_EQ(f.at(ax + half, mid + d - 1), t.accent);
     EXPECT_EQ(f.at(ax + half, mid - d - 1), t.card);  // above the tip
 
-    model.sort_column = COLUMN_NAME;
+    model.sort_column = ListColumn::Name;
     f = paint(state, model);
     arrow = sort_arrow(layout.column_name, label_width(f, "Name"), false, false, dpi());
     ASSERT_TRUE(arrow);
@@ -145,9 +145,8 @@ TEST_P(FramePaint, TreemapTilesAreFilledInOrderColoursAndTheSelectionIsOutlined)
     const Theme& t = state.theme;
     const Layout layout = compute_layout(state, W, H);
     const Frame f = paint(state, model_of(state));
-    const auto& rows = state.list_rows;
-    const std::vector<TreemapCell> cells = layout_treemap(
-        rows.size(), [&](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; }, layout.treemap_area);
+    const std::vector<TreemapCell> cells =
+        layout_treemap(state.list_rows.size(), treemap_rows(state.list_rows), layout.treemap_area);
     ASSERT_GE(cells.size(), 8u);
 
     int probed = 0;
@@ -176,7 +175,7 @@ TEST_P(FramePaint, ActivityBarSegmentMovesWithTheElapsedTime) {
     const std::int32_t y = mid_y(bar);
     std::vector<std::int32_t> lefts;
     for (const std::uint64_t ms : {0, 100, 425, 850, 1600, 1700}) {
-        const Frame f = paint(state, scanning(state, ms, false));
+        const Frame f = paint(state, scanning(state, ms));
         const auto segment = activity_segment(bar, ms, dpi());
         ASSERT_TRUE(segment);
         const Rect& r = segment->rect;
@@ -205,15 +204,16 @@ TEST_P(FramePaint, StopButtonIsDisabledWhileStopping) {
     const Rect title = compute_layout(state, W, H).scan_title;
     const std::int32_t x = stop.left + s(4), y = mid_y(stop);
 
-    PaintModel model = scanning(state, 0, false);
+    PaintModel model = scanning(state, 0);
     const Frame running = paint(state, model);
     EXPECT_EQ(running.at(x, y), t.button);
     model.hover = HitTarget::button(ButtonId::Stop);
     EXPECT_EQ(paint(state, model).at(x, y), t.button_hover);
 
-    PaintModel stopping = scanning(state, 0, true);
+    const AppState stopping_state = testing::scanning_state(dark(), dpi(), true);
+    PaintModel stopping = scanning(stopping_state, 0);
     stopping.hover = HitTarget::button(ButtonId::Stop);  // hovering a disabled button changes nothing
-    const Frame f = paint(state, stopping);
+    const Frame f = paint(stopping_state, stopping);
     EXPECT_EQ(f.at(x, y), t.button_disabled);
     EXPECT_GT(f.count(stop, t.button_disabled_text), 0);  // glyph and label
     EXPECT_EQ(f.count(stop, t.text), 0);

@@ -30,12 +30,10 @@ constexpr std::int32_t W = 1280, H = 800;
 PaintModel results_model(const AppState& state) { return testing::fixture_model(state, &fonts_for(96), W, H); }
 
 TEST(FrameRobustness, ATreeRowOutsideTheTreeDrawsOnlyItsTriangleAndIcon) {
-    const AppState state = testing::results_state(false);
+    AppState state = testing::results_state(false);
     const Theme& t = state.theme;
-    const std::vector<TreeRow> rows = {TreeRow{999, 0, true, false}, TreeRow{0, 0, true, true}};
-    PaintModel model = results_model(state);
-    model.tree_rows = rows;
-    const Frame f = paint(state, model);
+    state.tree_rows = {TreeRow{999, 0, true, false}, TreeRow{0, 0, true, true}};
+    const Frame f = paint(state, results_model(state));
     const Rect r = f.layout.tree_rows;
     const std::int32_t rh = tree_row_height(96);
     // The collapsed triangle, centred at (cx, cy), in the secondary text colour; no text after the icon.
@@ -59,15 +57,14 @@ TEST(FrameRobustness, ASelectionOutsideTheListHighlightsNothing) {
 }
 
 TEST(FrameRobustness, OffsetsPastTheEndAreDrawnAsTheLargestOffset) {
-    const AppState state = testing::results_state(false);
+    AppState state = testing::results_state(false);
     const Layout layout = compute_layout(state, W, H);
     const std::int32_t most = max_scroll(state.list_rows.size(), list_row_height(96), layout.list_rows);
     ASSERT_GT(most, 0) << "the fixture list should scroll";
-    PaintModel at_end = results_model(state);
-    at_end.list_scroll = most;
-    PaintModel past_end = results_model(state);
-    past_end.list_scroll = 1 << 30;
-    const Frame a = paint(state, at_end), b = paint(state, past_end);
+    state.list_scroll = most;
+    const Frame a = paint(state, results_model(state));
+    state.list_scroll = 1 << 30;
+    const Frame b = paint(state, results_model(state));
     for (std::int32_t y = layout.list_card.top; y < layout.list_card.bottom; y += 1)
         for (std::int32_t x = layout.list_card.left; x < layout.list_card.right; x += 1)
             ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
@@ -115,17 +112,21 @@ TEST(FrameRobustness, ResultsWithoutATreeFallBackToTheWelcomeScreen) {
     EXPECT_GT(a.count(a.layout.welcome_buttons.at(0).rect, idle.theme.accent), 0);
 }
 
+// Without a DC nothing is drawn, and nothing created for drawing is left behind.
 TEST(FrameRobustness, NoDcIsANoOp) {
     const AppState state = testing::results_state(false);
     const PaintModel model = results_model(state);
     const Layout layout = compute_layout(state, W, H);
+    const DWORD before = gdi_objects();
+    const std::size_t room = gdi_headroom();
     paint_frame(nullptr, model, layout);
     paint_tree_pane(nullptr, model, layout);
     paint_list_pane(nullptr, model, layout);
     paint_treemap(nullptr, model, layout);
     draw_button(nullptr, model, ButtonId::Stop, "Stop", Rect{0, 0, 100, 30}, true, true, true);
     draw_scrollbar(nullptr, Rect{0, 0, 4, 100}, 1000, 100, 50, 0, 0, 96);
-    SUCCEED();
+    EXPECT_EQ(gdi_objects(), before);
+    EXPECT_EQ(gdi_headroom(), room);
 }
 
 TEST(FrameRobustness, NoFontsStillPaintsTheShapes) {
@@ -139,9 +140,7 @@ TEST(FrameRobustness, NoFontsStillPaintsTheShapes) {
 // Every view, twice over, the way the window paints it.
 void paint_all_views(HDC dc, const std::vector<AppState>& states) {
     for (const AppState& state : states) {
-        const PaintModel model = state.mode == ViewMode::Scanning
-                                     ? testing::scanning_model(state, &fonts_for(96), W, H, 425, true)
-                                     : testing::fixture_model(state, &fonts_for(96), W, H);
+        const PaintModel model = testing::fixture_model(state, &fonts_for(96), W, H, 425);
         paint_frame(dc, model, compute_layout(state, W, H));
     }
 }
@@ -150,7 +149,7 @@ std::vector<AppState> all_views() {
     std::vector<AppState> v;
     v.push_back(testing::idle_state(false));
     v.push_back(testing::idle_state(true, 96, true));
-    v.push_back(testing::scanning_state(false));
+    v.push_back(testing::scanning_state(false, 96, true));
     v.push_back(testing::results_state(true));
     return v;
 }

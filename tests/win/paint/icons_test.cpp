@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "dc_state.h"
 #include "platform_win/paint/app_icon.h"
-#include "platform_win/paint/color.h"
+#include "platform_win/paint_rules/color.h"
 
 namespace vesk {
 namespace {

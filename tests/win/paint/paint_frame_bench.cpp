@@ -14,6 +14,8 @@
 #include "platform_win/paint/frame.h"
 #include "platform_win/paint/offscreen.h"
 #include "ui/layout.h"
+#include "ui/paint_model.h"
+#include "ui/scan_lifecycle.h"
 
 int main(int argc, char** argv) {
     using namespace vesk;
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < frames; ++i) {
             // What WM_PAINT does per frame: a fresh layout and snapshot, then the frame.
             const Layout layout = compute_layout(state, kWidth, kHeight);
-            const PaintModel model = testing::fixture_model(state, &fonts, kWidth, kHeight);
+            const PaintModel model = make_paint_model(state, layout, &fonts, status_text(state), 0);
             paint_frame(canvas->dc(), model, layout);
         }
         GdiFlush();

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         ok &= shoot(folder, "idle-notice" + suffix, notice, notice_model);
 
         const AppState scanning = scanning_state(dark);
-        ok &= shoot(folder, "scanning" + suffix, scanning, scanning_model(scanning, &fonts96, W, H, 425, false));
+        ok &= shoot(folder, "scanning" + suffix, scanning, fixture_model(scanning, &fonts96, W, H, 425));
 
         const AppState results = results_state(dark);
         PaintModel results_model = fixture_model(results, &fonts96, W, H);

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "com_apartment.h"
 #include "platform_win/shell/context_menu.h"
 #include "platform_win/shell/folder_picker.h"
 #include "platform_win/shell/known_folders.h"
+#include "platform_win/system/com_apartment.h"
+#include "platform_win/system/environment.h"
 #include "temp_folder.h"
 
 namespace vesk {
 namespace {
-
-using testing::ComApartment;
 
 // The tests run without a display, where the dialog cannot be shown (Wine answers E_FAIL): that is
 // "nothing chosen", with or without a start folder.
@@ -32,8 +31,8 @@ TEST(KnownFoldersUnderWine, ProfileAndEnvironment) {
     const auto profile = known_profile_folder();
     ASSERT_TRUE(profile);
     EXPECT_TRUE(testing::present(*profile));
-    EXPECT_TRUE(environment_value("USERPROFILE"));
-    EXPECT_EQ(environment_value("VESK_SURELY_NOT_SET_ANYWHERE"), std::nullopt);
+    EXPECT_TRUE(environment_variable(L"USERPROFILE"));
+    EXPECT_EQ(environment_variable(L"VESK_SURELY_NOT_SET_ANYWHERE"), std::nullopt);
 }
 
 }  // namespace

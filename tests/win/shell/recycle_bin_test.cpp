@@ -6,10 +6,12 @@
 #include <map>
 
 #include "../../ui/fake_window_host.h"
-#include "com_apartment.h"
 #include "fake_file_operation.h"
 #include "platform_win/fs_win/win_file_system.h"
-#include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/com_apartment.h"
+#include "platform_win/system/environment.h"
+#include "platform_win/system/system_error_text.h"
+#include "support/failure_text.h"
 #include "temp_folder.h"
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
@@ -17,7 +19,7 @@
 namespace vesk {
 namespace {
 
-using testing::ComApartment;
+using testing::failure_text;
 using testing::FakeFileOperation;
 using testing::FakeShellItem;
 using testing::present;
@@ -116,7 +118,8 @@ TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api()), c.expected) << c.what;
+        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
+            << c.what;
         EXPECT_EQ(shell.operation.refs, 0u) << c.what;
         EXPECT_EQ(shell.item.refs, shell.item_path.empty() ? 1u : 0u) << c.what;  // 1: never handed out
         EXPECT_EQ(shell.legacy_calls, 0) << c.what;
@@ -139,7 +142,7 @@ TEST(RecycleShell, NothingReachesTheShellUnderAPathItWouldReadAsAnother) {
                 shell.create = E_NOTIMPL;
                 shell.give_operation = false;
             }
-            EXPECT_EQ(move_to_recycle_bin(nullptr, path, shell.api()),
+            EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path, shell.api())),
                       recycle_unnameable_text(path_to_text(path), read));
             EXPECT_TRUE(shell.item_path.empty()) << read;
             EXPECT_EQ(shell.legacy_calls, 0) << read;
@@ -167,7 +170,8 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
         shell.item_shows = c.shows;
         shell.objects[L"\\\\?\\C:\\dir\\f.txt"] = {1, 10};
         shell.objects[L"\\\\?\\" + c.shows] = c.same_object ? FileIdentity{1, 10} : FileIdentity{1, 11};
-        EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api()), c.expected) << c.what;
+        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
+            << c.what;
         const bool performed =
             std::find(shell.operation.calls.begin(), shell.operation.calls.end(), "perform") != shell.operation.calls.end();
         EXPECT_EQ(performed, !c.expected) << c.what;
@@ -177,14 +181,15 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
 
     FakeShell unnamed;
     unnamed.item.display = E_FAIL;
-    EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), unnamed.api()), text(RECYCLE_STEP_OPEN, E_FAIL));
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), unnamed.api())),
+              text(RECYCLE_STEP_OPEN, E_FAIL));
     EXPECT_TRUE(std::find(unnamed.operation.calls.begin(), unnamed.operation.calls.end(), "delete") ==
                 unnamed.operation.calls.end());
 }
 
 TEST(RecycleShell, FlagsOrderAndTheItemDeleted) {
     FakeShell shell;
-    EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api()), std::nullopt);
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), std::nullopt);
     EXPECT_EQ(shell.operation.flags, 0x00084450u);
     EXPECT_EQ(shell.operation.calls,
               (std::vector<std::string>{"owner", "flags", "delete", "perform", "aborted?"}));
@@ -260,7 +265,8 @@ TEST(RecycleShell, NotImplementedFileOperationFallsBackToTheLegacyCall) {
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api()), c.expected) << c.what;
+        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
+            << c.what;
         EXPECT_EQ(shell.legacy_calls, 1) << c.what;
         EXPECT_EQ(shell.legacy_from, std::wstring(L"C:\\dir\\f.txt\0\0", 14)) << c.what;
         EXPECT_EQ(shell.legacy_flags,
@@ -289,7 +295,7 @@ TEST(RecycleShellUnderWine, AFileGoesToTheTrashAndAMissingOneIsReportedAsGone) {
     const std::wstring file = dir.add_file(name, "twelve bytes");
     EXPECT_TRUE(item_exists(file));
 
-    EXPECT_EQ(move_to_recycle_bin(nullptr, file), std::nullopt);
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, file)), std::nullopt);
     EXPECT_FALSE(present(file));
     EXPECT_FALSE(item_exists(file));
     if (const auto trash = trash_files_folder()) {
@@ -304,7 +310,7 @@ TEST(RecycleShellUnderWine, AFileGoesToTheTrashAndAMissingOneIsReportedAsGone) {
 class WineShellHost : public testing::FakeWindowHost {
 public:
     std::shared_ptr<const FileSystem> file_system() override { return fs; }
-    std::optional<std::string> move_item_to_recycle_bin(const PlatformPath& path) override {
+    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override {
         return move_to_recycle_bin(nullptr, path);
     }
     bool item_exists(const PlatformPath& path) override { return vesk::item_exists(path); }

@@ -2,22 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "com_apartment.h"
-#include "platform_win/fs_win/win_text.h"
+#include <string>
+#include <vector>
+
+#include "platform_win/system/com_apartment.h"
+#include "platform_win/system/system_error_text.h"
+#include "support/failure_text.h"
 #include "temp_folder.h"
 
 namespace vesk {
 namespace {
 
-using testing::ComApartment;
+using testing::failure_text;
 using testing::TempFolder;
 
 TEST(RevealUnderWine, AMissingItemIsNotFound) {
     ComApartment com;
     TempFolder dir;
     const std::wstring missing = dir.path(L"gone.txt");
-    EXPECT_EQ(reveal_in_explorer(missing), "Could not open File Explorer: \"" + path_to_text(missing) +
-                                               "\" was not found or is not accessible.");
+    const std::string not_found =
+        "Could not open File Explorer: \"" + path_to_text(missing) + "\" was not found or is not accessible.";
+    EXPECT_EQ(failure_text(reveal_in_explorer(missing)), not_found);
 }
 
 // Stand-in shell calls that record the path they were given; the lists are real allocations so the
@@ -56,7 +61,7 @@ TEST(Reveal, ParsedOrCreatedItemsAreOpenedAndTheirFailureReported) {
     {
         FakeReveal shell;
         shell.parses = true;
-        EXPECT_EQ(reveal_in_explorer(L"C:\\x\\y.txt", shell.api()), std::nullopt);
+        EXPECT_EQ(failure_text(reveal_in_explorer(L"C:\\x\\y.txt", shell.api())), std::nullopt);
         EXPECT_EQ(shell.paths, std::vector<std::wstring>{L"C:\\x\\y.txt"});
         EXPECT_EQ(shell.opens, 1);
     }
@@ -64,7 +69,7 @@ TEST(Reveal, ParsedOrCreatedItemsAreOpenedAndTheirFailureReported) {
         FakeReveal shell;
         shell.parses = true;
         shell.opened = E_ACCESSDENIED;
-        EXPECT_EQ(reveal_in_explorer(L"C:\\x\\y.txt", shell.api()),
+        EXPECT_EQ(failure_text(reveal_in_explorer(L"C:\\x\\y.txt", shell.api())),
                   "Could not open File Explorer: " +
                       windows_error_text(static_cast<std::uint32_t>(E_ACCESSDENIED)));
     }
@@ -72,13 +77,13 @@ TEST(Reveal, ParsedOrCreatedItemsAreOpenedAndTheirFailureReported) {
         FakeReveal shell;
         shell.creates = true;
         shell.opened = E_FAIL;
-        EXPECT_EQ(reveal_in_explorer(L"C:/x/y.txt", shell.api()),
+        EXPECT_EQ(failure_text(reveal_in_explorer(L"C:/x/y.txt", shell.api())),
                   "Could not open File Explorer: " + windows_error_text(static_cast<std::uint32_t>(E_FAIL)));
         EXPECT_EQ(shell.paths, (std::vector<std::wstring>{L"C:\\x\\y.txt", L"C:\\x\\y.txt"}));
     }
     {
         FakeReveal shell;
-        EXPECT_EQ(reveal_in_explorer(L"\\\\?\\C:\\x\\y.txt", shell.api()),
+        EXPECT_EQ(failure_text(reveal_in_explorer(L"\\\\?\\C:\\x\\y.txt", shell.api())),
                   "Could not open File Explorer: \"C:\\x\\y.txt\" was not found or is not accessible.");
         EXPECT_EQ(shell.opens, 0);
     }
@@ -96,7 +101,7 @@ TEST(Reveal, AnItemTheShellWouldReadAsAnotherIsShownByWayOfItsFolder) {
     for (const auto& [item, shown] : cases) {
         FakeReveal shell;
         shell.parses = true;
-        EXPECT_EQ(reveal_in_explorer(item, shell.api()), std::nullopt);
+        EXPECT_EQ(failure_text(reveal_in_explorer(item, shell.api())), std::nullopt);
         EXPECT_EQ(shell.paths, std::vector<std::wstring>{shown}) << path_to_text(item);
     }
 }
@@ -110,9 +115,32 @@ TEST(SupportPage, AddressIsSecureWithTheFixedPathAndFragment) {
     EXPECT_EQ(host.find_first_of(L"/#?@ \"'"), std::wstring::npos);
 }
 
-TEST(SupportPageUnderWine, OpeningReturnsWithoutABrowser) {
-    ComApartment com;
-    open_support_page(nullptr);  // Wine has no browser: nothing opens and nothing is reported
+struct OpenCall {
+    HWND owner;
+    std::wstring verb, file;
+    bool parameters, directory;
+    INT show;
+};
+std::vector<OpenCall> open_calls;
+
+HINSTANCE WINAPI fake_open(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                           INT show) {
+    open_calls.push_back(
+        {owner, verb ? verb : L"", file ? file : L"", parameters != nullptr, directory != nullptr, show});
+    return reinterpret_cast<HINSTANCE>(33);  // what ShellExecuteW answers for a success
+}
+
+TEST(SupportPage, OpensItsAddressAndNothingElse) {
+    open_calls.clear();
+    HWND const owner = reinterpret_cast<HWND>(0x1234);
+    open_support_page(owner, &fake_open);
+    ASSERT_EQ(open_calls.size(), 1u);
+    EXPECT_EQ(open_calls[0].owner, owner);
+    EXPECT_EQ(open_calls[0].verb, L"open");
+    EXPECT_EQ(open_calls[0].file, support_page_address());
+    EXPECT_FALSE(open_calls[0].parameters);
+    EXPECT_FALSE(open_calls[0].directory);
+    EXPECT_EQ(open_calls[0].show, SW_SHOWNORMAL);
 }
 
 }  // namespace

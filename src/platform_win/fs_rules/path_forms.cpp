@@ -1,4 +1,4 @@
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 #include "core/unicode.h"
 
@@ -7,10 +7,6 @@ namespace {
 
 constexpr WideChar BACKSLASH = u'\\';
 constexpr WideChar SLASH = u'/';
-
-bool is_ascii_letter(char32_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 WidePath ascii_units(std::string_view ascii) {
     return WidePath(ascii.begin(), ascii.end());

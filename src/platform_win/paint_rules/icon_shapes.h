@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "platform_win/paint/paint_types.h"
+#include "platform_win/paint_rules/paint_types.h"
 #include "ui/buttons.h"
 #include "ui/theme.h"
 

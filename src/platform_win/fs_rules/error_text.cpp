@@ -1,6 +1,6 @@
-#include "platform_win/fs_win/error_text.h"
+#include "platform_win/fs_rules/error_text.h"
 
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk {
 

@@ -1,6 +1,6 @@
-#include "platform_win/fs_win/disk_size.h"
+#include "platform_win/fs_rules/disk_size.h"
 
-#include "core/unicode.h"
+#include "core/file_system.h"
 
 namespace vesk {
 
@@ -37,11 +37,7 @@ std::uint32_t cluster_size_from(bool succeeded, std::uint32_t sectors_per_cluste
 }
 
 bool should_descend(std::uint32_t attributes, std::string_view name) {
-    if ((attributes & attr::REPARSE_POINT) != 0) return false;
-    for (std::string_view skipped : SKIPPED_FOLDER_NAMES) {
-        if (equals_ascii_ci(name, skipped)) return false;
-    }
-    return true;
+    return (attributes & attr::REPARSE_POINT) == 0 && !is_skipped_folder_name(name);
 }
 
 }  // namespace vesk

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/geometry.h"
-#include "platform_win/paint/paint_types.h"
+#include "platform_win/paint_rules/paint_types.h"
 
 namespace vesk {
 

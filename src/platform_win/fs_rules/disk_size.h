@@ -3,7 +3,6 @@
 // and what the failure codes of a listing mean. Pure code, fed with the attributes and codes the
 // system reports (or fabricated ones in tests).
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,9 +10,6 @@
 namespace vesk {
 
 inline constexpr std::uint32_t DEFAULT_CLUSTER_SIZE = 4096;
-
-inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"System Volume Information",
-                                                                         "$WinREAgent", "Config.Msi"};
 
 namespace attr {
 inline constexpr std::uint32_t DIRECTORY = 0x10;
@@ -55,8 +51,8 @@ std::uint64_t on_disk_size(std::uint32_t attributes, std::uint64_t logical_size,
 std::uint32_t cluster_size_from(bool succeeded, std::uint32_t sectors_per_cluster,
                                 std::uint32_t bytes_per_sector);
 
-// Whether the scan enters a listed directory: not a reparse point and not one of SKIPPED_FOLDER_NAMES
-// (ignoring ASCII case).
+// Whether the scan enters a listed directory: not a reparse point and not a skipped folder name
+// (is_skipped_folder_name).
 bool should_descend(std::uint32_t attributes, std::string_view name);
 
 // What a failed FindFirstFileExW means.

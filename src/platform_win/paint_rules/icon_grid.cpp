@@ -1,4 +1,4 @@
-#include "platform_win/paint/icon_grid.h"
+#include "platform_win/paint_rules/icon_grid.h"
 
 #include <algorithm>
 #include <cmath>

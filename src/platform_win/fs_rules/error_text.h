@@ -1,6 +1,6 @@
 #pragma once
 // Texts of Windows errors, composed from the system's own message text. Pure code: the system is
-// asked for its text elsewhere (win_error_text.h).
+// asked for its text elsewhere (platform_win/system/system_error_text.h).
 
 #include <cstdint>
 #include <string>

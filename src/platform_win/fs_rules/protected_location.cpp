@@ -1,9 +1,9 @@
-#include "platform_win/fs_win/protected_location.h"
+#include "platform_win/fs_rules/protected_location.h"
 
 #include <array>
 
 #include "core/unicode.h"
-#include "platform_win/fs_win/path_forms.h"
+#include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk {
 namespace {
@@ -15,10 +15,6 @@ constexpr std::array<std::string_view, 7> PROTECTED_SYSTEM_FOLDERS = {
 constexpr std::array<std::string_view, 6> PROTECTED_USER_FOLDERS = {
     "desktop", "documents", "downloads", "pictures", "music", "videos",
 };
-
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "platform_win/paint/icon_shapes.h"
+#include "platform_win/paint_rules/icon_shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <utility>
 
-#include "platform_win/paint/color.h"
-#include "platform_win/paint/icon_grid.h"
+#include "platform_win/paint_rules/color.h"
+#include "platform_win/paint_rules/icon_grid.h"
 
 namespace vesk {
 namespace {

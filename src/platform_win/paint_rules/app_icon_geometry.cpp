@@ -1,4 +1,4 @@
-#include "platform_win/paint/app_icon_geometry.h"
+#include "platform_win/paint_rules/app_icon_geometry.h"
 
 #include <algorithm>
 #include <cmath>
