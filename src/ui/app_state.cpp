@@ -7,7 +7,6 @@ namespace vesk {
 AppState make_app_state(std::uint32_t dpi, bool dark_mode, std::optional<std::string> system_drive_label) {
     AppState state;
     state.dpi = dpi;
-    state.dark_mode = dark_mode;
     state.theme = build_palette(dark_mode);
     state.system_drive_label = std::move(system_drive_label);
     return state;

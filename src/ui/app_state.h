@@ -53,7 +53,6 @@ struct AppState {
     std::int32_t mouse_x = -1;
     std::int32_t mouse_y = -1;
     bool leave_tracking = false;  // a mouse-leave notification has been requested
-    bool dark_mode = false;
     Theme theme = build_palette(false);
     std::optional<std::string> system_drive_label;
 };

@@ -59,20 +59,20 @@ std::optional<PlatformPath> current_folder_path(const AppState& state) {
     return state.scanned_root;
 }
 
-std::optional<PlatformPath> resolve_home_folder(WindowHost& host) {
+std::optional<PlatformPath> resolve_home_folder(SystemPlaces& system) {
     std::optional<PlatformPath> candidate;
-    if (auto profile = host.environment_variable("USERPROFILE"); profile && !profile->empty()) {
+    if (auto profile = system.environment_variable("USERPROFILE"); profile && !profile->empty()) {
         candidate = std::move(profile);
     } else {
-        auto drive = host.environment_variable("HOMEDRIVE");
-        auto path = host.environment_variable("HOMEPATH");
+        auto drive = system.environment_variable("HOMEDRIVE");
+        auto path = system.environment_variable("HOMEPATH");
         if (drive && !drive->empty() && path && !path->empty()) {
             candidate = *drive + *path;
-        } else if (auto known = host.known_profile_folder(); known && !known->empty()) {
+        } else if (auto known = system.known_profile_folder(); known && !known->empty()) {
             candidate = std::move(known);
         }
     }
-    if (!candidate || !host.is_existing_folder(*candidate)) return std::nullopt;
+    if (!candidate || !system.is_existing_folder(*candidate)) return std::nullopt;
     return candidate;
 }
 

@@ -38,6 +38,6 @@ std::optional<PlatformPath> current_folder_path(const AppState& state);
 
 // The home folder: USERPROFILE, else HOMEDRIVE joined with HOMEPATH, else the shell's profile folder.
 // Only the first of them that is set and not empty is tried; nothing unless it is an existing folder.
-std::optional<PlatformPath> resolve_home_folder(WindowHost& host);
+std::optional<PlatformPath> resolve_home_folder(SystemPlaces& system);
 
 }  // namespace vesk

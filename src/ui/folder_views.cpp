@@ -144,14 +144,14 @@ void ensure_tree_node_visible(AppState& state, NodeId node) {
                                             state.tree_scroll));
 }
 
-void load_folder_list(AppState& state, WindowHost& host, NodeId node) {
+void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
     if (!state.tree) return;
     const ScanTree& tree = *state.tree;
     const Node* folder = tree.node(node);
     if (!folder) return;
 
     std::vector<DirEntry> files;
-    ReadDirResult listing = host.file_system()->list_files(folder->path);
+    ReadDirResult listing = fs.list_files(folder->path);
     if (listing) {
         files = std::move(listing).value();
         state.list_error.reset();
@@ -186,7 +186,7 @@ void select_folder(AppState& state, WindowHost& host, NodeId node) {
     state.tree_selection = node;
     if (changed) {
         set_list_scroll(state, 0);
-        load_folder_list(state, host, node);
+        load_folder_list(state, *host.file_system(), node);
     }
     rebuild_tree_rows(state);
     ensure_tree_node_visible(state, node);

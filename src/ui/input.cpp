@@ -161,27 +161,27 @@ std::int32_t wheel_delta_from_wparam(std::uint64_t wparam) noexcept {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((wparam >> 16) & 0xFFFF));
 }
 
-void on_set_cursor(const AppState& state, WindowHost& host) {
-    host.set_cursor(state.hover == HitTarget::nothing() ? CursorKind::Arrow : CursorKind::Hand);
+void on_set_cursor(const AppState& state, WindowSurface& window) {
+    window.set_cursor(state.hover == HitTarget::nothing() ? CursorKind::Arrow : CursorKind::Hand);
 }
 
-void on_mouse_move(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
+void on_mouse_move(AppState& state, WindowSurface& window, std::int32_t x, std::int32_t y) {
     state.mouse_x = x;
     state.mouse_y = y;
     const HitTarget target = hit_test(state, current_layout(state), x, y);
     if (!(target == state.hover)) {
         state.hover = target;
-        host.invalidate();
+        window.invalidate();
     }
-    on_set_cursor(state, host);
-    if (!state.leave_tracking && host.track_mouse_leave()) state.leave_tracking = true;
+    on_set_cursor(state, window);
+    if (!state.leave_tracking && window.track_mouse_leave()) state.leave_tracking = true;
 }
 
-void on_mouse_leave(AppState& state, WindowHost& host) {
+void on_mouse_leave(AppState& state, WindowSurface& window) {
     state.leave_tracking = false;
     if (!(state.hover == HitTarget::nothing())) {
         state.hover = HitTarget::nothing();
-        host.invalidate();
+        window.invalidate();
     }
 }
 

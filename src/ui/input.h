@@ -43,9 +43,9 @@ MousePoint mouse_point_from_lparam(std::uint64_t lparam) noexcept;
 std::int32_t wheel_delta_from_wparam(std::uint64_t wparam) noexcept;
 
 // WM_SETCURSOR over the client area: the hand over anything hit, the arrow elsewhere.
-void on_set_cursor(const AppState& state, WindowHost& host);
-void on_mouse_move(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
-void on_mouse_leave(AppState& state, WindowHost& host);
+void on_set_cursor(const AppState& state, WindowSurface& window);
+void on_mouse_move(AppState& state, WindowSurface& window, std::int32_t x, std::int32_t y);
+void on_mouse_leave(AppState& state, WindowSurface& window);
 void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
 void on_left_button_double_click(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
 void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);

@@ -83,7 +83,7 @@ void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row
         state.expanded.erase(*row.node);
         detach_folder(tree, *row.node, row.size, in_view);
     }
-    load_folder_list(state, host, in_view);
+    load_folder_list(state, *host.file_system(), in_view);
     rebuild_tree_rows(state);
     clamp_scrolls(state);
     state.list_selection.reset();

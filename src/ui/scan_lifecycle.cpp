@@ -27,7 +27,7 @@ void open_results(AppState& state, WindowHost& host, ScanTree tree) {
     state.folder_in_view = root;
     state.tree_selection = root;
     state.list_has_focus = true;
-    load_folder_list(state, host, root);
+    load_folder_list(state, *host.file_system(), root);
     rebuild_tree_rows(state);
     ensure_tree_node_visible(state, root);
     clamp_scrolls(state);
@@ -90,7 +90,7 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     host.invalidate();
 }
 
-void enter_idle(AppState& state, WindowHost& host, std::string notice) {
+void enter_idle(AppState& state, WindowSurface& window, std::string notice) {
     state.mode = ViewMode::Idle;
     state.stop_requested = false;  // no scan is left to stop
     state.tree.reset();
@@ -99,7 +99,7 @@ void enter_idle(AppState& state, WindowHost& host, std::string notice) {
     state.list_error.reset();
     state.notice = std::move(notice);
     state.list_has_focus = true;
-    host.invalidate();
+    window.invalidate();
 }
 
 void poll_scan(AppState& state, WindowHost& host) {
@@ -133,12 +133,12 @@ void poll_scan(AppState& state, WindowHost& host) {
     host.invalidate();
 }
 
-void request_stop(AppState& state, WindowHost& host) {
+void request_stop(AppState& state, WindowSurface& window) {
     if (state.mode != ViewMode::Scanning || state.stop_requested || !state.scan_job) return;
     state.stop_requested = true;
     state.scan_job->cancel->store(true);
     state.hover = HitTarget::nothing();
-    host.invalidate();
+    window.invalidate();
 }
 
 void rescan(AppState& state, WindowHost& host) {

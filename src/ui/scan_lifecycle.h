@@ -19,11 +19,11 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path);
 // One timer tick: takes at most one event and acts on it.
 void poll_scan(AppState& state, WindowHost& host);
 // Asks the running scan to stop, once.
-void request_stop(AppState& state, WindowHost& host);
+void request_stop(AppState& state, WindowSurface& window);
 // Scans the last scanned root again.
 void rescan(AppState& state, WindowHost& host);
 // Drops the results and shows the welcome screen with `notice`.
-void enter_idle(AppState& state, WindowHost& host, std::string notice);
+void enter_idle(AppState& state, WindowSurface& window, std::string notice);
 
 // The status line of the current view.
 std::string status_text(const AppState& state);

@@ -1,7 +1,7 @@
 #pragma once
-// Everything the window's logic asks of the outside world besides its modal boxes: repainting, the scan
-// poll timer, the file system, threads, the clock and the shell. The Windows side implements it with
-// Win32 calls; tests record the calls and answer them from fixtures.
+// Everything the window's logic asks of the outside world, in a few roles: its boxes, the window
+// itself, what a scan runs on, the shell's actions and the system's places. The Windows side implements
+// them with Win32 calls; tests record the calls and answer them from fixtures.
 
 #include <chrono>
 #include <cstdint>
@@ -15,31 +15,37 @@
 #include "core/platform_path.h"
 #include "core/result.h"
 #include "core/scan.h"
-#include "ui/shell.h"
+#include "ui/message_boxes.h"
 
 namespace vesk {
 
 enum class CursorKind : std::uint8_t { Arrow, Hand };
 
-class WindowHost : public Shell {
+// The window itself: repainting, the scan poll timer, the cursor, and whether it still exists.
+class WindowSurface {
 public:
+    virtual ~WindowSurface() = default;
     // True once the window has been destroyed. Every box, menu, picker and shell action pumps
     // messages, and a close may arrive meanwhile: after each of them the caller looks here and, when
     // the window is gone, stops without acting or showing anything more.
     virtual bool window_closed() = 0;
-
     // Repaint the whole client area (without erasing).
     virtual void invalidate() = 0;
     // The scan poll timer (id SCAN_TIMER_ID, every SCAN_POLL_MS); the system's description of the failure
     // when the timer cannot be set, since without it a scan's progress would never be polled.
     virtual Result<void> start_poll_timer() = 0;
     virtual void kill_poll_timer() = 0;
+    virtual void set_cursor(CursorKind cursor) = 0;
+    // Asks for one mouse-leave notification; false when the system refused.
+    virtual bool track_mouse_leave() = 0;
+};
 
-    // Whether the path names an existing folder, links followed.
-    virtual bool is_existing_folder(const PlatformPath& path) = 0;
+// What a scan runs on: the file system, threads and the clock.
+class ScanServices {
+public:
+    virtual ~ScanServices() = default;
     // Shared with the scan threads, which may outlive the window.
     virtual std::shared_ptr<const FileSystem> file_system() = 0;
-
     // Starts a detached thread with that name; the system's description of the failure when it cannot.
     virtual Result<void> start_thread(const std::string& name, std::function<void()> body) = 0;
     // Starts the scan's worker threads; the Windows side names them. The launcher must outlive every
@@ -48,10 +54,14 @@ public:
     virtual std::chrono::steady_clock::time_point now() = 0;
     // Logical processors as the system reports them (0 when it reports none).
     virtual std::uint32_t processor_count() = 0;
+};
 
+// The shell's actions on items, and the window's own menu and picker.
+class ShellActions {
+public:
+    virtual ~ShellActions() = default;
     // Opens File Explorer on the item with it selected; the error text when that fails.
     virtual Result<void> reveal_in_explorer(const PlatformPath& path) = 0;
-
     // The folder picker owned by the window, opened on `start` when given; nothing when the user cancels
     // or the picker cannot be shown.
     virtual std::optional<PlatformPath> pick_folder(std::string_view title,
@@ -63,17 +73,29 @@ public:
     virtual bool item_exists(const PlatformPath& path) = 0;
     // The support web page in the default browser; whether it opened is not reported.
     virtual void open_support_page() = 0;
+    // The list's context menu at the client point; the chosen item's id, 0 when dismissed or not shown.
+    virtual std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) = 0;
+};
+
+// Where things are on this system: the folders a scan can start from.
+class SystemPlaces {
+public:
+    virtual ~SystemPlaces() = default;
+    // Whether the path names an existing folder, links followed.
+    virtual bool is_existing_folder(const PlatformPath& path) = 0;
     // An environment variable's value; nothing when it is not set (set but empty gives an empty path).
     virtual std::optional<PlatformPath> environment_variable(std::string_view name) = 0;
     // The user's profile folder as the shell knows it (FOLDERID_Profile).
     virtual std::optional<PlatformPath> known_profile_folder() = 0;
     // The root folder of the system drive, when it can be found.
     virtual std::optional<PlatformPath> system_drive_root() = 0;
-    // The list's context menu at the client point; the chosen item's id, 0 when dismissed or not shown.
-    virtual std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) = 0;
-    virtual void set_cursor(CursorKind cursor) = 0;
-    // Asks for one mouse-leave notification; false when the system refused.
-    virtual bool track_mouse_leave() = 0;
 };
+
+// All of it, for the handlers that start commands; the functions below them take the roles they use.
+class WindowHost : public MessageBoxes,
+                   public WindowSurface,
+                   public ScanServices,
+                   public ShellActions,
+                   public SystemPlaces {};
 
 }  // namespace vesk

@@ -28,7 +28,7 @@ TEST(AppState, StartsOnTheWelcomeScreen) {
     EXPECT_EQ(s.mouse_x, -1);
     EXPECT_EQ(s.mouse_y, -1);
     EXPECT_FALSE(s.leave_tracking);
-    EXPECT_TRUE(s.dark_mode);
+    EXPECT_TRUE(s.theme.dark);
     EXPECT_EQ(s.theme, build_palette(true));
     EXPECT_EQ(s.system_drive_label, "Local Disk (C:)");
 }
@@ -57,7 +57,7 @@ TEST(ResetView, ClearsEveryViewField) {
     s.list_scroll = 40;
     s.hover = HitTarget::list_row(7);
     s.sort_column = ListColumn::Name;
-    s.dark_mode = true;
+    s.theme = build_palette(true);
     reset_view(s);
     EXPECT_EQ(s.folder_in_view, 0u);
     EXPECT_FALSE(s.tree_selection || s.list_selection);
@@ -66,7 +66,7 @@ TEST(ResetView, ClearsEveryViewField) {
     EXPECT_EQ(s.list_scroll, 0);
     EXPECT_EQ(s.hover, HitTarget::nothing());
     EXPECT_EQ(s.sort_column, ListColumn::Name) << "the sort order is not a view of the tree";
-    EXPECT_TRUE(s.dark_mode);
+    EXPECT_TRUE(s.theme.dark) << "nor is the theme";
 }
 
 ScanTree two_folder_tree() {

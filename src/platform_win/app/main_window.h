@@ -27,8 +27,6 @@ struct MainWindow {
     WinWindowHost host;
     HWND hwnd = nullptr;
     Fonts fonts;
-    HCURSOR arrow_cursor = nullptr;
-    HCURSOR hand_cursor = nullptr;
     std::vector<unique_icon> icons;  // those start-up created; destroyed with the window
     WindowLifetime lifetime;
     // Set once WM_NCCREATE has handed the record to the window, which frees it from then on (even when

@@ -93,8 +93,6 @@ std::optional<StartFailure> start_and_run() {
     auto window = std::make_unique<MainWindow>(make_app_state(dpi, dark, std::move(drive_label)),
                                                std::make_shared<WinFileSystem>());
     window->fonts = create_fonts(dpi);
-    window->arrow_cursor = arrow;
-    window->hand_cursor = hand;
     window->host.set_cursors(arrow, hand);
     window->icons = std::move(icons);
 
@@ -126,7 +124,7 @@ std::optional<StartFailure> start_and_run() {
     w->state.hover = HitTarget::nothing();
     w->state.mouse_x = w->state.mouse_y = -1;
     (void)InvalidateRect(hwnd, nullptr, FALSE);
-    apply_frame_theme(hwnd, w->state.dark_mode);
+    apply_frame_theme(hwnd, w->state.theme.dark);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
 

@@ -50,7 +50,7 @@ WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::mo
 
 void WinWindowHost::set_window(HWND window) noexcept {
     window_ = window;
-    shell_.set_owner(window);
+    boxes_.set_owner(window);
 }
 
 void WinWindowHost::window_destroyed() noexcept {
@@ -58,8 +58,8 @@ void WinWindowHost::window_destroyed() noexcept {
     closed_ = true;
 }
 
-void WinWindowHost::show_error(std::string_view caption, std::string_view text) { shell_.show_error(caption, text); }
-bool WinWindowHost::confirm(std::string_view caption, std::string_view text) { return shell_.confirm(caption, text); }
+void WinWindowHost::show_error(std::string_view caption, std::string_view text) { boxes_.show_error(caption, text); }
+bool WinWindowHost::confirm(std::string_view caption, std::string_view text) { return boxes_.confirm(caption, text); }
 
 void WinWindowHost::invalidate() {
     if (window_) (void)InvalidateRect(window_, nullptr, FALSE);  // a failure only skips a repaint

@@ -63,7 +63,7 @@ private:
     bool closed_ = false;
     HCURSOR arrow_ = nullptr;
     HCURSOR hand_ = nullptr;
-    WinShell shell_;
+    WinMessageBoxes boxes_;
     std::shared_ptr<const FileSystem> fs_;
 };
 

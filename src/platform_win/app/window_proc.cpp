@@ -15,6 +15,7 @@
 #include "ui/paint_model.h"
 #include "ui/scale.h"
 #include "ui/scan_lifecycle.h"
+#include "ui/window_events.h"
 
 namespace vesk {
 namespace {
@@ -67,14 +68,7 @@ void dpi_changed(MainWindow& w, WPARAM wparam, LPARAM lparam) {
         (void)SetWindowPos(w.hwnd, nullptr, r->left, r->top, at_least_one(r->right - r->left),
                            at_least_one(r->bottom - r->top), SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const UINT dpi = HIWORD(wparam);
-    if (dpi >= MIN_DPI && dpi != w.state.dpi) {
-        w.state.dpi = dpi;
-        w.fonts = create_fonts(dpi);
-    }
-    clamp_scrolls(w.state);
-    w.state.hover = HitTarget::nothing();
-    w.host.invalidate();
+    if (on_dpi_change(w.state, w.host, HIWORD(wparam))) w.fonts = create_fonts(w.state.dpi);
 }
 
 bool is_color_scheme_change(LPARAM lparam) {
@@ -87,10 +81,7 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
     AppState& s = w.state;
     switch (message) {
         case WM_SIZE:
-            s.client_width = LOWORD(lparam);
-            s.client_height = HIWORD(lparam);
-            clamp_scrolls(s);
-            w.host.invalidate();
+            on_resize(s, w.host, LOWORD(lparam), HIWORD(lparam));
             return 0;
         case WM_PAINT:
             paint(w);
@@ -99,8 +90,9 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
             return 1;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            info->ptMinTrackSize.x = scale(760, s.dpi);
-            info->ptMinTrackSize.y = scale(520, s.dpi);
+            const MinimumSize least = minimum_window_size(s);
+            info->ptMinTrackSize.x = least.width;
+            info->ptMinTrackSize.y = least.height;
             return 0;
         }
         case WM_TIMER:
@@ -115,10 +107,8 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_SETTINGCHANGE:
             if (!is_color_scheme_change(lparam)) break;
-            s.dark_mode = query_dark_mode();
-            s.theme = build_palette(s.dark_mode);
-            apply_frame_theme(w.hwnd, s.dark_mode);
-            w.host.invalidate();
+            on_theme_change(s, w.host, query_dark_mode());
+            apply_frame_theme(w.hwnd, s.theme.dark);
             return 0;
         case WM_CLOSE:
             if (s.scan_job) s.scan_job->cancel->store(true);

@@ -24,11 +24,11 @@ bool confirm(HWND owner, std::string_view caption, std::string_view text, Messag
     return show_box(owner, caption, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, box) == IDYES;
 }
 
-void WinShell::show_error(std::string_view caption, std::string_view text) {
+void WinMessageBoxes::show_error(std::string_view caption, std::string_view text) {
     vesk::show_error(owner_, caption, text, box_);
 }
 
-bool WinShell::confirm(std::string_view caption, std::string_view text) {
+bool WinMessageBoxes::confirm(std::string_view caption, std::string_view text) {
     return vesk::confirm(owner_, caption, text, box_);
 }
 

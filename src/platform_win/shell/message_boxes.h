@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ui/shell.h"
+#include "ui/message_boxes.h"
 
 namespace vesk {
 
@@ -20,9 +20,9 @@ bool confirm(HWND owner, std::string_view caption, std::string_view text, Messag
 
 // The Shell of the main window. The owner is set once the window exists; boxes shown before that have
 // no owner.
-class WinShell : public Shell {
+class WinMessageBoxes : public MessageBoxes {
 public:
-    explicit WinShell(HWND owner = nullptr, MessageBoxFn box = &MessageBoxW) noexcept
+    explicit WinMessageBoxes(HWND owner = nullptr, MessageBoxFn box = &MessageBoxW) noexcept
         : owner_(owner), box_(box) {}
 
     void set_owner(HWND owner) noexcept { owner_ = owner; }

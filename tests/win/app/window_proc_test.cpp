@@ -11,6 +11,7 @@
 #include "platform_win/app/main_window.h"
 #include "platform_win/app/startup.h"
 #include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/shell/system_queries.h"
 #include "ui/scan_lifecycle.h"
 
 namespace vesk {
@@ -123,13 +124,13 @@ TEST_F(WindowProcTest, SizeAndOtherSettings) {
     SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(640, 480));
     EXPECT_EQ(w->state.client_width, 640u);
     EXPECT_EQ(w->state.client_height, 480u);
-    const bool dark = w->state.dark_mode;
+    const bool dark = w->state.theme.dark;
     // Another setting, and no text at all, go to the default procedure and change nothing.
     SendMessageW(hwnd, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
     SendMessageW(hwnd, WM_SETTINGCHANGE, 0, 0);
-    EXPECT_EQ(w->state.dark_mode, dark);
+    EXPECT_EQ(w->state.theme.dark, dark);
     SendMessageW(hwnd, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
-    EXPECT_EQ(w->state.theme.dark, w->state.dark_mode);
+    EXPECT_EQ(w->state.theme, build_palette(query_dark_mode()));
     EXPECT_EQ(SendMessageW(hwnd, WM_ERASEBKGND, 0, 0), 1);
 }
 

@@ -25,10 +25,10 @@ HWND const OWNER = reinterpret_cast<HWND>(0x1234);
 
 TEST(ShowError, ErrorBoxOwnedByTheWindow) {
     boxes.clear();
-    WinShell shell(nullptr, &fake_box);
+    WinMessageBoxes shell(nullptr, &fake_box);
     shell.show_error("Vesk", "Early");
     shell.set_owner(OWNER);
-    Shell& seam = shell;
+    MessageBoxes& seam = shell;
     seam.show_error("Scan", "Couldn\u2019t open \u201cC:\\\u00e9\u201d \u2014 denied\u2026");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].owner, nullptr);
@@ -39,7 +39,7 @@ TEST(ShowError, ErrorBoxOwnedByTheWindow) {
 }
 
 TEST(Confirm, OnlyAnExplicitYesConfirms) {
-    WinShell shell(OWNER, &fake_box);
+    WinMessageBoxes shell(OWNER, &fake_box);
     for (const auto& [reply, confirmed] :
          {std::pair{IDYES, true}, std::pair{IDNO, false}, std::pair{0, false}}) {
         boxes.clear();

@@ -7,9 +7,9 @@
 
 namespace vesk {
 
-class Shell {
+class MessageBoxes {
 public:
-    virtual ~Shell() = default;
+    virtual ~MessageBoxes() = default;
 
     // An error box with an OK button; returns once the user has dismissed it.
     virtual void show_error(std::string_view caption, std::string_view text) = 0;
