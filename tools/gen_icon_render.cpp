@@ -15,10 +15,10 @@
 
 namespace {
 
-bool paint_on(vesk::OffscreenBitmap& canvas, vesk::Color background) {
+bool paint_on(vesk::paint::OffscreenBitmap& canvas, vesk::ui::Color background) {
     const vesk::Rect all{0, 0, canvas.width(), canvas.height()};
-    vesk::fill_rect(canvas.dc(), all, background);
-    vesk::draw_app_icon(canvas.dc(), all);
+    vesk::paint::fill_rect(canvas.dc(), all, background);
+    vesk::paint::draw_app_icon(canvas.dc(), all);
     return GdiFlush() != 0;
 }
 
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::uint8_t> out;
-    for (const std::int32_t size : vesk::APP_ICON_FILE_SIZES) {
-        auto on_black = vesk::OffscreenBitmap::create(size, size);
-        auto on_white = vesk::OffscreenBitmap::create(size, size);
+    for (const std::int32_t size : vesk::paint::APP_ICON_FILE_SIZES) {
+        auto on_black = vesk::paint::OffscreenBitmap::create(size, size);
+        auto on_white = vesk::paint::OffscreenBitmap::create(size, size);
         if (!on_black || !on_white || !paint_on(*on_black, 0x000000) || !paint_on(*on_white, 0xFFFFFF)) {
             std::fprintf(stderr, "vesk_icon_render: could not paint the %d px icon\n",
                          static_cast<int>(size));

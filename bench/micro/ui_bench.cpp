@@ -20,12 +20,12 @@ std::uint64_t next(std::uint64_t& s) {
     return s;
 }
 
-std::vector<vesk::ListRow> make_list_rows(std::size_t count) {
+std::vector<vesk::ui::ListRow> make_list_rows(std::size_t count) {
     std::uint64_t s = 0x853c49e6748fea9bULL;
     static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
-    std::vector<vesk::ListRow> rows(count);
+    std::vector<vesk::ui::ListRow> rows(count);
     for (std::size_t i = 0; i < count; ++i) {
-        vesk::ListRow& r = rows[i];
+        vesk::ui::ListRow& r = rows[i];
         r.name = std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin";
         r.path = vesk::path_from_text("/data/big/" + r.name);
         r.size = (next(s) % 8 == 0) ? 4096 : next(s) % 50'000'000;  // many equal sizes: ties by name
@@ -35,8 +35,8 @@ std::vector<vesk::ListRow> make_list_rows(std::size_t count) {
 }
 
 // A tree of `count` folders, every one expanded, so the rows stop at the cap.
-vesk::AppState make_results_state(std::size_t folders, std::size_t list_rows) {
-    vesk::AppState st = vesk::make_app_state(96, false, std::string("Local Disk (C:)"));
+vesk::ui::AppState make_results_state(std::size_t folders, std::size_t list_rows) {
+    vesk::ui::AppState st = vesk::ui::make_app_state(96, false, std::string("Local Disk (C:)"));
     std::uint64_t s = 0x9e3779b97f4a7c15ULL;
     vesk::ScanTree tree;
     tree.nodes.resize(folders);
@@ -52,7 +52,7 @@ vesk::AppState make_results_state(std::size_t folders, std::size_t list_rows) {
     vesk::sort_children(tree.nodes);
     tree.total_folders = folders - 1;
     st.tree = std::move(tree);
-    st.mode = vesk::ViewMode::Results;
+    st.mode = vesk::ui::ViewMode::Results;
     st.client_width = 1600;
     st.client_height = 900;
     for (std::size_t i = 0; i < folders; ++i) st.expanded.insert(i);
@@ -61,14 +61,14 @@ vesk::AppState make_results_state(std::size_t folders, std::size_t list_rows) {
 }
 
 void BM_SortListRows(benchmark::State& state) {
-    const std::vector<vesk::ListRow> rows = make_list_rows(static_cast<std::size_t>(state.range(0)));
-    const auto column = static_cast<vesk::ListColumn>(state.range(1));
-    std::vector<vesk::ListRow> work;
+    const std::vector<vesk::ui::ListRow> rows = make_list_rows(static_cast<std::size_t>(state.range(0)));
+    const auto column = static_cast<vesk::ui::ListColumn>(state.range(1));
+    std::vector<vesk::ui::ListRow> work;
     for (auto _ : state) {
         state.PauseTiming();
         work = rows;
         state.ResumeTiming();
-        vesk::sort_list_rows(work, column, column != vesk::ListColumn::Name);
+        vesk::ui::sort_list_rows(work, column, column != vesk::ui::ListColumn::Name);
         benchmark::DoNotOptimize(work.data());
     }
 }
@@ -76,9 +76,9 @@ void BM_SortListRows(benchmark::State& state) {
 BENCHMARK(BM_SortListRows)->Args({100'000, 1})->Args({100'000, 0})->Unit(benchmark::kMillisecond);
 
 void BM_RebuildTreeRowsAtTheCap(benchmark::State& state) {
-    vesk::AppState st = make_results_state(150'000, 0);
+    vesk::ui::AppState st = make_results_state(150'000, 0);
     for (auto _ : state) {
-        vesk::rebuild_tree_rows(st);
+        vesk::ui::rebuild_tree_rows(st);
         benchmark::DoNotOptimize(st.tree_rows.data());
     }
     state.counters["rows"] = static_cast<double>(st.tree_rows.size());
@@ -86,12 +86,12 @@ void BM_RebuildTreeRowsAtTheCap(benchmark::State& state) {
 BENCHMARK(BM_RebuildTreeRowsAtTheCap)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeLayoutAndHitTest(benchmark::State& state) {
-    const vesk::AppState st = make_results_state(1000, 10'000);
+    const vesk::ui::AppState st = make_results_state(1000, 10'000);
     std::int64_t x = 0;
     for (auto _ : state) {
         x = (x + 37) % 1600;
-        const vesk::Layout layout = vesk::compute_layout(st, 1600, 900);
-        benchmark::DoNotOptimize(vesk::hit_test(st, layout, x, (x * 7) % 900));
+        const vesk::ui::Layout layout = vesk::ui::compute_layout(st, 1600, 900);
+        benchmark::DoNotOptimize(vesk::ui::hit_test(st, layout, x, (x * 7) % 900));
     }
 }
 BENCHMARK(BM_ComputeLayoutAndHitTest)->Unit(benchmark::kMicrosecond);

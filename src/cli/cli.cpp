@@ -7,7 +7,7 @@
 #include "cli/text_report.h"
 #include "core/scan.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, std::ostream& out,
             std::ostream& err) {
@@ -65,4 +65,4 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     return EXIT_SCANNED;
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

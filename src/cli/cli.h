@@ -10,7 +10,7 @@
 #include "core/file_system.h"
 #include "core/result.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 struct CliPlatform {
     const FileSystem& fs;
@@ -27,4 +27,4 @@ struct CliPlatform {
 int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, std::ostream& out,
             std::ostream& err);
 
-}  // namespace vesk
+}  // namespace vesk::cli

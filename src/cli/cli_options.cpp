@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::cli {
 
 namespace {
 
@@ -72,4 +72,4 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
     return o;
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

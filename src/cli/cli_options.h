@@ -7,7 +7,7 @@
 
 #include "core/result.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
     "Usage: vesk-cli [--threads N] [--top K] [--json] [--cross-mounts] FOLDER\n"
@@ -36,4 +36,4 @@ struct CliOptions {
 // The options of `args` (without the program name), or a message saying what is wrong.
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args);
 
-}  // namespace vesk
+}  // namespace vesk::cli

@@ -2,7 +2,7 @@
 
 #include "core/unicode.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 namespace {
 
@@ -42,4 +42,4 @@ void append_escaped(std::string& out, std::string_view text, std::string_view qu
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

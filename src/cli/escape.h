@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::cli {
 
 // C0 (U+0000..U+001F), DEL (U+007F) and C1 (U+0080..U+009F).
 constexpr bool is_control_character(char32_t cp) {
@@ -18,4 +18,4 @@ constexpr bool is_control_character(char32_t cp) {
 // passes through: the result is always well-formed UTF-8 without controls.
 void append_escaped(std::string& out, std::string_view text, std::string_view quoted = {});
 
-}  // namespace vesk
+}  // namespace vesk::cli

@@ -4,7 +4,7 @@
 
 #include "cli/escape.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
@@ -75,4 +75,4 @@ std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
     return out;
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

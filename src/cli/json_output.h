@@ -6,7 +6,7 @@
 
 #include "core/scan_tree.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 // Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and control characters (C0,
 // DEL and C1, as append_escaped writes them) are escaped, everything else is kept as UTF-8.
@@ -18,4 +18,4 @@ void append_json_string(std::string& out, std::string_view text);
 // the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
 std::string tree_json(const ScanTree& tree, std::string_view root_path_text);
 
-}  // namespace vesk
+}  // namespace vesk::cli

@@ -9,10 +9,10 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const vesk::PosixFileSystem fs;
-    const vesk::PosixFileSystem crossing(vesk::MountPoints::Entered);
-    const vesk::CliPlatform platform{fs, [](const std::string& arg) { return vesk::PlatformPath(arg); },
-                                     vesk::posix_root_problem, std::thread::hardware_concurrency(),
+    const vesk::posix::PosixFileSystem fs;
+    const vesk::posix::PosixFileSystem crossing(vesk::posix::MountPoints::Entered);
+    const vesk::cli::CliPlatform platform{fs, [](const std::string& arg) { return vesk::PlatformPath(arg); },
+                                     vesk::cli::posix_root_problem, std::thread::hardware_concurrency(),
                                      &crossing};
-    return vesk::run_cli(args, platform, std::cout, std::cerr);
+    return vesk::cli::run_cli(args, platform, std::cout, std::cerr);
 }

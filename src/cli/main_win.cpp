@@ -15,14 +15,14 @@
 namespace {
 
 vesk::Result<void> root_problem(const vesk::PlatformPath& path) {
-    const vesk::WidePath extended = vesk::to_extended_path(path);
+    const vesk::fs::WidePath extended = vesk::fs::to_extended_path(path);
     const DWORD attributes = GetFileAttributesW(extended.c_str());
-    const std::string text = vesk::wide_to_text(path);
+    const std::string text = vesk::fs::wide_to_text(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
             return vesk::Error{"no such folder: " + text};
-        return vesk::Error{vesk::path_error_text(path, code)};
+        return vesk::Error{vesk::sys::path_error_text(path, code)};
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return vesk::Error{"not a folder: " + text};
     return {};
@@ -48,13 +48,13 @@ private:
 int wmain(int argc, wchar_t** argv) {
     const ConsoleUtf8 console;
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(vesk::wide_to_text(argv[i]));
-    const vesk::WinFileSystem fs;
-    const vesk::CliPlatform platform{
+    for (int i = 1; i < argc; ++i) args.push_back(vesk::fs::wide_to_text(argv[i]));
+    const vesk::fs::WinFileSystem fs;
+    const vesk::cli::CliPlatform platform{
         fs,
-        [](const std::string& arg) { return vesk::path_from_text(vesk::absolute_display_path(vesk::path_from_text(arg))); },
+        [](const std::string& arg) { return vesk::path_from_text(vesk::fs::absolute_display_path(vesk::path_from_text(arg))); },
         root_problem, std::thread::hardware_concurrency()};
-    const int code = vesk::run_cli(args, platform, std::cout, std::cerr);
+    const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);
     std::cout.flush();
     return code;
 }

@@ -6,7 +6,9 @@
 
 #include "platform_posix/posix_error_text.h"
 
-namespace vesk {
+namespace vesk::cli {
+
+using posix::posix_error_text;
 
 Result<void> posix_root_problem(const PlatformPath& path) {
     struct stat st {};
@@ -19,4 +21,4 @@ Result<void> posix_root_problem(const PlatformPath& path) {
     return {};
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

@@ -4,10 +4,10 @@
 #include "core/platform_path.h"
 #include "core/result.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 // Succeeds for a folder (a link to one included); else the error is "no such folder: PATH",
 // "not a folder: PATH" or the system's text for why it cannot be looked at.
 Result<void> posix_root_problem(const PlatformPath& path);
 
-}  // namespace vesk
+}  // namespace vesk::cli

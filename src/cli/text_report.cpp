@@ -5,7 +5,7 @@
 #include "cli/escape.h"
 #include "core/format.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k) {
     std::vector<NodeId> ids;
@@ -60,4 +60,4 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
     return out;
 }
 
-}  // namespace vesk
+}  // namespace vesk::cli

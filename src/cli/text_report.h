@@ -8,7 +8,7 @@
 
 #include "core/scan_tree.h"
 
-namespace vesk {
+namespace vesk::cli {
 
 // The `k` largest folders below the root (any depth), largest first; equal sizes by path bytes, then id.
 std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k);
@@ -17,4 +17,4 @@ std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k);
 // are escaped as append_escaped writes them.
 std::string text_report(const ScanTree& tree, std::string_view root_path_text, std::uint64_t top);
 
-}  // namespace vesk
+}  // namespace vesk::cli

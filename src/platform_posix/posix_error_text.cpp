@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace vesk {
+namespace vesk::posix {
 
 namespace {
 
@@ -24,4 +24,4 @@ std::string posix_error_text(const PlatformPath& path, int error) {
     return system_error_text(error) + " (" + path_to_text(path) + ")";
 }
 
-}  // namespace vesk
+}  // namespace vesk::posix

@@ -6,7 +6,7 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::posix {
 
 // "Permission denied (/srv/data)". The path is shown lossily as UTF-8.
 std::string posix_error_text(const PlatformPath& path, int error);
@@ -14,4 +14,4 @@ std::string posix_error_text(const PlatformPath& path, int error);
 // The system's text for an errno value alone, thread-safe; never empty.
 std::string system_error_text(int error);
 
-}  // namespace vesk
+}  // namespace vesk::posix

@@ -13,7 +13,7 @@
 #include "core/unique_resource.h"
 #include "platform_posix/posix_error_text.h"
 
-namespace vesk {
+namespace vesk::posix {
 
 namespace {
 
@@ -237,4 +237,4 @@ bool PosixFileSystem::is_protected_location(const PlatformPath& path) const {
     return home != nullptr && *home != '\0' && trimmed == PlatformPathView(home);
 }
 
-}  // namespace vesk
+}  // namespace vesk::posix

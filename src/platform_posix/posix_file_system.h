@@ -13,7 +13,7 @@
 
 #include "core/file_system.h"
 
-namespace vesk {
+namespace vesk::posix {
 
 // What a listing needs to know of one entry, without following it.
 struct EntryStat {
@@ -65,4 +65,4 @@ private:
 // The folder's path joined with one name: a slash is inserted unless the folder already ends in one.
 PlatformPath join_path(const PlatformPath& folder, std::string_view name);
 
-}  // namespace vesk
+}  // namespace vesk::posix

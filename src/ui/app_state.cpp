@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace vesk {
+namespace vesk::ui {
 
 AppState make_app_state(std::uint32_t dpi, bool dark_mode, std::optional<std::string> system_drive_label) {
     AppState state;
@@ -33,4 +33,4 @@ void reset_view(AppState& state) noexcept {
     state.hover = HitTarget::nothing();
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

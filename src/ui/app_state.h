@@ -19,7 +19,7 @@
 #include "ui/theme.h"
 #include "ui/view_mode.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // Invariants kept by the operations on the state: `scan_job` only in Scanning; `tree` and
 // `scanned_root` only in Results; `notice` only in Idle; `stop_requested` false outside Scanning. The
@@ -72,4 +72,4 @@ bool shows_results(const AppState& state) noexcept;
 // no row, selection or hover can refer to a node of another tree.
 void reset_view(AppState& state) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::ui

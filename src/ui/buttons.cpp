@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vesk {
+namespace vesk::ui {
 
 namespace {
 
@@ -23,4 +23,4 @@ std::string welcome_button_label(ButtonId id, const std::optional<std::string>& 
     return std::string(button_label(id));
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

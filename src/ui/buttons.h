@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::ui {
 
 enum class ButtonId : std::uint8_t {
     ScanFolder = 0,
@@ -28,4 +28,4 @@ std::string_view button_label(ButtonId id) noexcept;
 // LocalDisk (the fixed label when none is known), otherwise the fixed label.
 std::string welcome_button_label(ButtonId id, const std::optional<std::string>& system_drive_label);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -4,7 +4,7 @@
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 const ListRow* selected_row(const AppState& state) {
@@ -124,4 +124,4 @@ void show_reveal(WindowHost& host, const PlatformPath& path) {
         host.show_error("Couldn't reveal in Explorer", revealed.error().message);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -11,7 +11,7 @@
 #include "ui/buttons.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // Items of the list's context menu, in menu order.
 inline constexpr std::uint32_t MENU_REVEAL = 1;
@@ -40,4 +40,4 @@ std::optional<PlatformPath> current_folder_path(const AppState& state);
 // Only the first of them that is set and not empty is tried; nothing unless it is an existing folder.
 std::optional<PlatformPath> resolve_home_folder(SystemPlaces& system);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -11,7 +11,7 @@
 #include "ui/layout.h"
 #include "ui/scroll.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 constexpr char kListError[] = "Couldn't list the files in this folder.";
@@ -266,4 +266,4 @@ void open_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
     show_reveal(host, path);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

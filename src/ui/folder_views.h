@@ -8,7 +8,7 @@
 #include "ui/app_state.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 inline constexpr std::uint64_t MAX_TREE_ROWS = 100000;
 
@@ -36,4 +36,4 @@ void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending)
 // components ignored).
 bool same_path(PlatformPathView a, PlatformPathView b);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::ui {
 
 // What each font of the set is for; the set has one font per role.
 enum class FontRole : std::uint8_t {
@@ -55,4 +55,4 @@ constexpr const FontSpec& font_spec(FontRole role) noexcept {
 // The negative height handed to font creation (a character height, not a cell height): −max(scale(size), 1).
 std::int32_t font_height(double size, std::uint32_t dpi) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::ui

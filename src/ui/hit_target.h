@@ -5,7 +5,7 @@
 
 #include "ui/buttons.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 enum class HitKind : std::uint8_t {
     Nothing = 0,
@@ -64,4 +64,4 @@ struct HitTarget {
     }
 };
 
-}  // namespace vesk
+}  // namespace vesk::ui

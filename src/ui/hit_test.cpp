@@ -5,7 +5,7 @@
 #include "ui/rows.h"
 #include "ui/scroll.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, std::int64_t y) {
     if (layout.support.contains(x, y) && button_enabled(state, ButtonId::Support))
@@ -49,4 +49,4 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
     return HitTarget::nothing();
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -5,7 +5,7 @@
 #include "ui/hit_target.h"
 #include "ui/layout.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 struct AppState;
 
@@ -14,4 +14,4 @@ struct AppState;
 // nothing.
 HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, std::int64_t y);
 
-}  // namespace vesk
+}  // namespace vesk::ui

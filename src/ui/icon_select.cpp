@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace vesk {
+namespace vesk::ui {
 
 std::optional<IcoImage> select_icon_image(std::span<const std::uint8_t> ico, std::uint32_t desired) {
     constexpr std::size_t kHeader = 6, kEntry = 16;
@@ -31,4 +31,4 @@ std::optional<IcoImage> select_icon_image(std::span<const std::uint8_t> ico, std
     return best;
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

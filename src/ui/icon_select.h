@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace vesk {
+namespace vesk::ui {
 
 struct IcoImage {
     std::size_t offset = 0;  // of the image data in the file
@@ -18,4 +18,4 @@ struct IcoImage {
 // data lies inside the file qualify; nothing when none does.
 std::optional<IcoImage> select_icon_image(std::span<const std::uint8_t> ico, std::uint32_t desired);
 
-}  // namespace vesk
+}  // namespace vesk::ui

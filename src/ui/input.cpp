@@ -10,7 +10,7 @@
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 Layout current_layout(const AppState& state) {
@@ -305,4 +305,4 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
         tree_key(state, host, key);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 #include "ui/app_state.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // Virtual keys the window answers.
 inline constexpr std::uint32_t KEY_TAB = 0x09;
@@ -54,4 +54,4 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
 // `ctrl`: the Control key is held (GetKeyState(VK_CONTROL) negative).
 void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl);
 
-}  // namespace vesk
+}  // namespace vesk::ui

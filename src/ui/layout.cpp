@@ -6,7 +6,7 @@
 #include "ui/app_state.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 namespace {
 
@@ -310,4 +310,4 @@ std::int32_t list_row_height(std::uint32_t dpi) noexcept {
     return std::max(scale(28, dpi), 1);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

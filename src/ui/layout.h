@@ -11,7 +11,7 @@
 #include "ui/hit_target.h"
 #include "ui/view_mode.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 struct AppState;
 
@@ -102,4 +102,4 @@ struct TreeRowGeometry {
 // already indents the row past the widest pane at any DPI.
 TreeRowGeometry tree_row_geometry(std::uint32_t dpi, std::int32_t rows_left, std::uint64_t depth) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace vesk {
+namespace vesk::ui {
 
 class MessageBoxes {
 public:
@@ -18,4 +18,4 @@ public:
     virtual bool confirm(std::string_view caption, std::string_view text) = 0;
 };
 
-}  // namespace vesk
+}  // namespace vesk::ui

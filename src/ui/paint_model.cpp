@@ -5,9 +5,9 @@
 #include "ui/app_state.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::ui {
 
-PaintModel make_paint_model(const AppState& state, const Layout& layout, const Fonts* fonts,
+PaintModel make_paint_model(const AppState& state, const Layout& layout, const paint::Fonts* fonts,
                             std::string status, std::uint64_t scan_elapsed_ms) {
     const ViewMode mode = effective_mode(state);
     const bool scanning = mode == ViewMode::Scanning;
@@ -56,4 +56,4 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const F
     };
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

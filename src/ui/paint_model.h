@@ -17,18 +17,21 @@
 #include "ui/theme.h"
 #include "ui/view_mode.h"
 
-namespace vesk {
-
-struct AppState;
+namespace vesk::paint {
 // The window's font set; defined by the Windows side, which owns the font handles.
 struct Fonts;
+}  // namespace vesk::paint
+
+namespace vesk::ui {
+
+struct AppState;
 
 struct PaintModel {
     std::optional<NodeId> tree_selection;
     std::optional<std::uint64_t> list_selection;
     HitTarget hover;
     const Theme& theme;
-    const Fonts* fonts;  // null where no fonts exist (tests without Windows)
+    const paint::Fonts* fonts;  // null where no fonts exist (tests without Windows)
     std::span<const TreeRow> tree_rows;
     std::span<const ListRow> list_rows;
     VisibleRows tree_view;  // which tree rows the frame shows and where, as the hit test finds them
@@ -63,7 +66,7 @@ struct PaintModel {
 // The snapshot for a frame painted with `layout` (which gives the frame's size), with the status line
 // and elapsed time that the scan lifecycle computed for this frame. The counters are read from the
 // running scan, if any.
-PaintModel make_paint_model(const AppState& state, const Layout& layout, const Fonts* fonts,
+PaintModel make_paint_model(const AppState& state, const Layout& layout, const paint::Fonts* fonts,
                             std::string status, std::uint64_t scan_elapsed_ms);
 
-}  // namespace vesk
+}  // namespace vesk::ui

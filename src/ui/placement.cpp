@@ -4,7 +4,7 @@
 
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 WindowPlacement initial_placement(const Rect& work_area, std::uint32_t dpi, const FrameAdjust& adjust) {
     const auto clamp32 = [](std::int64_t v) {
@@ -36,4 +36,4 @@ WindowPlacement initial_placement(const Rect& work_area, std::uint32_t dpi, cons
     return p;
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

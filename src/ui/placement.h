@@ -8,7 +8,7 @@
 
 #include "core/geometry.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 struct OuterSize {
     std::int32_t width = 1, height = 1;
@@ -24,4 +24,4 @@ struct WindowPlacement {
 
 WindowPlacement initial_placement(const Rect& work_area, std::uint32_t dpi, const FrameAdjust& adjust);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -2,7 +2,7 @@
 
 #include "ui/folder_views.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 std::string recycle_failure_text(std::string_view full_path, std::string_view step,
                                  std::optional<std::string_view> error_text) {
@@ -91,4 +91,4 @@ void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row
     host.invalidate();
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -10,7 +10,7 @@
 #include "ui/app_state.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // Steps of the shell's move, named in its failure text.
 inline constexpr std::string_view RECYCLE_STEP_START = "the shell file operation could not be started";
@@ -44,4 +44,4 @@ std::string recycle_cancelled_text(std::string_view full_path);
 // selection and the (clamped) list scroll survive, the list selection does not.
 void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -10,7 +10,7 @@
 #include "core/scan_tree.h"
 #include "core/squarify.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // One visible line of the folder tree.
 struct TreeRow {
@@ -39,4 +39,4 @@ inline TreemapRowSource treemap_rows(std::span<const ListRow> rows) {
     return [rows](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; };
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -1,9 +1,9 @@
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 std::int32_t scale(double v, std::uint32_t dpi) noexcept {
     return round_saturated(v * static_cast<double>(effective_dpi(dpi)) / DESIGN_DPI);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

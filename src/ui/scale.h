@@ -5,7 +5,7 @@
 
 #include "core/geometry.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 inline constexpr std::uint32_t DESIGN_DPI = 96;
 // Any DPI at or below this counts as this.
@@ -21,4 +21,4 @@ std::int32_t scale(double v, std::uint32_t dpi) noexcept;
 
 // round_saturated (core/geometry.h) rounds the proportional sizes.
 
-}  // namespace vesk
+}  // namespace vesk::ui

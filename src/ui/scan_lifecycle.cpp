@@ -8,7 +8,7 @@
 #include "core/format.h"
 #include "ui/folder_views.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 constexpr char kCantScanCaption[] = "That folder can't be scanned";
@@ -179,4 +179,4 @@ std::string status_text(const AppState& state) {
     return state.notice.value_or("Choose a folder to scan");
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -8,7 +8,7 @@
 #include "ui/app_state.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 inline constexpr std::uintptr_t SCAN_TIMER_ID = 1;
 inline constexpr std::uint32_t SCAN_POLL_MS = 100;
@@ -32,4 +32,4 @@ std::uint64_t scan_elapsed_ms(const AppState& state, std::chrono::steady_clock::
 // The scan is running and a stop was requested or has taken effect.
 bool scan_stopping(const AppState& state);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -5,7 +5,7 @@
 
 #include "ui/app_state.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::int32_t scroll_into_view(std::uint64_t index, std::uint64_t row_count, std:
     return static_cast<std::int32_t>(std::clamp<i64>(wanted, 0, max_scroll(row_count, row_height, rows)));
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 #include "core/geometry.h"
 #include "ui/layout.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 struct AppState;
 
@@ -59,4 +59,4 @@ VisibleRows visible_list_rows(const AppState& state, const Layout& layout) noexc
 bool set_tree_scroll(AppState& state, std::int32_t offset) noexcept;
 bool set_list_scroll(AppState& state, std::int32_t offset) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::ui

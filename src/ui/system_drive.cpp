@@ -2,7 +2,7 @@
 
 #include "core/unicode.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string label_for_drive_root(PlatformPathView root) {
     return path_to_text(text);
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 inline constexpr char SYSTEM_DRIVE_FALLBACK_LABEL[] = "System Drive";
 
@@ -21,4 +21,4 @@ PlatformPath system_drive_root_from(const std::optional<PlatformPath>& system_dr
 // its trailing separators, or "System Drive" when nothing is left.
 std::string label_for_drive_root(PlatformPathView root);
 
-}  // namespace vesk
+}  // namespace vesk::ui

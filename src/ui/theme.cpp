@@ -1,6 +1,6 @@
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 namespace {
 
@@ -88,4 +88,4 @@ Theme build_palette(bool dark) noexcept {
     return dark ? DARK : LIGHT;
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

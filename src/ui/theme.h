@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vesk {
+namespace vesk::ui {
 
 using Color = std::uint32_t;
 
@@ -60,4 +60,4 @@ constexpr Color cell_color(const Theme& theme, std::uint64_t order) noexcept {
     return theme.cell_colors[order % TREEMAP_COLOR_COUNT];
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

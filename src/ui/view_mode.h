@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vesk {
+namespace vesk::ui {
 
 enum class ViewMode : std::uint8_t {
     Idle = 0,      // welcome screen, no results
@@ -10,4 +10,4 @@ enum class ViewMode : std::uint8_t {
     Results = 2,   // a finished scan is shown
 };
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -4,7 +4,7 @@
 #include "ui/scale.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 void on_resize(AppState& state, WindowSurface& window, std::uint32_t width, std::uint32_t height) {
     state.client_width = width;
@@ -31,4 +31,4 @@ MinimumSize minimum_window_size(const AppState& state) {
     return {scale(760, state.dpi), scale(520, state.dpi)};
 }
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 #include "ui/app_state.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 // The client area has a new size: the panes' scroll offsets are clamped to it.
 void on_resize(AppState& state, WindowSurface& window, std::uint32_t width, std::uint32_t height);
@@ -25,4 +25,4 @@ struct MinimumSize {
 };
 MinimumSize minimum_window_size(const AppState& state);
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -17,7 +17,7 @@
 #include "core/scan.h"
 #include "ui/message_boxes.h"
 
-namespace vesk {
+namespace vesk::ui {
 
 enum class CursorKind : std::uint8_t { Arrow, Hand };
 
@@ -98,4 +98,4 @@ class WindowHost : public MessageBoxes,
                    public ShellActions,
                    public SystemPlaces {};
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace vesk {
+namespace vesk::ui {
 
 class WindowLifetime {
 public:
@@ -29,4 +29,4 @@ private:
     bool closed_ = false;
 };
 
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     using namespace vesk;
+    using namespace vesk::ui;
     if (argc < 5) {
         std::fprintf(stderr, "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive]\n");
         return 2;

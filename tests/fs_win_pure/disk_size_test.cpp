@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 TEST(OnDiskSize, FollowsAttributesAndClusters) {
@@ -94,4 +94,4 @@ TEST(OpenFailure, ListsAVanishedFolderAsEmpty) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 TEST(HresultFromWin32, WrapsPositiveCodesOnly) {
@@ -34,4 +34,4 @@ TEST(WindowsErrorText, FallsBackToTheHexadecimalCode) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

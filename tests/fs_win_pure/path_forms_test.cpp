@@ -6,7 +6,7 @@
 
 #include "wide.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 using testing::wide;
@@ -221,4 +221,4 @@ TEST(ParentPath, DropsTheLastComponentAndKeepsTheRoot) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

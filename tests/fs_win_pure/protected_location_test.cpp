@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 struct Case {
@@ -97,4 +97,4 @@ TEST(ProtectedLocation, ComparesInFullLowerCase) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -7,8 +7,8 @@
 
 namespace vesk::testing {
 
-inline WidePath wide(std::u16string_view units) {
-    return WidePath(units.begin(), units.end());
+inline fs::WidePath wide(std::u16string_view units) {
+    return fs::WidePath(units.begin(), units.end());
 }
 
 }  // namespace vesk::testing

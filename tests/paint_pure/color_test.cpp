@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 TEST(ToColorref, SwapsRedAndBlue) {
@@ -39,4 +39,4 @@ TEST(Blend, MixesEachChannel) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

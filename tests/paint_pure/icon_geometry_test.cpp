@@ -7,7 +7,12 @@
 #include "platform_win/paint_rules/icon_grid.h"
 #include "platform_win/paint_rules/icon_shapes.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::build_palette;
+using ui::BUTTON_COUNT;
+using ui::Theme;
+
 namespace {
 
 using Kind = IconShape::Kind;
@@ -170,4 +175,4 @@ TEST(AppIconGeometry, DegenerateAndHugeRectangles) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -16,7 +16,8 @@
 #include "support/fake_file_system.h"
 #include "temp_dir.h"
 
-namespace vesk {
+namespace vesk::cli {
+
 namespace {
 
 TEST(CliOptions, ParsesTheDocumentedForms) {
@@ -353,4 +354,4 @@ TEST(CliProgram, MountPointsAreNeitherEnteredNorCountedUnlessAsked) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::cli

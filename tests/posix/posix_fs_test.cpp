@@ -20,7 +20,7 @@
 #include "platform_posix/posix_error_text.h"
 #include "temp_dir.h"
 
-namespace vesk {
+namespace vesk::posix {
 namespace {
 
 using testing::disk_bytes;
@@ -527,4 +527,4 @@ TEST(PosixFileSystem, ScanTotalsMatchTheFilesOnDisk) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::posix

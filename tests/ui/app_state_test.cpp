@@ -7,7 +7,7 @@
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 TEST(AppState, StartsOnTheWelcomeScreen) {
@@ -153,4 +153,4 @@ TEST(MakePaintModel, ScanningReadsTheLiveCounters) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -5,7 +5,7 @@
 #include "results_fixture.h"
 #include "ui/folder_views.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::FakeWindowHost;
@@ -183,4 +183,4 @@ TEST(ContextMenu, ChoicesRunRevealOrRecycleOnTheSelectedRow) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -15,7 +15,7 @@
 
 namespace vesk::testing {
 
-class FakeWindowHost : public WindowHost {
+class FakeWindowHost : public ui::WindowHost {
 public:
     explicit FakeWindowHost(std::shared_ptr<FakeFileSystem> fs = std::make_shared<FakeFileSystem>()) : fs_(std::move(fs)) {}
 
@@ -123,7 +123,7 @@ public:
         if (on_menu) on_menu();
         return menu_choice;
     }
-    void set_cursor(CursorKind cursor) override {
+    void set_cursor(ui::CursorKind cursor) override {
         note("set_cursor");
         cursors.push_back(cursor);
     }
@@ -191,7 +191,7 @@ public:
     std::vector<Point> menus;
     std::function<void()> on_menu;  // runs while the menu is "open"
     std::uint32_t menu_choice = 0;
-    std::vector<CursorKind> cursors;
+    std::vector<ui::CursorKind> cursors;
     int leave_requests = 0;
     bool track_leave_ok = true;
 

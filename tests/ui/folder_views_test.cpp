@@ -9,7 +9,7 @@
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::FakeFileSystem;
@@ -256,4 +256,4 @@ TEST(SamePath, ComparesComponents) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 TEST(FontHeight, MatchesTheFontSetAtCommonDpis) {
@@ -32,4 +32,4 @@ TEST(FontHeight, MatchesTheFontSetAtCommonDpis) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 #include "core/squarify.h"
 #include "ui/app_state.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 TEST(HitTargetEquality, ComparesOnlyTheNamingField) {
@@ -188,4 +188,4 @@ TEST(ButtonLabels, FixedTableAndWelcomeOverrides) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

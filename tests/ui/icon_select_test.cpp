@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 // An ICO directory of square images (0 meaning 256), each with `data` bytes after the directory.
@@ -56,4 +56,4 @@ TEST(SelectIconImage, SkipsEntriesThatDoNotQualify) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -12,7 +12,7 @@
 #include "ui/paint_model.h"
 #include "ui/scroll.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::Results;
@@ -565,4 +565,4 @@ TEST(TreeKeys, AHiddenSelectionStartsFromTheEnds) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

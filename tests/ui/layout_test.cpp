@@ -12,9 +12,14 @@
 
 namespace vesk {
 
+// Beside Rect, so that GoogleTest finds it.
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << '(' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ')';
 }
+
+}  // namespace vesk
+
+namespace vesk::ui {
 
 namespace {
 
@@ -243,4 +248,4 @@ TEST(ComputeLayout, HugeSizesAndDpiSaturate) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

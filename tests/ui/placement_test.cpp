@@ -4,7 +4,7 @@
 
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 // A frame like Windows 10's at 96 DPI: 8 px borders, a 31 px caption.
@@ -64,4 +64,4 @@ TEST(InitialPlacement, DegenerateAreasAndFramesStayPositive) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -7,7 +7,7 @@
 #include "results_fixture.h"
 #include "ui/folder_views.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::Results;
@@ -235,4 +235,4 @@ TEST(RemoveItemFromTree, FolderRowThatIsTheFolderInViewOrOutOfRangeChangesOnlyTh
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

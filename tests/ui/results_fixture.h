@@ -14,6 +14,10 @@
 
 namespace vesk::testing {
 
+using ui::AppState;
+using ui::ListRow;
+using ui::ViewMode;
+
 class ShellFileSystem : public FakeFileSystem {
 public:
     using FakeFileSystem::FakeFileSystem;
@@ -45,15 +49,15 @@ public:
 struct Results {
     std::shared_ptr<ShellFileSystem> fs;
     FakeWindowHost host;
-    AppState state = make_app_state(96, false, std::nullopt);
+    AppState state = ui::make_app_state(96, false, std::nullopt);
 
     explicit Results(std::string_view description)
         : fs(std::make_shared<ShellFileSystem>(description)), host(fs) {
         state.client_width = 1280;
         state.client_height = 800;
-        start_scan(state, host, fs->root());
+        ui::start_scan(state, host, fs->root());
         host.run_thread(0);
-        poll_scan(state, host);
+        ui::poll_scan(state, host);
         EXPECT_EQ(state.mode, ViewMode::Results);
     }
 

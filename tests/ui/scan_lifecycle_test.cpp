@@ -5,7 +5,7 @@
 #include "fake_window_host.h"
 #include "ui/folder_views.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::FakeFileSystem;
@@ -280,4 +280,4 @@ TEST(ScanElapsed, WholeMillisecondsSinceStart) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -8,7 +8,7 @@
 
 #include "ui/layout.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 constexpr Rect ROWS{13, 91, 312, 757};  // 666 px high
@@ -137,4 +137,4 @@ TEST(VisibleRows, EveryPixelOfTheViewHitsTheRowDrawnThere) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 std::optional<PlatformPath> text(const char* t) {
@@ -45,4 +45,4 @@ TEST(LabelForDriveRoot, FallsBackToTheTextOrSystemDrive) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

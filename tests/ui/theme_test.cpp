@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 // The entries are 42 consecutive colours followed by the flag; painting code may index them in order.
@@ -106,4 +106,4 @@ TEST(BuildPalette, EveryColourFitsTheRgbRange) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

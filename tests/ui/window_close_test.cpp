@@ -13,7 +13,7 @@
 #include "ui/commands.h"
 #include "ui/recycle.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::Results;
@@ -150,4 +150,4 @@ TEST(ClosingDuringAModalCall, NothingIsMovedOrTakenOutOfTheTree) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -6,7 +6,7 @@
 #include "ui/folder_views.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::ui {
 namespace {
 
 using testing::Results;
@@ -60,4 +60,4 @@ TEST(OnThemeChange, SwitchesThePaletteBothWays) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::ui

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-namespace vesk {
+namespace vesk::app {
 
 std::span<const std::uint8_t> app_icon_file() noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -2,7 +2,20 @@
 
 #include "ui/input.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using ui::AppState;
+using ui::mouse_point_from_lparam;
+using ui::MousePoint;
+using ui::on_key_down;
+using ui::on_left_button_double_click;
+using ui::on_left_button_down;
+using ui::on_mouse_leave;
+using ui::on_mouse_move;
+using ui::on_mouse_wheel;
+using ui::on_right_button_up;
+using ui::on_set_cursor;
+using ui::wheel_delta_from_wparam;
 
 std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
     AppState& s = w.state;
@@ -45,4 +58,4 @@ std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM 
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::app

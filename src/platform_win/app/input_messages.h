@@ -7,9 +7,9 @@
 
 #include "platform_win/app/main_window.h"
 
-namespace vesk {
+namespace vesk::app {
 
 // The message's result when it is an input message the window answers; nothing otherwise.
 std::optional<LRESULT> handle_input_message(MainWindow& window, UINT message, WPARAM wparam, LPARAM lparam);
 
-}  // namespace vesk
+}  // namespace vesk::app

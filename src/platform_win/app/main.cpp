@@ -4,6 +4,6 @@
 #include "platform_win/app/startup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    vesk::run_app();
+    vesk::app::run_app();
     return 0;
 }

@@ -15,7 +15,12 @@
 #include "ui/app_state.h"
 #include "ui/window_lifetime.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using paint::Fonts;
+using paint::unique_icon;
+using ui::AppState;
+using ui::WindowLifetime;
 
 inline constexpr wchar_t WINDOW_CLASS_NAME[] = L"VeskMainWindow";
 inline constexpr wchar_t WINDOW_TITLE[] = L"Vesk";
@@ -34,4 +39,4 @@ struct MainWindow {
     bool* attached = nullptr;
 };
 
-}  // namespace vesk
+}  // namespace vesk::app

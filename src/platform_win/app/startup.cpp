@@ -20,7 +20,25 @@
 #include "ui/placement.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using fs::clean_system_text;
+using fs::WinFileSystem;
+using paint::apply_frame_theme;
+using paint::create_fonts;
+using paint::unique_icon;
+using shell::query_dark_mode;
+using shell::system_drive_root;
+using sys::ComApartment;
+using sys::system_message_text;
+using ui::HitTarget;
+using ui::initial_placement;
+using ui::label_for_drive_root;
+using ui::make_app_state;
+using ui::OuterSize;
+using ui::select_icon_image;
+using ui::WindowPlacement;
+
 namespace {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -173,4 +191,4 @@ void run_app() noexcept {
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vesk {
+namespace vesk::app {
 
 // An icon of the embedded icon file for `pixels`, or null.
 HICON create_app_icon(std::uint32_t pixels) noexcept;
@@ -18,4 +18,4 @@ void run_app() noexcept;
 // "Vesk couldn't start.\n\n" detail for a system error: its text, then the code as (0xXXXXXXXX).
 std::string startup_error_detail(DWORD code);
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -16,7 +16,19 @@
 #include "ui/commands.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using fs::system_fs_api;
+using fs::to_extended_path;
+using shell::MenuItem;
+using sys::windows_error_text;
+using ui::CursorKind;
+using ui::MENU_RECYCLE;
+using ui::MENU_RECYCLE_LABEL;
+using ui::MENU_REVEAL;
+using ui::MENU_REVEAL_LABEL;
+using ui::SCAN_POLL_MS;
+using ui::SCAN_TIMER_ID;
 
 void name_current_thread(const std::string& name) noexcept {
     // Looked up at run time: older systems lack the call, and MinGW's headers do not declare it.
@@ -116,33 +128,33 @@ std::uint32_t WinWindowHost::processor_count() {
 }
 
 Result<void> WinWindowHost::reveal_in_explorer(const PlatformPath& path) {
-    return vesk::reveal_in_explorer(path);
+    return shell::reveal_in_explorer(path);
 }
 
 std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title, const std::optional<PlatformPath>& start) {
-    return vesk::pick_folder(window_, title, start);
+    return shell::pick_folder(window_, title, start);
 }
 
 Result<void> WinWindowHost::move_item_to_recycle_bin(const PlatformPath& path) {
-    return move_to_recycle_bin(window_, path);
+    return shell::move_to_recycle_bin(window_, path);
 }
 
-void WinWindowHost::open_support_page() { vesk::open_support_page(window_); }
+void WinWindowHost::open_support_page() { shell::open_support_page(window_); }
 
-std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return vesk::known_profile_folder(); }
+std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return shell::known_profile_folder(); }
 
 std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
     static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL}, {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
-    return vesk::show_context_menu(window_, x, y, items);
+    return shell::show_context_menu(window_, x, y, items);
 }
 
-bool WinWindowHost::item_exists(const PlatformPath& path) { return vesk::item_exists(path); }
+bool WinWindowHost::item_exists(const PlatformPath& path) { return shell::item_exists(path); }
 
 std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view name) {
-    return vesk::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
+    return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
 }
 
-std::optional<PlatformPath> WinWindowHost::system_drive_root() { return vesk::system_drive_root(); }
+std::optional<PlatformPath> WinWindowHost::system_drive_root() { return shell::system_drive_root(); }
 
 void WinWindowHost::set_cursor(CursorKind cursor) {
     if (HCURSOR c = cursor == CursorKind::Hand ? hand_ : arrow_) SetCursor(c);
@@ -154,4 +166,4 @@ bool WinWindowHost::track_mouse_leave() {
     return TrackMouseEvent(&tme) != FALSE;
 }
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -9,7 +9,10 @@
 #include "platform_win/shell/message_boxes.h"
 #include "ui/window_host.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using shell::WinMessageBoxes;
+using ui::CursorKind;
 
 // Starts scan worker threads named for a debugger's thread list.
 class WinThreadLauncher : public ThreadLauncher {
@@ -21,7 +24,7 @@ public:
 // that started it is gone, until it notices its cancel flag.
 const ThreadLauncher& win_thread_launcher();
 
-class WinWindowHost : public WindowHost {
+class WinWindowHost : public ui::WindowHost {
 public:
     explicit WinWindowHost(std::shared_ptr<const FileSystem> fs);
 
@@ -70,4 +73,4 @@ private:
 // Names the calling thread where the system supports it (Windows 10 1607 and later).
 void name_current_thread(const std::string& name) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -17,7 +17,26 @@
 #include "ui/scan_lifecycle.h"
 #include "ui/window_events.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using paint::apply_frame_theme;
+using paint::create_fonts;
+using paint::paint_frame;
+using paint::select_guard;
+using paint::unique_bitmap;
+using paint::unique_memory_dc;
+using shell::query_dark_mode;
+using ui::AppState;
+using ui::Layout;
+using ui::MinimumSize;
+using ui::on_dpi_change;
+using ui::on_resize;
+using ui::on_theme_change;
+using ui::PaintModel;
+using ui::poll_scan;
+using ui::SCAN_TIMER_ID;
+using ui::start_scan;
+
 namespace {
 
 MainWindow* window_of(HWND hwnd) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
@@ -168,4 +187,4 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     return result;
 }
 
-}  // namespace vesk
+}  // namespace vesk::app

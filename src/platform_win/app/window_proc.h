@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-namespace vesk {
+namespace vesk::app {
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-}  // namespace vesk
+}  // namespace vesk::app

@@ -2,7 +2,7 @@
 
 #include "core/file_system.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 bool needs_compressed_size(std::uint32_t attributes, std::uint64_t logical_size) {
     return (attributes & attr::NOT_LOCAL) == 0 && logical_size != 0 &&
@@ -40,4 +40,4 @@ bool should_descend(std::uint32_t attributes, std::string_view name) {
     return (attributes & attr::REPARSE_POINT) == 0 && !is_skipped_folder_name(name);
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

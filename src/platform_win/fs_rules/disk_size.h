@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::fs {
 
 inline constexpr std::uint32_t DEFAULT_CLUSTER_SIZE = 4096;
 
@@ -71,4 +71,4 @@ inline bool listing_complete(std::uint32_t code) {
     return code == win_error::NO_MORE_FILES;
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -2,7 +2,7 @@
 
 #include "platform_win/fs_rules/path_forms.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 std::uint32_t hresult_from_win32(std::uint32_t code) {
     if (static_cast<std::int32_t>(code) <= 0) return code;
@@ -37,4 +37,4 @@ std::string compose_windows_error_text(std::string_view system_text, std::uint32
     return hex;
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::fs {
 
 // A Win32 error code as an HRESULT: codes above 0 become 0x8007 followed by their low 16 bits;
 // HRESULTs (negative as 32-bit values) and 0 are kept.
@@ -21,4 +21,4 @@ std::string compose_path_error_text(std::string_view system_text, std::string_vi
 // The system text, or "Windows error 0x" and the code in 8 upper-case hexadecimal digits.
 std::string compose_windows_error_text(std::string_view system_text, std::uint32_t code);
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -2,7 +2,7 @@
 
 #include "core/unicode.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 constexpr WideChar BACKSLASH = u'\\';
@@ -248,4 +248,4 @@ bool is_absolute_display_text(std::string_view text) {
     return text.size() >= 2 && text[0] == '\\' && text[1] == '\\';
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

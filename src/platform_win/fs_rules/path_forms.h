@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::fs {
 
 #ifdef _WIN32
 using WideChar = wchar_t;
@@ -63,4 +63,4 @@ std::optional<WidePath> parent_path(WidePathView path);
 // ("C:x"), root-relative ("\x") and relative paths are not absolute.
 bool is_absolute_display_text(std::string_view text);
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -5,7 +5,7 @@
 #include "core/unicode.h"
 #include "platform_win/fs_rules/path_forms.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 constexpr std::array<std::string_view, 7> PROTECTED_SYSTEM_FOLDERS = {
@@ -70,4 +70,4 @@ bool is_protected_path_text(std::string_view path_text, std::optional<std::strin
     return false;
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vesk {
+namespace vesk::fs {
 
 // The form paths are compared in: display form (a verbatim prefix in either slash spelling removed),
 // read as Windows reads it (path_as_windows_reads), no trailing backslash, fully lower-cased; nothing
@@ -24,4 +24,4 @@ std::vector<std::string> protected_locations(std::uint32_t drive_mask, std::opti
 // Whether the path (UTF-8 text) is protected, given the text of USERPROFILE when it is set.
 bool is_protected_path_text(std::string_view path_text, std::optional<std::string_view> user_profile);
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -4,7 +4,7 @@
 
 #include "platform_win/fs_win/handles.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 class SystemSearch : public DirectorySearch {
@@ -101,4 +101,4 @@ const FsApi& system_fs_api() {
     return api;
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -10,7 +10,7 @@
 #include "core/result.h"
 #include "platform_win/fs_rules/path_forms.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 // One entry of a listing as the system reports it; `name` is valid until the next call of next().
 struct FoundEntry {
@@ -69,4 +69,4 @@ public:
 // The calls into Windows.
 const FsApi& system_fs_api();
 
-}  // namespace vesk
+}  // namespace vesk::fs

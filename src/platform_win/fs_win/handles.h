@@ -5,7 +5,7 @@
 
 #include "platform_win/win_handle.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 struct find_traits {
     using pointer = HANDLE;
@@ -22,4 +22,4 @@ struct file_traits {
 using unique_find = unique_resource<find_traits>;
 using unique_file = unique_resource<file_traits>;
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -10,7 +10,11 @@
 #include "platform_win/system/environment.h"
 #include "platform_win/system/system_error_text.h"
 
-namespace vesk {
+namespace vesk::fs {
+
+using sys::environment_variable;
+using sys::path_error_text;
+
 namespace {
 
 struct ClusterCache {
@@ -126,4 +130,4 @@ bool WinFileSystem::is_protected_location(const PlatformPath& path) const {
     return false;
 }
 
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -9,7 +9,7 @@
 #include "core/file_system.h"
 #include "platform_win/fs_win/fs_api.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 class WinFileSystem : public FileSystem {
 public:
@@ -29,4 +29,4 @@ private:
 // root and process (a failure is kept like a success); DEFAULT_CLUSTER_SIZE when the system fails.
 std::uint32_t cluster_size_for(const std::string& volume_root, const FsApi& api = system_fs_api());
 
-}  // namespace vesk
+}  // namespace vesk::fs

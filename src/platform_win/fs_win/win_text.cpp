@@ -7,7 +7,7 @@
 
 #include "platform_win/fs_rules/path_forms.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 // from_extended_path with every "/" turned into "\", on units.
@@ -35,4 +35,4 @@ PlatformPath absolute_display_units(PlatformPathView path) {
 
 std::string absolute_display_path(PlatformPathView path) { return wide_to_text(absolute_display_units(path)); }
 
-}  // namespace vesk
+}  // namespace vesk::fs

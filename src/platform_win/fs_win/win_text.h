@@ -5,7 +5,7 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::fs {
 
 // The absolute display form of a path, for the shell: relative forms resolved by GetFullPathNameW;
 // the display form of the input when that fails.
@@ -15,4 +15,4 @@ std::string absolute_display_path(PlatformPathView path);
 // another item.
 PlatformPath absolute_display_units(PlatformPathView path);
 
-}  // namespace vesk
+}  // namespace vesk::fs

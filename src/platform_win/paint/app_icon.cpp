@@ -4,7 +4,7 @@
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/primitives.h"
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 TRIVERTEX vertex(std::int32_t x, std::int32_t y, Color c) noexcept {
@@ -49,4 +49,4 @@ void draw_app_icon(HDC dc, const Rect& rect) noexcept {
         round_rect(dc, tile.box, tile.radius, solid_fill(tile.color), NO_PEN);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -6,9 +6,9 @@
 
 #include "core/geometry.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 // Draws the icon as the largest square centred in the rectangle; nothing for an empty rectangle.
 void draw_app_icon(HDC dc, const Rect& rect) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -6,7 +6,11 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
 
 void draw_button(HDC dc, const PaintModel& model, ButtonId id, std::string_view label, const Rect& rect,
                  bool enabled, bool hovered, bool primary) noexcept {
@@ -41,4 +45,4 @@ void draw_button(HDC dc, const PaintModel& model, ButtonId id, std::string_view 
               font, content, TEXT_LEFT_ELLIPSIS);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

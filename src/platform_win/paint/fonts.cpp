@@ -4,7 +4,14 @@
 
 #include "ui/font_metrics.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::FONT_COUNT;
+using ui::FONT_FACE;
+using ui::font_height;
+using ui::font_spec;
+using ui::FontRole;
+using ui::FontSpec;
 
 namespace {
 
@@ -36,4 +43,4 @@ void destroy_fonts(Fonts& fonts) noexcept {
         font->reset();
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

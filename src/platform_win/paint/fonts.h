@@ -13,7 +13,7 @@
 #undef small
 #endif
 
-namespace vesk {
+namespace vesk::paint {
 
 struct Fonts {
     unique_font body;
@@ -33,4 +33,4 @@ Fonts create_fonts(std::uint32_t dpi);
 // after the new one exists, which is the order a DPI change needs.
 void destroy_fonts(Fonts& fonts) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

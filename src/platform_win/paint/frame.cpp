@@ -7,7 +7,11 @@
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/treemap_paint.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
+using ui::ViewMode;
 
 void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept {
     if (!dc) return;
@@ -31,4 +35,4 @@ void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

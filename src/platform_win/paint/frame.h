@@ -7,8 +7,11 @@
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
 
 void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

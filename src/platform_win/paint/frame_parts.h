@@ -8,7 +8,10 @@
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
 
 // The DrawTextW flags in use; every line is single and shows '&' as itself.
 inline constexpr UINT TEXT_LEFT = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
@@ -43,4 +46,4 @@ void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout);
 
-}  // namespace vesk
+}  // namespace vesk::paint

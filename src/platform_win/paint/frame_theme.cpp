@@ -2,7 +2,7 @@
 
 #include <dwmapi.h>
 
-namespace vesk {
+namespace vesk::paint {
 
 namespace {
 
@@ -23,4 +23,4 @@ void apply_frame_theme(HWND window, bool dark) noexcept {
     apply_frame_theme(window, dark, &DwmSetWindowAttribute);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

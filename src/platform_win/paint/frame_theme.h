@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace vesk {
+namespace vesk::paint {
 
 // The signature of DwmSetWindowAttribute, so tests can watch the calls.
 using SetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
@@ -13,4 +13,4 @@ using SetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 void apply_frame_theme(HWND window, bool dark) noexcept;
 void apply_frame_theme(HWND window, bool dark, SetWindowAttributeFn set_attribute) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -7,7 +7,7 @@
 
 #include "platform_win/win_handle.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 template <class H>
 struct gdi_traits {
@@ -60,4 +60,4 @@ private:
     HGDIOBJ old_;
 };
 
-}  // namespace vesk
+}  // namespace vesk::paint

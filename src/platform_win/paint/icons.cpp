@@ -4,7 +4,10 @@
 
 #include "platform_win/paint/primitives.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Theme;
+
 namespace {
 
 template <class Build>
@@ -70,4 +73,4 @@ void draw_glyph(HDC dc, ButtonId id, std::int32_t x, std::int32_t y, std::int32_
     draw_built(dc, [&] { return glyph_shapes(id, x, y, s, color); });
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

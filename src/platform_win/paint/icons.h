@@ -11,7 +11,9 @@
 #include "ui/buttons.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Theme;
 
 void draw_icon_shapes(HDC dc, std::span<const IconShape> shapes) noexcept;
 
@@ -25,4 +27,4 @@ void draw_file_icon(HDC dc, std::int32_t x, std::int32_t y, std::int32_t s, cons
 // The glyph of a command button in the button's content colour.
 void draw_glyph(HDC dc, ButtonId id, std::int32_t x, std::int32_t y, std::int32_t s, Color color) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Color;
 
 std::optional<OffscreenBitmap> OffscreenBitmap::create(std::int32_t width, std::int32_t height) noexcept {
     if (width <= 0 || height <= 0) return std::nullopt;
@@ -41,4 +43,4 @@ Color OffscreenBitmap::pixel(std::int32_t x, std::int32_t y) const noexcept {
            0xFFFFFFu;
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -9,7 +9,9 @@
 #include "platform_win/paint/gdi_handles.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Color;
 
 class OffscreenBitmap {
 public:
@@ -39,4 +41,4 @@ private:
     std::int32_t width_, height_;
 };
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -5,7 +5,10 @@
 
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::scale;
+
 namespace {
 
 std::int64_t round_to_int(double v) noexcept {
@@ -128,4 +131,4 @@ std::int32_t status_split(const Rect& status) noexcept {
     return static_cast<std::int32_t>(status.left + std::max<std::int64_t>(status.width(), 0) * 55 / 100);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -10,7 +10,7 @@
 #include "core/geometry.h"
 #include "platform_win/paint_rules/paint_types.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 // The moving segment of the scan's activity bar: left to right and back once every 1.7 s, slowing at the
 // ends. Nothing for an empty bar.
@@ -66,4 +66,4 @@ constexpr Rect ordered_rect(std::int64_t left, std::int64_t top, std::int64_t ri
                 clamp32(bottom < top ? top : bottom)};
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -6,9 +6,12 @@
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
 
 void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noexcept;
 void paint_list_pane(HDC dc, const PaintModel& model, const Layout& layout) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

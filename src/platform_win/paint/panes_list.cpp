@@ -12,7 +12,19 @@
 #include "platform_win/paint/scrollbar.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::column_rect;
+using ui::HitTarget;
+using ui::Layout;
+using ui::LIST_COLUMN_COUNT;
+using ui::ListColumn;
+using ui::ListRow;
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
+using ui::VisibleRows;
+
 namespace {
 
 constexpr char EMPTY_FOLDER[] = "This folder is empty.";
@@ -146,4 +158,4 @@ void paint_list_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -10,7 +10,18 @@
 #include "platform_win/paint/scrollbar.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::HitTarget;
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
+using ui::tree_row_geometry;
+using ui::TreeRow;
+using ui::TreeRowGeometry;
+using ui::VisibleRows;
+
 namespace {
 
 std::int32_t to_int32(std::int64_t v) noexcept {
@@ -94,4 +105,4 @@ void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -9,7 +9,7 @@
 #include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/gdi_handles.h"
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 RECT to_win(const Rect& r) noexcept {
@@ -192,4 +192,4 @@ void clip_to(HDC dc, const Rect& rect) noexcept {
     IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -13,7 +13,7 @@
 #include "platform_win/paint_rules/paint_types.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 void fill_rect(HDC dc, const Rect& rect, Color color) noexcept;
 
@@ -48,4 +48,4 @@ void restore_dc(HDC dc, int saved) noexcept;
 // Narrows the clip region to the rectangle; an empty rectangle clips everything away.
 void clip_to(HDC dc, const Rect& rect) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -6,7 +6,15 @@
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::button_label;
+using ui::ButtonId;
+using ui::HitTarget;
+using ui::Layout;
+using ui::PaintModel;
+using ui::Theme;
+
 namespace {
 
 void paint_activity_bar(HDC dc, const PaintModel& model, const Rect& bar) {
@@ -35,4 +43,4 @@ void paint_progress(HDC dc, const PaintModel& model, const Layout& layout) {
                 model.is_enabled(ButtonId::Stop), model.hover == HitTarget::button(ButtonId::Stop), false);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -3,7 +3,7 @@
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 void draw_scrollbar(HDC dc, const Rect& track, std::int64_t content, std::int64_t view, std::int64_t scroll,
                     Color track_color, Color thumb_color, std::uint32_t dpi) noexcept {
@@ -14,4 +14,4 @@ void draw_scrollbar(HDC dc, const Rect& track, std::int64_t content, std::int64_
     round_rect(dc, *thumb, radius, solid_fill(thumb_color), NO_PEN);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

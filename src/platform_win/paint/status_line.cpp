@@ -4,7 +4,11 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
 
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
     const Rect& r = layout.status;
@@ -20,4 +24,4 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
               font, model.theme.text_tertiary, TEXT_RIGHT | DT_PATH_ELLIPSIS);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

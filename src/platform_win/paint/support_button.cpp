@@ -4,7 +4,12 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::HitTarget;
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
 
 void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout) {
     const Rect& r = layout.support;
@@ -17,4 +22,4 @@ void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout)
                static_cast<std::int32_t>(r.top + (r.height() - s) / 2), s, model.theme.heart);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -5,7 +5,14 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::ButtonRect;
+using ui::HitTarget;
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
 
 void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout) {
     const Theme& t = model.theme;
@@ -28,4 +35,4 @@ void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout) {
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

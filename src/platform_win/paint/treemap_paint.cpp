@@ -10,7 +10,15 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::cell_color;
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
+using ui::treemap_rows;
+
 namespace {
 
 void paint_tile(HDC dc, const PaintModel& model, const TreemapCell& cell) {
@@ -61,4 +69,4 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
     }
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

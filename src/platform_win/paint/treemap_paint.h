@@ -8,8 +8,11 @@
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Layout;
+using ui::PaintModel;
 
 void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -8,7 +8,15 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::ButtonRect;
+using ui::HitTarget;
+using ui::Layout;
+using ui::PaintModel;
+using ui::scale;
+using ui::Theme;
+
 namespace {
 
 constexpr char TITLE[] = "Vesk";
@@ -46,4 +54,4 @@ void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout) {
     draw_text(dc, HINT, layout.welcome_hint, font_of(model, &Fonts::small), t.text_tertiary, TEXT_CENTRED);
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 std::int32_t saturate(std::int64_t v) noexcept {
@@ -57,4 +57,4 @@ std::optional<AppIconGeometry> app_icon_geometry(const Rect& rect) noexcept {
     return g;
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

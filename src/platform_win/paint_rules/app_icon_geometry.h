@@ -8,7 +8,9 @@
 #include "core/geometry.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Color;
 
 // The icon's fixed colours, the same in both palettes.
 inline constexpr Color APP_ICON_TOP = 0x5AB6FF;
@@ -35,4 +37,4 @@ struct AppIconGeometry {
 // Nothing for an empty rectangle.
 std::optional<AppIconGeometry> app_icon_geometry(const Rect& rect) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

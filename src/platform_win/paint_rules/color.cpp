@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vesk {
+namespace vesk::paint {
 
 Color blend(Color a, Color b, double t) noexcept {
     if (std::isnan(t)) t = 0.0;
@@ -19,4 +19,4 @@ Color blend(Color a, Color b, double t) noexcept {
     return out;
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -5,7 +5,9 @@
 
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Color;
 
 // The GDI COLORREF (0x00BBGGRR) of a palette colour.
 constexpr std::uint32_t to_colorref(Color c) noexcept {
@@ -16,4 +18,4 @@ constexpr std::uint32_t to_colorref(Color c) noexcept {
 // gives b); bytes round half away from zero and clamp to 0..255. The top byte of the result is 0.
 Color blend(Color a, Color b, double t) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

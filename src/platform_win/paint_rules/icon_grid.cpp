@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 std::int32_t saturate(double v) noexcept {
@@ -55,4 +55,4 @@ std::int32_t IconGrid::length(double v) const noexcept {
     return saturate(std::round(v * unit_));
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

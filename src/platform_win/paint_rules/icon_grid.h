@@ -7,7 +7,7 @@
 #include "core/geometry.h"
 #include "platform_win/paint_rules/paint_types.h"
 
-namespace vesk {
+namespace vesk::paint {
 
 class IconGrid {
 public:
@@ -35,4 +35,4 @@ private:
 // ox + round(v), saturated to 32 bits.
 std::int32_t offset_round(std::int32_t origin, double v) noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -9,7 +9,11 @@
 #include "platform_win/paint_rules/color.h"
 #include "platform_win/paint_rules/icon_grid.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::ButtonId;
+using ui::Color;
+
 namespace {
 
 using Design = std::pair<double, double>;
@@ -206,4 +210,4 @@ std::vector<IconShape> glyph_shapes(ButtonId id, std::int32_t ox, std::int32_t o
     return g.take();
 }
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -10,7 +10,10 @@
 #include "ui/buttons.h"
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::ButtonId;
+using ui::Color;
 
 struct IconShape {
     enum class Kind : std::uint8_t { RoundedBox, Ellipse, Line, Polyline, Polygon };
@@ -33,4 +36,4 @@ std::vector<IconShape> file_icon_shapes(std::int32_t ox, std::int32_t oy, std::i
 std::vector<IconShape> glyph_shapes(ButtonId id, std::int32_t ox, std::int32_t oy, std::int32_t s,
                                     Color color);
 
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -5,7 +5,9 @@
 
 #include "ui/theme.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::Color;
 
 struct Point {
     std::int32_t x = 0, y = 0;
@@ -36,4 +38,4 @@ constexpr PenSpec solid_pen(Color c, std::int32_t width) noexcept {
 inline constexpr FillSpec NO_FILL{};
 inline constexpr PenSpec NO_PEN{};
 
-}  // namespace vesk
+}  // namespace vesk::paint

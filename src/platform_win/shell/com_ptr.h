@@ -9,7 +9,7 @@
 
 #include "platform_win/win_handle.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 template <class T>
 struct com_traits {
@@ -51,4 +51,4 @@ struct menu_traits {
 };
 using unique_menu = unique_resource<menu_traits>;
 
-}  // namespace vesk
+}  // namespace vesk::shell

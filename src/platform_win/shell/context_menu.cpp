@@ -5,7 +5,7 @@
 #include "core/unicode.h"
 #include "platform_win/shell/com_ptr.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 std::uint32_t show_context_menu(HWND window, std::int32_t x, std::int32_t y,
                                 std::span<const MenuItem> items) {
@@ -26,4 +26,4 @@ std::uint32_t show_context_menu(HWND window, std::int32_t x, std::int32_t y,
     return chosen > 0 ? static_cast<std::uint32_t>(chosen) : 0;
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

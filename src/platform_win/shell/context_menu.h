@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace vesk {
+namespace vesk::shell {
 
 struct MenuItem {
     std::uint32_t id;
@@ -18,4 +18,4 @@ struct MenuItem {
 // item's id; 0 when dismissed or when the menu cannot be shown.
 std::uint32_t show_context_menu(HWND window, std::int32_t x, std::int32_t y, std::span<const MenuItem> items);
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -8,7 +8,12 @@
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using fs::absolute_display_units;
+using fs::system_fs_api;
+using fs::to_extended_path;
+
 namespace {
 
 void open_dialog_at(IFileOpenDialog& dialog, const PlatformPath& start) {
@@ -47,4 +52,4 @@ std::optional<PlatformPath> pick_folder(HWND owner, std::string_view title,
     return PlatformPath(name.get());
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -8,7 +8,7 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 // The common file dialog in folder mode, owned by `owner`, titled `title` (UTF-8) and opened on `start`
 // when that is an existing folder. The chosen file-system path, or nothing when the user cancels or the
@@ -16,4 +16,4 @@ namespace vesk {
 std::optional<PlatformPath> pick_folder(HWND owner, std::string_view title,
                                         const std::optional<PlatformPath>& start);
 
-}  // namespace vesk
+}  // namespace vesk::shell

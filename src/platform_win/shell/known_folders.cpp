@@ -4,7 +4,7 @@
 
 #include <knownfolders.h>
 
-namespace vesk {
+namespace vesk::shell {
 
 std::optional<PlatformPath> known_profile_folder() {
     unique_co_text path;  // freed even when the call fails
@@ -13,4 +13,4 @@ std::optional<PlatformPath> known_profile_folder() {
     return PlatformPath(path.get());
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -5,9 +5,9 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 // The user's profile folder (FOLDERID_Profile), or nothing when the shell does not know it.
 std::optional<PlatformPath> known_profile_folder();
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -4,7 +4,8 @@
 
 #include "core/unicode.h"
 
-namespace vesk {
+namespace vesk::shell {
+
 
 namespace {
 
@@ -25,11 +26,11 @@ bool confirm(HWND owner, std::string_view caption, std::string_view text, Messag
 }
 
 void WinMessageBoxes::show_error(std::string_view caption, std::string_view text) {
-    vesk::show_error(owner_, caption, text, box_);
+    shell::show_error(owner_, caption, text, box_);
 }
 
 bool WinMessageBoxes::confirm(std::string_view caption, std::string_view text) {
-    return vesk::confirm(owner_, caption, text, box_);
+    return shell::confirm(owner_, caption, text, box_);
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -7,7 +7,7 @@
 
 #include "ui/message_boxes.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 // The signature of MessageBoxW, so tests can watch the calls instead of blocking on a box.
 using MessageBoxFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
@@ -20,7 +20,7 @@ bool confirm(HWND owner, std::string_view caption, std::string_view text, Messag
 
 // The Shell of the main window. The owner is set once the window exists; boxes shown before that have
 // no owner.
-class WinMessageBoxes : public MessageBoxes {
+class WinMessageBoxes : public ui::MessageBoxes {
 public:
     explicit WinMessageBoxes(HWND owner = nullptr, MessageBoxFn box = &MessageBoxW) noexcept
         : owner_(owner), box_(box) {}
@@ -36,4 +36,4 @@ private:
     MessageBoxFn box_;
 };
 
-}  // namespace vesk
+}  // namespace vesk::shell

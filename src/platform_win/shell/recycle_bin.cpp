@@ -9,7 +9,25 @@
 #include "platform_win/system/system_error_text.h"
 #include "ui/recycle.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using fs::absolute_display_units;
+using fs::path_as_windows_reads;
+using fs::system_fs_api;
+using fs::to_extended_path;
+using fs::unique_file;
+using fs::WidePath;
+using sys::windows_error_text;
+using ui::recycle_cancelled_text;
+using ui::recycle_failure_text;
+using ui::RECYCLE_STEP_CONFIGURE;
+using ui::RECYCLE_STEP_OPEN;
+using ui::RECYCLE_STEP_PERFORM;
+using ui::RECYCLE_STEP_QUEUE;
+using ui::RECYCLE_STEP_START;
+using ui::RECYCLE_STEP_VERIFY;
+using ui::recycle_unnameable_text;
+
 namespace {
 
 bool is_not_found(DWORD error) {
@@ -160,4 +178,4 @@ bool item_exists(PlatformPathView path) {
     return !is_not_found(GetLastError());
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

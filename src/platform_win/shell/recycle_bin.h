@@ -14,7 +14,9 @@
 #include "core/result.h"
 #include "platform_win/fs_win/fs_api.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using fs::FileIdentity;
 
 #ifndef FOFX_RECYCLEONDELETE
 #define FOFX_RECYCLEONDELETE 0x00080000
@@ -56,4 +58,4 @@ Result<void> move_to_recycle_bin(HWND owner, PlatformPathView path,
 // system will not let us look at is still there.
 bool item_exists(PlatformPathView path);
 
-}  // namespace vesk
+}  // namespace vesk::shell

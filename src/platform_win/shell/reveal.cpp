@@ -12,7 +12,13 @@
 #error "VESK_SUPPORT_HOST names the support site's host; the build sets it"
 #endif
 
-namespace vesk {
+namespace vesk::shell {
+
+using fs::absolute_display_units;
+using fs::parent_path;
+using fs::path_as_windows_reads;
+using sys::windows_error_text;
+
 namespace {
 
 Result<void> opened(HRESULT hr) {
@@ -64,4 +70,4 @@ void open_support_page(HWND owner, ShellExecuteFn open) {
     (void)open(owner, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -13,7 +13,7 @@
 #include "core/platform_path.h"
 #include "core/result.h"
 
-namespace vesk {
+namespace vesk::shell {
 
 // The shell calls of a reveal, so tests can watch which path reaches the shell.
 struct RevealApi {
@@ -41,4 +41,4 @@ using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWS
 // Opens the support page in the default browser; whether one opened is not reported.
 void open_support_page(HWND owner, ShellExecuteFn open = &ShellExecuteW);
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -6,7 +6,10 @@
 
 #include "platform_win/system/environment.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using sys::environment_variable;
+using ui::system_drive_root_from;
 
 namespace {
 
@@ -32,4 +35,4 @@ bool query_dark_mode() noexcept {
     return status == ERROR_SUCCESS && value == 0;
 }
 
-}  // namespace vesk
+}  // namespace vesk::shell

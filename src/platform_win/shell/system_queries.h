@@ -7,7 +7,7 @@
 #include "core/platform_path.h"
 #include "ui/system_drive.h"  // label_for_drive_root
 
-namespace vesk {
+namespace vesk::shell {
 
 // The root of the system drive ("C:\" style) from SystemDrive, else from the Windows directory, else "C:\".
 PlatformPath system_drive_root();
@@ -16,4 +16,4 @@ PlatformPath system_drive_root();
 // included, means light.
 bool query_dark_mode() noexcept;
 
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -4,7 +4,7 @@
 
 #include <objbase.h>
 
-namespace vesk {
+namespace vesk::sys {
 
 class ComApartment {
 public:
@@ -24,4 +24,4 @@ private:
     HRESULT hr_;
 };
 
-}  // namespace vesk
+}  // namespace vesk::sys

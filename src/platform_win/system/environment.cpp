@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vesk {
+namespace vesk::sys {
 
 std::optional<PlatformPath> environment_variable(const wchar_t* name) {
     std::wstring value(256, L'\0');
@@ -27,4 +27,4 @@ std::optional<PlatformPath> environment_variable(const wchar_t* name) {
     return std::nullopt;
 }
 
-}  // namespace vesk
+}  // namespace vesk::sys

@@ -5,10 +5,10 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::sys {
 
 // The value of an environment variable: nothing when it is not set (or kept changing while it was
 // read), an empty path when it is set but empty.
 std::optional<PlatformPath> environment_variable(const wchar_t* name);
 
-}  // namespace vesk
+}  // namespace vesk::sys

@@ -5,7 +5,12 @@
 #include "core/unique_resource.h"
 #include "platform_win/fs_rules/error_text.h"
 
-namespace vesk {
+namespace vesk::sys {
+
+using fs::compose_path_error_text;
+using fs::compose_windows_error_text;
+using fs::hresult_from_win32;
+
 namespace {
 
 // The buffer FormatMessageW allocates for its text.
@@ -36,4 +41,4 @@ std::string path_error_text(PlatformPathView path, std::uint32_t code) {
     return compose_path_error_text(system_message_text(hresult_from_win32(code)), path_to_text(path));
 }
 
-}  // namespace vesk
+}  // namespace vesk::sys

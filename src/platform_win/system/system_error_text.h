@@ -6,7 +6,7 @@
 
 #include "core/platform_path.h"
 
-namespace vesk {
+namespace vesk::sys {
 
 // The system's message for a code (FormatMessageW), empty when it has none.
 std::string system_message_text(std::uint32_t code);
@@ -17,4 +17,4 @@ std::string windows_error_text(std::uint32_t code);
 // "{system text for the Win32 code} ({display path})", for a listing that failed.
 std::string path_error_text(PlatformPathView path, std::uint32_t code);
 
-}  // namespace vesk
+}  // namespace vesk::sys

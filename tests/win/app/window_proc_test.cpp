@@ -14,7 +14,15 @@
 #include "platform_win/shell/system_queries.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::app {
+
+using fs::WinFileSystem;
+using shell::query_dark_mode;
+using ui::build_palette;
+using ui::make_app_state;
+using ui::SCAN_TIMER_ID;
+using ui::ViewMode;
+
 namespace {
 
 constexpr wchar_t kClass[] = L"VeskWindowProcTest";
@@ -213,4 +221,4 @@ TEST_F(WindowProcTest, ClosingWhileTheFailureBoxIsOpenEndsCleanly) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::app

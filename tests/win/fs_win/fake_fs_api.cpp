@@ -1,6 +1,12 @@
 #include "fake_fs_api.h"
 
 namespace vesk::testing {
+
+using fs::DirectorySearch;
+using fs::FileIdentity;
+using fs::FoundEntry;
+using fs::WidePath;
+
 namespace {
 
 class FakeSearch : public DirectorySearch {

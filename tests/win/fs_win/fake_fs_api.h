@@ -15,6 +15,12 @@
 
 namespace vesk::testing {
 
+using fs::ClusterAnswer;
+using fs::CompressedSizeAnswer;
+using fs::DirectorySearch;
+using fs::FileIdentity;
+using fs::WidePath;
+
 struct FakeEntry {
     std::wstring name;
     std::uint32_t attributes = 0x20;
@@ -26,7 +32,7 @@ struct FakeListing {
     std::uint32_t end_code = 18;  // ERROR_NO_MORE_FILES: the listing is complete
 };
 
-class FakeFsApi : public FsApi {
+class FakeFsApi : public fs::FsApi {
 public:
     // Patterns as read_dir builds them (\\?\C:\x\*) to what the search gives, or the code it fails with.
     std::map<std::wstring, FakeListing> listings;

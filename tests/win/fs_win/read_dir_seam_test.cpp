@@ -5,7 +5,10 @@
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/system/system_error_text.h"
 
-namespace vesk {
+namespace vesk::fs {
+
+using sys::path_error_text;
+
 namespace {
 
 using testing::FakeEntry;
@@ -178,4 +181,4 @@ TEST(ClusterSizeFor, AsksOncePerRootAndKeepsFailures) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -9,7 +9,7 @@
 #include "platform_win/fs_win/win_text.h"
 #include "temp_tree.h"
 
-namespace vesk {
+namespace vesk::fs {
 namespace {
 
 using testing::by_name;
@@ -214,4 +214,4 @@ TEST(RealFolders, AnUnreadableRootFailsWithThePathErrorText) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

@@ -11,7 +11,10 @@
 #include "platform_win/system/system_error_text.h"
 #include "temp_tree.h"
 
-namespace vesk {
+namespace vesk::fs {
+
+using sys::path_error_text;
+
 namespace {
 
 using testing::rounded;
@@ -156,4 +159,4 @@ TEST(WholeScan, FailsOnAnUnreadableRootWithThePathErrorText) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

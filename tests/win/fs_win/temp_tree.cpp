@@ -9,6 +9,9 @@
 #include "platform_win/fs_rules/path_forms.h"
 
 namespace vesk::testing {
+
+using fs::to_extended_path;
+
 namespace {
 
 std::wstring extended(const std::wstring& path) {

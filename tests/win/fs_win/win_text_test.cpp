@@ -10,7 +10,10 @@
 #include "platform_win/system/environment.h"
 #include "temp_tree.h"
 
-namespace vesk {
+namespace vesk::fs {
+
+using sys::environment_variable;
+
 namespace {
 
 std::string current_directory() {
@@ -117,4 +120,4 @@ TEST(WinFileSystem, ComparesObjectsWhereNoTextRuleCan) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::fs

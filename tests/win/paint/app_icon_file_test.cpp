@@ -16,7 +16,7 @@
 #include "platform_win/paint_rules/app_icon_geometry.h"
 #include "platform_win/paint/gdi_handles.h"
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 constexpr Color BACKDROP = 0xFF00FF;
@@ -84,4 +84,4 @@ TEST(AppIconFile, HoldsTheSevenPaintedSizes) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

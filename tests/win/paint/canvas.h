@@ -16,6 +16,11 @@
 
 namespace vesk::testing {
 
+using paint::fill_rect;
+using paint::OffscreenBitmap;
+using paint::unique_font;
+using ui::Color;
+
 inline constexpr Color WHITE = 0xFFFFFF;
 
 class Canvas {

@@ -9,7 +9,12 @@
 
 #include "ui/font_metrics.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::FONT_COUNT;
+using ui::font_spec;
+using ui::FontRole;
+
 namespace {
 
 std::array<HFONT, 7> handles(const Fonts& f) {
@@ -80,4 +85,4 @@ TEST(DestroyFonts, ReplacingASetDeletesTheOldOne) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -11,6 +11,16 @@
 #include "ui/scan_lifecycle.h"
 
 namespace vesk::testing {
+
+using ui::AppState;
+using ui::Layout;
+using ui::ListColumn;
+using ui::ListRow;
+using ui::make_app_state;
+using ui::PaintModel;
+using ui::sort_list_rows;
+using ui::ViewMode;
+
 namespace {
 
 constexpr std::uint64_t KB = 1000, MB = 1000 * KB, GB = 1000 * MB;

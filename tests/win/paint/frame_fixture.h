@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform_win/paint/fonts.h"
 #include "ui/app_state.h"
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
 namespace vesk::testing {
+
+using paint::Fonts;
+using ui::AppState;
+using ui::PaintModel;
 
 // A finished scan of a folder "Fixture" with eight sub-folders, "Projects" expanded, and its files; the
 // list shows the root sorted by size, descending, its second row selected.

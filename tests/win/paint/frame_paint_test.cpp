@@ -12,7 +12,21 @@
 #include "platform_win/paint/primitives.h"
 #include "ui/scale.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::AppState;
+using ui::ButtonId;
+using ui::ButtonRect;
+using ui::cell_color;
+using ui::compute_layout;
+using ui::HitTarget;
+using ui::list_row_height;
+using ui::ListColumn;
+using ui::scale;
+using ui::Theme;
+using ui::tree_row_height;
+using ui::treemap_rows;
+
 namespace {
 
 using testing::Frame;
@@ -303,4 +317,4 @@ INSTANTIATE_TEST_SUITE_P(Palettes, FramePaint,
                          name_of);
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -15,7 +15,18 @@
 #include "ui/scale.h"
 #include "ui/scroll.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::AppState;
+using ui::compute_layout;
+using ui::list_row_height;
+using ui::max_scroll;
+using ui::scale;
+using ui::Theme;
+using ui::tree_row_height;
+using ui::TreeRow;
+using ui::ViewMode;
+
 namespace {
 
 using testing::gdi_headroom;
@@ -182,4 +193,4 @@ TEST(FrameResources, AThousandFramesDoNotGrowTheGdiObjectCount) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

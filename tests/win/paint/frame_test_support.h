@@ -16,6 +16,12 @@
 
 namespace vesk::testing {
 
+using paint::create_fonts;
+using paint::OffscreenBitmap;
+using paint::paint_frame;
+using ui::Color;
+using ui::Layout;
+
 // A colour no palette entry has, so unpainted pixels stand out.
 inline constexpr Color UNPAINTED = 0xFF00FF;
 

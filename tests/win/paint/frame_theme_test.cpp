@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 struct AttributeCall {
@@ -47,4 +47,4 @@ TEST(ApplyFrameTheme, TriesTheOlderAttributeOnlyWhenRefused) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

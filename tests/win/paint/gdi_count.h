@@ -10,6 +10,8 @@
 
 namespace vesk::testing {
 
+using paint::unique_brush;
+
 inline DWORD gdi_objects() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
 
 // Wine's GetGuiResources always answers 0, so the objects still alive are also measured the other way

@@ -11,7 +11,11 @@
 #include "platform_win/paint/icons.h"
 #include "platform_win/paint/primitives.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::build_palette;
+using ui::BUTTON_COUNT;
+
 namespace {
 
 using testing::gdi_headroom;
@@ -65,4 +69,4 @@ TEST(GdiObjects, PaintingDoesNotGrowTheObjectCount) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

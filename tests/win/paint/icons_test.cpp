@@ -7,7 +7,11 @@
 #include "platform_win/paint/app_icon.h"
 #include "platform_win/paint_rules/color.h"
 
-namespace vesk {
+namespace vesk::paint {
+
+using ui::build_palette;
+using ui::BUTTON_COUNT;
+
 namespace {
 
 using testing::Canvas;
@@ -145,4 +149,4 @@ TEST(AppIcon, DegenerateRectanglesDrawNothing) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

@@ -19,6 +19,8 @@
 
 int main(int argc, char** argv) {
     using namespace vesk;
+    using namespace vesk::paint;
+    using namespace vesk::ui;
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     constexpr int kWidth = 1280, kHeight = 800;
     const AppState state = testing::results_state(false);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 constexpr Rect BAR_96{450, 456, 830, 462};
@@ -103,4 +103,4 @@ TEST(StatusSplit, FiftyFivePercent) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

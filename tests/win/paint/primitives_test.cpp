@@ -10,7 +10,7 @@
 #include "canvas.h"
 #include "dc_state.h"
 
-namespace vesk {
+namespace vesk::paint {
 namespace {
 
 using testing::Canvas;
@@ -248,4 +248,4 @@ TEST(ClipTo, NarrowsAndAnEmptyRectangleClipsEverything) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::paint

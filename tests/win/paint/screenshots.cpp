@@ -17,6 +17,8 @@
 namespace {
 
 using namespace vesk;
+using namespace vesk::paint;
+using namespace vesk::ui;
 using namespace vesk::testing;
 
 bool write_png(const std::string& path, const OffscreenBitmap& bitmap) {

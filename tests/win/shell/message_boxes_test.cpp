@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace vesk {
+namespace vesk::shell {
+
+using ui::MessageBoxes;
+
 namespace {
 
 struct BoxCall {
@@ -52,4 +55,4 @@ TEST(Confirm, OnlyAnExplicitYesConfirms) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -7,7 +7,11 @@
 #include "platform_win/system/environment.h"
 #include "temp_folder.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using sys::ComApartment;
+using sys::environment_variable;
+
 namespace {
 
 // The tests run without a display, where the dialog cannot be shown (Wine answers E_FAIL): that is
@@ -36,4 +40,4 @@ TEST(KnownFoldersUnderWine, ProfileAndEnvironment) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -16,7 +16,27 @@
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using fs::WinFileSystem;
+using sys::ComApartment;
+using sys::environment_variable;
+using sys::windows_error_text;
+using ui::AppState;
+using ui::ListRow;
+using ui::make_app_state;
+using ui::recycle_cancelled_text;
+using ui::RECYCLE_FAILED_CAPTION;
+using ui::recycle_failure_text;
+using ui::RECYCLE_STEP_CONFIGURE;
+using ui::RECYCLE_STEP_OPEN;
+using ui::RECYCLE_STEP_PERFORM;
+using ui::RECYCLE_STEP_QUEUE;
+using ui::RECYCLE_STEP_START;
+using ui::RECYCLE_STEP_VERIFY;
+using ui::recycle_unnameable_text;
+using ui::ViewMode;
+
 namespace {
 
 using testing::failure_text;
@@ -313,7 +333,7 @@ public:
     Result<void> move_item_to_recycle_bin(const PlatformPath& path) override {
         return move_to_recycle_bin(nullptr, path);
     }
-    bool item_exists(const PlatformPath& path) override { return vesk::item_exists(path); }
+    bool item_exists(const PlatformPath& path) override { return shell::item_exists(path); }
 
     std::shared_ptr<const FileSystem> fs = std::make_shared<WinFileSystem>();
 };
@@ -401,4 +421,4 @@ TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -10,7 +10,11 @@
 #include "support/failure_text.h"
 #include "temp_folder.h"
 
-namespace vesk {
+namespace vesk::shell {
+
+using sys::ComApartment;
+using sys::windows_error_text;
+
 namespace {
 
 using testing::failure_text;
@@ -144,4 +148,4 @@ TEST(SupportPage, OpensItsAddressAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::shell

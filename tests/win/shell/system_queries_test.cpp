@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
-namespace vesk {
+namespace vesk::shell {
+
+using ui::label_for_drive_root;
+
 namespace {
 
 // Sets an environment variable for the test's lifetime, putting the old value back after.
@@ -101,4 +104,4 @@ TEST(QueryDarkMode, ReadsTheAppThemeValue) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::shell

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk {
+namespace vesk::sys {
 namespace {
 
 // What joining a single-threaded apartment answers on this thread now, leaving it as it was: S_OK
@@ -40,4 +40,4 @@ TEST(ComApartment, LeavesExactlyWhatItJoined) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::sys

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace vesk {
+namespace vesk::sys {
 namespace {
 
 TEST(EnvironmentVariable, TellsUnsetFromEmptyAndReadsValuesOfAnyLength) {
@@ -37,4 +37,4 @@ TEST(EnvironmentVariable, TellsUnsetFromEmptyAndReadsValuesOfAnyLength) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::sys

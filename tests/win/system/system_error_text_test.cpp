@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace vesk {
+namespace vesk::sys {
 namespace {
 
 TEST(ErrorTexts, UseTheSystemTextOrAFallback) {
@@ -20,4 +20,4 @@ TEST(ErrorTexts, UseTheSystemTextOrAFallback) {
 }
 
 }  // namespace
-}  // namespace vesk
+}  // namespace vesk::sys
