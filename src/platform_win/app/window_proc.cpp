@@ -22,6 +22,7 @@ namespace vesk::app {
 using paint::apply_frame_theme;
 using paint::create_fonts;
 using paint::paint_frame;
+using paint::paint_scope;
 using paint::select_guard;
 using paint::unique_bitmap;
 using paint::unique_memory_dc;
@@ -42,8 +43,8 @@ namespace {
 MainWindow* window_of(HWND hwnd) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 void paint(MainWindow& w) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w.hwnd, &ps);
+    const paint_scope painting(w.hwnd);
+    HDC dc = painting.dc();
     if (!dc) return;
     RECT client;
     if (GetClientRect(w.hwnd, &client) && client.right > client.left && client.bottom > client.top) {
@@ -63,7 +64,6 @@ void paint(MainWindow& w) {
             paint_frame(dc, model, layout);
         }
     }
-    EndPaint(w.hwnd, &ps);
 }
 
 // The first dropped item, if it is an existing folder, starts a scan; anything else is ignored.

@@ -24,8 +24,8 @@ bool draw_background(HDC dc, const AppIconGeometry& g) noexcept {
         CreateRoundRectRgn(g.clip.left, g.clip.top, g.clip.right, g.clip.bottom, 2 * g.radius, 2 * g.radius));
     if (!region) return false;
     // The saved state brings back the caller's clip region; the region itself is ours to delete.
-    const int saved = save_dc(dc);
-    if (saved == 0) return false;
+    const saved_dc saved(dc);
+    if (!saved.saved()) return false;
     const bool clipped = ExtSelectClipRgn(dc, region.get(), RGN_AND) != ERROR;
     if (clipped) {
         TRIVERTEX vertices[2] = {vertex(g.square.left, g.square.top, APP_ICON_TOP),
@@ -33,7 +33,6 @@ bool draw_background(HDC dc, const AppIconGeometry& g) noexcept {
         GRADIENT_RECT mesh{0, 1};
         GradientFill(dc, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
     }
-    restore_dc(dc, saved);
     return clipped;
 }
 

@@ -26,19 +26,6 @@ inline HFONT font_of(const PaintModel& model, unique_font Fonts::*which) noexcep
     return model.fonts ? (model.fonts->*which).get() : nullptr;
 }
 
-// SaveDC for a scope, so a clip set inside it is undone however the scope is left.
-class saved_dc {
-public:
-    explicit saved_dc(HDC dc) noexcept : dc_(dc), id_(save_dc(dc)) {}
-    saved_dc(const saved_dc&) = delete;
-    saved_dc& operator=(const saved_dc&) = delete;
-    ~saved_dc() { restore_dc(dc_, id_); }
-
-private:
-    HDC dc_;
-    int id_;
-};
-
 // The screen parts; each draws nothing for the empty rectangles of a view that does not use them.
 void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_progress(HDC dc, const PaintModel& model, const Layout& layout);

@@ -60,4 +60,40 @@ private:
     HGDIOBJ old_;
 };
 
+// SaveDC for a scope, so a clip set inside it is undone however the scope is left. A null DC, or a
+// save the system refused, restores nothing.
+class saved_dc {
+public:
+    explicit saved_dc(HDC dc) noexcept : dc_(dc), id_(dc ? SaveDC(dc) : 0) {}
+    saved_dc(const saved_dc&) = delete;
+    saved_dc& operator=(const saved_dc&) = delete;
+    ~saved_dc() {
+        if (id_ != 0) RestoreDC(dc_, id_);
+    }
+
+    bool saved() const noexcept { return id_ != 0; }
+
+private:
+    HDC dc_;
+    int id_;
+};
+
+// BeginPaint for a scope: EndPaint runs however the scope is left, and only when painting began.
+class paint_scope {
+public:
+    explicit paint_scope(HWND window) noexcept : window_(window), dc_(BeginPaint(window, &ps_)) {}
+    paint_scope(const paint_scope&) = delete;
+    paint_scope& operator=(const paint_scope&) = delete;
+    ~paint_scope() {
+        if (dc_) EndPaint(window_, &ps_);
+    }
+
+    HDC dc() const noexcept { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
 }  // namespace vesk::paint

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "platform_win/paint/gdi_handles.h"
+
 namespace vesk::testing {
 
 struct DcState {
@@ -22,9 +24,8 @@ struct DcState {
         s.text_color = GetTextColor(dc);
         s.background_mode = GetBkMode(dc);
         GetCurrentPositionEx(dc, &s.position);
-        HRGN probe = CreateRectRgn(0, 0, 0, 0);
-        s.clip_kind = GetClipRgn(dc, probe);
-        DeleteObject(probe);
+        const paint::unique_region probe(CreateRectRgn(0, 0, 0, 0));
+        s.clip_kind = probe ? GetClipRgn(dc, probe.get()) : -1;
         return s;
     }
     friend bool operator==(const DcState& a, const DcState& b) {

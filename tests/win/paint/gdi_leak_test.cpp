@@ -33,10 +33,11 @@ void paint_everything(HDC dc, const Theme& theme) {
     draw_text(dc, "Vesk \xE2\x80\x94 disk usage", Rect{0, 0, 80, 20}, nullptr, theme.text,
               DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_VCENTER);
     (void)text_width(dc, "Vesk", nullptr);
-    const int saved = save_dc(dc);
-    clip_to(dc, Rect{0, 0, 150, 150});
-    draw_app_icon(dc, Rect{100, 20, 176, 96});
-    restore_dc(dc, saved);
+    {
+        const saved_dc saved(dc);
+        clip_to(dc, Rect{0, 0, 150, 150});
+        draw_app_icon(dc, Rect{100, 20, 176, 96});
+    }
     draw_folder_icon(dc, 10, 100, 16, theme);
     draw_file_icon(dc, 30, 100, 16, theme);
     for (std::uint8_t id = 0; id < BUTTON_COUNT; ++id)

@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "dc_state.h"
 #include "platform_win/paint/app_icon.h"
+#include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint_rules/color.h"
 
 namespace vesk::paint {
@@ -127,7 +128,7 @@ TEST(AppIcon, GradientTilesAndRoundedCorners) {
 
 TEST(AppIcon, CentredInAWideRectangleAndKeepsTheCallersClip) {
     Canvas canvas(120, 60, MAGENTA);
-    const int saved = save_dc(canvas.dc());
+    const saved_dc saved(canvas.dc());
     clip_to(canvas.dc(), Rect{0, 0, 60, 60});
     const DcState before = DcState::of(canvas.dc());
     draw_app_icon(canvas.dc(), Rect{0, 0, 120, 60});
@@ -135,7 +136,6 @@ TEST(AppIcon, CentredInAWideRectangleAndKeepsTheCallersClip) {
     EXPECT_EQ(canvas.at(25, 30), MAGENTA);  // spare width on the left
     EXPECT_NE(canvas.at(58, 30), MAGENTA);  // icon from x = 30
     EXPECT_EQ(canvas.at(70, 30), MAGENTA);  // beyond the caller's clip
-    restore_dc(canvas.dc(), saved);
 }
 
 TEST(AppIcon, DegenerateRectanglesDrawNothing) {
