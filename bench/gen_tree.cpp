@@ -7,6 +7,9 @@
 //           flat300k   one folder holding 300,000 files
 //           empty200k  200,000 empty folders
 //           chain200   a chain of 200 nested folders, one file in each
+//           wide1m     1,000,000 empty folders side by side in the root
+//           wide20k    20,000 empty folders side by side in the root
+//           chain20k   a chain of 20,000 nested empty folders, each named "d"
 //
 // File contents cost disk and time, not scan work, so most files are small or empty; a few larger
 // ones are sparse with some blocks written, to give st_blocks a spread.
@@ -113,11 +116,26 @@ void random_tree(const std::string& root, Rng& rng, std::uint64_t folders, std::
     }
 }
 
+// A chain of `depth` nested folders named `name`. Each is made relative to the one above it, as its
+// whole path soon passes PATH_MAX.
+void chain_of(const std::string& root, int depth, const char* name) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) die("open " + root);
+    for (int i = 0; i < depth; ++i) {
+        if (::mkdirat(fd, name, 0755) != 0 && errno != EEXIST) die("mkdir in chain");
+        const int next = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0) die("open in chain");
+        ::close(fd);
+        fd = next;
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vesk-bench-gen mixed300k|large1m|flat300k|empty200k|chain200 FOLDER [SEED]\n");
+        std::fprintf(stderr, "usage: vesk-bench-gen mixed300k|large1m|flat300k|empty200k|chain200|wide1m|wide20k|chain20k FOLDER [SEED]\n");
         return 2;
     }
     const std::string_view shape = argv[1];
@@ -139,6 +157,11 @@ int main(int argc, char** argv) {
             make_dir(p);
             write_file(p + "/f", rng, 1000);
         }
+    } else if (shape == "wide1m" || shape == "wide20k") {
+        const std::uint64_t n = shape == "wide1m" ? 1'000'000 : 20'000;
+        for (std::uint64_t i = 0; i < n; ++i) make_dir(root + "/" + name_for(rng, i, false));
+    } else if (shape == "chain20k") {
+        chain_of(root, 20'000, "d");
     } else {
         std::fprintf(stderr, "vesk-bench-gen: unknown shape %s\n", argv[1]);
         return 2;

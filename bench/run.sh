@@ -13,7 +13,7 @@ build=$(cd "${1:-$repo/build/native}" && pwd)
 data=$repo/build/bench-data
 results=$data/results
 runs=${BENCH_RUNS:-3}
-shapes=(${BENCH_SHAPES:-mixed300k large1m flat300k empty200k chain200})
+shapes=(${BENCH_SHAPES:-mixed300k large1m flat300k empty200k chain200 wide1m wide20k chain20k})
 gen_version=v1  # bump when the generator's output changes
 
 # The scanners we compare with and the plotting tool; only what is missing is installed.

@@ -1,15 +1,21 @@
 // The window's per-event work on a large Results view: the layout and hit test of every mouse move,
-// the list sort of a folder with 100,000 files, and the tree rows at their 100,000-row cap.
+// the list sort of a folder with 100,000 files, the tree rows at their 100,000-row cap, and opening,
+// sorting and navigating a folder that holds 1,000,000 files.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/app_state.h"
+#include "ui/fake_window_host.h"
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
+#include "ui/input.h"
 #include "ui/layout.h"
+#include "ui/scan_lifecycle.h"
 
 namespace {
 
@@ -95,6 +101,134 @@ void BM_ComputeLayoutAndHitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputeLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+
+// A root folder that holds `files` files and one small sub-folder, "small", that holds none. The listing
+// is built once and copied for every call, as a real listing hands over fresh entries each time.
+class BigFolderFs : public vesk::testing::FakeFileSystem {
+public:
+    explicit BigFolderFs(std::size_t files) {
+        std::uint64_t s = 0x853c49e6748fea9bULL;
+        static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+        entries_.reserve(files);
+        for (std::size_t i = 0; i < files; ++i) {
+            std::string name = std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin";
+            const std::uint64_t size = (next(s) % 8 == 0) ? 4096 : next(s) % 50'000'000;
+            vesk::PlatformPath path = vesk::path_from_text("/data/big/" + name);
+            entries_.push_back({std::move(name), std::move(path), size});
+        }
+    }
+    vesk::ListFilesResult list_files(const vesk::PlatformPath& folder) const override {
+        const std::string text = vesk::path_to_text(folder);
+        if (text.size() >= 5 && text.compare(text.size() - 5, 5, "small") == 0) return std::vector<vesk::ListedFile>{};
+        return entries_;
+    }
+
+private:
+    std::vector<vesk::ListedFile> entries_;
+};
+
+constexpr std::size_t kBigFolder = 1'000'000;
+
+vesk::ScanTree big_folder_tree() {
+    vesk::ScanTree tree;
+    tree.nodes.resize(2);
+    tree.nodes[0].name = "big";
+    tree.root_path = vesk::path_from_text("/data/big");
+    tree.nodes[0].children = {1};
+    tree.nodes[0].own_size = 25'000'000'000'000ULL;
+    tree.nodes[0].file_count = kBigFolder;
+    tree.nodes[1].parent = 0;
+    tree.nodes[1].name = "small";
+    vesk::roll_up(tree.nodes);
+    tree.total_files = kBigFolder;
+    tree.total_folders = 1;
+    return tree;
+}
+
+struct BigFolder {
+    std::shared_ptr<BigFolderFs> fs = std::make_shared<BigFolderFs>(kBigFolder);
+    vesk::testing::FakeWindowHost host{fs};
+    vesk::ui::AppState state = vesk::ui::make_app_state(96, false, std::string("Local Disk (C:)"));
+
+    BigFolder() {
+        state.client_width = 1600;
+        state.client_height = 900;
+    }
+    // What a finished scan does to the window: the results open on the root folder.
+    void open_results() {
+        auto [sender, receiver] = vesk::make_channel<vesk::ScanEvent>();
+        sender.send(vesk::ScanEvent{vesk::ScanEvent::Finished{big_folder_tree()}});
+        state.scan_job = vesk::ScanJob{std::move(receiver), vesk::path_from_text("/data/big"), {},
+                                       std::make_shared<std::atomic<bool>>(false),
+                                       std::make_shared<vesk::ScanProgress>()};
+        state.mode = vesk::ui::ViewMode::Scanning;
+        vesk::ui::poll_scan(state, host);
+    }
+};
+
+BigFolder& big_folder() {
+    static BigFolder* b = new BigFolder;  // built once for every benchmark below
+    return *b;
+}
+
+// A finished scan of a folder with 1,000,000 files: the rows listed, sorted and laid out, and the first
+// frame's hit test of the pointer (which is where the treemap's cells are first needed).
+void BM_OpenResults(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    for (auto _ : state) {
+        b.open_results();
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+}
+BENCHMARK(BM_OpenResults)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A mouse move over the treemap of that folder: the hit test of one pointer position.
+void BM_MouseMoveOverTreemap(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    b.open_results();
+    const vesk::ui::Layout layout = vesk::ui::compute_layout(b.state, 1600, 900);
+    const vesk::Rect area = layout.treemap_area;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        i = (i + 37) % (area.width() * 7);
+        vesk::ui::on_mouse_move(b.state, b.host, static_cast<std::int32_t>(area.left + i % area.width()),
+                                static_cast<std::int32_t>(area.top + (i * 13) % area.height()));
+        benchmark::DoNotOptimize(b.state.hover);
+    }
+}
+BENCHMARK(BM_MouseMoveOverTreemap)->Unit(benchmark::kMicrosecond);
+
+// A click on a column header of that folder (sorted by size, descending, before each click), then the
+// frame's hit test. Columns: 0 Name, 1 Size (the same column: the order flips), 2 percent, 3 items.
+void BM_SortBigFolder(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    const auto column = static_cast<vesk::ui::ListColumn>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open_results();
+        state.ResumeTiming();
+        vesk::ui::set_sort(b.state, b.host, column);
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+}
+BENCHMARK(BM_SortBigFolder)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Back from the small sub-folder to the root that holds the 1,000,000 files, then the frame's hit test.
+void BM_BackToTheRoot(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    b.open_results();
+    for (auto _ : state) {
+        state.PauseTiming();
+        vesk::ui::select_folder(b.state, b.host, 1);
+        state.ResumeTiming();
+        vesk::ui::select_folder(b.state, b.host, 0);
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+}
+BENCHMARK(BM_BackToTheRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -12,13 +12,15 @@ std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k) {
     ids.reserve(tree.nodes.size());
     for (NodeId id = 0; id < tree.nodes.size(); ++id)
         if (id != tree.root) ids.push_back(id);
+    // Paths are made only for equal sizes: most comparisons never need one.
     const auto before = [&](NodeId a, NodeId b) {
         const Node &na = tree.nodes[a], &nb = tree.nodes[b];
         if (na.size != nb.size) return na.size > nb.size;
-        if (int c = na.path.compare(nb.path); c != 0) return c < 0;
+        if (int c = node_path(tree, a).compare(node_path(tree, b)); c != 0) return c < 0;
         return a < b;
     };
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(k, ids.size()));
+    if (n == 0) return {};
     std::partial_sort(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n), ids.end(), before);
     ids.resize(n);
     return ids;
@@ -54,7 +56,7 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
         const Node& n = tree.nodes[id];
         out += pad_left(format_size(n.size), 10) + "  " +
                pad_left(format_percent(share_of_parent(n.size, size)), 6) + "  ";
-        append_escaped(out, path_to_text(n.path));
+        append_escaped(out, path_to_text(node_path(tree, id)));
         out.push_back('\n');
     }
     return out;

@@ -10,13 +10,22 @@ bool is_skipped_folder_name(std::string_view name) {
     return false;
 }
 
-ReadDirResult FileSystem::list_files(const PlatformPath& folder) const {
+PlatformPath entry_path(const FileSystem& fs, PlatformPath folder, const DirEntry& e) {
+    fs.join_rule()(folder, name_units(e));
+    return folder;
+}
+
+ListFilesResult FileSystem::list_files(const PlatformPath& folder) const {
     const std::atomic<bool> never{false};
     ReadDirResult r = read_dir(folder, never);
-    if (!r) return r;
-    std::vector<DirEntry>& entries = r.value();
-    std::erase_if(entries, [](const DirEntry& e) { return e.is_dir; });
-    return r;
+    if (!r) return std::move(r).error();
+    std::vector<ListedFile> files;
+    for (DirEntry& e : r.value()) {
+        if (e.is_dir) continue;
+        PlatformPath path = entry_path(*this, folder, e);
+        files.push_back(ListedFile{std::move(e.name), std::move(path), e.size});
+    }
+    return files;
 }
 
 }  // namespace vesk

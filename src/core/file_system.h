@@ -14,12 +14,32 @@
 
 namespace vesk {
 
+// One entry of a listing. Its path is not kept: join_rule() makes it from the folder's path and
+// name_units(entry) where it is needed, so a listing costs no full path per entry.
 struct DirEntry {
     std::string name;    // UTF-8, with U+FFFD for what cannot be converted
-    PlatformPath path;   // the listed folder's path joined with name
+    PlatformPath units;  // the name's own units when `name` does not spell them exactly, else empty
     std::uint64_t size;  // on-disk bytes of a file; 0 for a directory
     bool is_dir;
     bool descend;  // a directory the scan is to enter; always false for a file
+};
+
+// The name's units as the file system has them: the ones kept when `name` lost some, else `name`'s.
+inline PlatformPath name_units(const std::string& name, const PlatformPath& units) {
+    return units.empty() ? path_from_text(name) : units;
+}
+inline PlatformPath name_units(const DirEntry& e) { return name_units(e.name, e.units); }
+
+class FileSystem;
+
+// The path of entry `e` of the listing of `folder`, by the file system's join rule.
+PlatformPath entry_path(const FileSystem& fs, PlatformPath folder, const DirEntry& e);
+
+// A file of the window's folder list, with the path that Reveal and Recycle hand to the shell.
+struct ListedFile {
+    std::string name;
+    PlatformPath path;  // the listed folder's path joined with the name's units
+    std::uint64_t size;
 };
 
 // A listing that did not complete: cancelled, or failed with the message a user is shown.
@@ -34,6 +54,7 @@ struct ReadDirError {
 };
 
 using ReadDirResult = Result<std::vector<DirEntry>, ReadDirError>;
+using ListFilesResult = Result<std::vector<ListedFile>, ReadDirError>;
 
 // Checked once before listing and once every this many entries, while listing and while merging.
 inline constexpr std::uint64_t CANCEL_CHECK_INTERVAL = 256;
@@ -53,7 +74,10 @@ public:
     virtual ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const = 0;
 
     // Only the files of one folder, in listing order (for the window's folder list).
-    virtual ReadDirResult list_files(const PlatformPath& folder) const;
+    virtual ListFilesResult list_files(const PlatformPath& folder) const;
+
+    // How this file system makes an entry's path from its folder's path and its name's units.
+    virtual JoinRule join_rule() const { return &join_with_slash; }
 
     // The name shown for a scanned root.
     virtual std::string display_name(const PlatformPath& path) const = 0;

@@ -36,4 +36,14 @@ inline PlatformPath path_from_text(std::string_view text) {
 #endif
 }
 
+// Turns the path of a folder into the path of the entry `name` inside it, as a file system lists
+// that entry. A plain function, so that a tree can keep it after the file system is gone.
+using JoinRule = void (*)(PlatformPath& folder, PlatformPathView name);
+
+// The POSIX rule: a "/" between the two unless the folder's path already ends in one.
+inline void join_with_slash(PlatformPath& folder, PlatformPathView name) {
+    if (folder.empty() || folder.back() != PathChar('/')) folder.push_back(PathChar('/'));
+    folder.append(name);
+}
+
 }  // namespace vesk

@@ -60,9 +60,9 @@ bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const 
             bytes = sat_add(bytes, e.size);
         } else if (e.descend) {
             const NodeId id = nodes.size();
-            nodes.push_back(Node{task.node, std::move(e.name), std::move(e.path), {}, 0, 0, 0});
+            nodes.push_back(Node{task.node, std::move(e.name), std::move(e.units), {}, 0, 0, 0});
             nodes[task.node].children.push_back(id);
-            tasks.push_back(ScanTask{nodes[id].path, id, false});
+            tasks.push_back(ScanTask{id, false});
             folders = sat_add(folders, 1);
         }
     }
@@ -101,6 +101,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
     for (;;) {
         std::unique_lock lock(shared.mutex);
         std::optional<ScanTask> task;
+        PlatformPath path;
         for (;;) {
             if (shared.stop) return;
             if (cancel.load()) {
@@ -109,7 +110,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
                 return;
             }
             if (!shared.tasks.empty()) {
-                task = std::move(shared.tasks.front());
+                task = shared.tasks.front();
                 shared.tasks.pop_front();
                 break;
             }
@@ -117,6 +118,15 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             shared.changed.wait(lock);
         }
         ++shared.active;
+        try {
+            // Made under the lock: a merge may move the arena's names.
+            path = node_path(shared.nodes, 0, shared.root_path, shared.join_rule, task->node);
+        } catch (...) {
+            // Out of memory for the path: the tree would be incomplete, so the scan ends as stopped.
+            shared.stop = true;
+            finish();
+            continue;
+        }
         lock.unlock();
 
         if (cancel.load()) {
@@ -126,7 +136,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             continue;
         }
 
-        ReadDirResult listing = guarded_read_dir(fs, task->path, cancel);
+        ReadDirResult listing = guarded_read_dir(fs, path, cancel);
 
         lock.lock();
         if (!listing) {
@@ -157,7 +167,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         }
         finish();
         lock.unlock();
-        // The listing is released here, outside the lock.
+        // The listing and the path are released here, outside the lock.
     }
 }
 
@@ -180,8 +190,10 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
 
     workers = std::clamp<std::uint64_t>(workers, 1, MAX_SCAN_WORKERS);
     ScanShared shared;
-    shared.nodes.push_back(Node{std::nullopt, fs.display_name(root), root, {}, 0, 0, 0});
-    shared.tasks.push_back(ScanTask{root, 0, true});
+    shared.nodes.push_back(Node{std::nullopt, fs.display_name(root), {}, {}, 0, 0, 0});
+    shared.root_path = root;
+    shared.join_rule = fs.join_rule();
+    shared.tasks.push_back(ScanTask{0, true});
 
     std::vector<std::thread> threads;
     for (std::uint64_t i = 0; i < workers; ++i) {
@@ -229,6 +241,8 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     ScanTree tree;
     tree.nodes = std::move(nodes);
     tree.root = 0;
+    tree.root_path = root;
+    tree.join_rule = shared.join_rule;
     tree.total_files = progress.files.load();
     tree.total_folders = folder_count;
     tree.unreadable_folders = unreadable;

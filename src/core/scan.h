@@ -62,8 +62,9 @@ struct ScanJob {
     std::shared_ptr<ScanProgress> progress;
 };
 
+// A folder waiting to be listed. Its path is made from the arena when a worker takes it, so only
+// the folders being listed hold one.
 struct ScanTask {
-    PlatformPath path;
     NodeId node;
     bool is_root;
 };
@@ -73,6 +74,8 @@ struct ScanShared {
     std::mutex mutex;
     std::condition_variable changed;  // always notified to all waiters
     std::vector<Node> nodes;
+    PlatformPath root_path;
+    JoinRule join_rule = &join_with_slash;
     std::deque<ScanTask> tasks;
     std::optional<std::string> root_error;
     std::uint64_t active = 0;      // tasks taken and not yet finished

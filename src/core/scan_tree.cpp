@@ -43,6 +43,36 @@ void sort_children(std::vector<Node>& nodes) {
         if (n.children.size() >= 2) std::sort(n.children.begin(), n.children.end(), before);
 }
 
+PlatformPath node_path(const std::vector<Node>& nodes, NodeId root, const PlatformPath& root_path,
+                       JoinRule join, NodeId id) {
+    if (id >= nodes.size()) return {};
+    std::vector<NodeId> chain;  // from `id` up to, not including, the root
+    for (NodeId at = id; at != root;) {
+        chain.push_back(at);
+        const std::optional<NodeId> parent = nodes[at].parent;
+        if (!parent || *parent >= at) break;  // see parent_of: each step up lowers the id
+        at = *parent;
+    }
+    PlatformPath path = root_path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Node& n = nodes[*it];
+        if (!n.units.empty()) {
+            join(path, n.units);
+        } else {
+#ifdef _WIN32
+            join(path, path_from_text(n.name));
+#else
+            join(path, n.name);  // a well-formed name is its own bytes: no copy
+#endif
+        }
+    }
+    return path;
+}
+
+PlatformPath node_path(const ScanTree& tree, NodeId id) {
+    return node_path(tree.nodes, tree.root, tree.root_path, tree.join_rule, id);
+}
+
 std::optional<NodeId> parent_of(const ScanTree& tree, NodeId id) {
     const Node* n = tree.node(id);
     if (!n || !n->parent || *n->parent >= id) return std::nullopt;

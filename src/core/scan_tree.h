@@ -16,16 +16,20 @@ using NodeId = std::uint64_t;
 struct Node {
     std::optional<NodeId> parent;  // absent for the root only; always below the node's own id
     std::string name;              // as listed by the parent (for the root: its display name)
-    PlatformPath path;             // display form; a child's path is its parent's joined with its name
+    PlatformPath units;            // the name's own units when `name` does not spell them, else empty
     std::vector<NodeId> children;  // sub-folders that were entered, in child order once finished
     std::uint64_t size = 0;        // own_size plus every child's size; 0 until the scan finishes
     std::uint64_t own_size = 0;    // on-disk bytes of the files directly inside
     std::uint64_t file_count = 0;  // files directly inside
 };
 
+// A folder's path is not stored: node_path makes it from the root's path and the names on the way
+// down, so memory follows the number of folders, not the sum of their depths.
 struct ScanTree {
     std::vector<Node> nodes;  // the root first
     NodeId root = 0;
+    PlatformPath root_path;                 // as scanned
+    JoinRule join_rule = &join_with_slash;  // the scanned file system's
     std::uint64_t total_files = 0;
     std::uint64_t total_folders = 0;       // nodes minus one
     std::uint64_t unreadable_folders = 0;  // sub-folders whose listing failed
@@ -40,6 +44,15 @@ struct ScanTree {
 // The parent of `id` when its link is sound (in range and below `id`), else none. Each step up lowers
 // the id, so following these links from any node ends within `id` steps, whatever the links hold.
 std::optional<NodeId> parent_of(const ScanTree& tree, NodeId id);
+
+// The path of folder `id` as its file system listed it: the root's path with the name of every
+// folder below the root on the way down joined on by the tree's rule. Empty for an id out of range;
+// a broken parent link ends the walk there, as if the folder hung off the root.
+PlatformPath node_path(const ScanTree& tree, NodeId id);
+
+// The same from the parts a scan in progress has: its arena, root path and rule.
+PlatformPath node_path(const std::vector<Node>& nodes, NodeId root, const PlatformPath& root_path,
+                       JoinRule join, NodeId id);
 
 // Sub-folders plus files directly inside: the "Items" value of a folder row.
 std::uint64_t items(const Node& node);

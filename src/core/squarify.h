@@ -1,7 +1,8 @@
 #pragma once
 // The squarified treemap layout: a folder's rows as non-overlapping pixel rectangles whose areas are
 // proportional to their sizes, biggest first, the tail folded into one "smaller items" cell.
-// Pure and bounded (at most 49 cells); recomputed for every paint and every hit test.
+// Pure and bounded (at most 49 cells); the window keeps its cells until their inputs change
+// (ui/treemap_cells.h).
 
 #include <cstdint>
 #include <functional>

@@ -59,15 +59,6 @@ const PosixCalls& system_posix_calls() {
     return calls;
 }
 
-PlatformPath join_path(const PlatformPath& folder, std::string_view name) {
-    PlatformPath out;
-    out.reserve(folder.size() + 1 + name.size());
-    out = folder;
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(name);
-    return out;
-}
-
 namespace {
 
 // A directory stream together with the calls that opened it, so that it is closed through them too.
@@ -98,8 +89,14 @@ bool is_well_formed_utf8(std::string_view raw) {
     return true;
 }
 
-std::string name_text(std::string_view raw) {
-    return is_well_formed_utf8(raw) ? std::string(raw) : sanitize_utf8(raw);
+// The name shown, with the raw bytes kept beside it only when the shown name lost some of them.
+void set_name(DirEntry& e, std::string_view raw) {
+    if (is_well_formed_utf8(raw)) {
+        e.name = std::string(raw);
+    } else {
+        e.name = sanitize_utf8(raw);
+        e.units = PlatformPath(raw);
+    }
 }
 
 std::uint64_t on_disk_bytes(std::uint64_t blocks) {
@@ -186,7 +183,8 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
         const std::string_view raw_name(d->d_name);
         if (raw_name == "." || raw_name == "..") continue;
 
-        DirEntry e{name_text(raw_name), join_path(folder, raw_name), 0, false, false};
+        DirEntry e{{}, {}, 0, false, false};
+        set_name(e, raw_name);
         bool is_dir = d->d_type == DT_DIR;
         bool other_mount = false;
         // A folder is measured only to tell a mount point; everything else, links included, is

@@ -62,7 +62,4 @@ private:
     MountPoints mount_points_;
 };
 
-// The folder's path joined with one name: a slash is inserted unless the folder already ends in one.
-PlatformPath join_path(const PlatformPath& folder, std::string_view name);
-
 }  // namespace vesk::posix

@@ -17,6 +17,7 @@
 #include "ui/hit_target.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
+#include "ui/treemap_cells.h"
 #include "ui/view_mode.h"
 
 namespace vesk::ui {
@@ -42,7 +43,10 @@ struct AppState {
     std::optional<std::uint64_t> list_selection;  // index into list_rows
     std::unordered_set<NodeId> expanded;
     std::vector<TreeRow> tree_rows;
-    std::vector<ListRow> list_rows;
+    ListRows list_rows;
+    // Filled by reading it (hit tests and the paint model take the state as const); keyed by what the
+    // cells are laid out from, so it needs no resetting.
+    mutable TreemapCache treemap;
     std::int32_t tree_scroll = 0;  // pixels; changed through set_tree_scroll and set_list_scroll
     std::int32_t list_scroll = 0;
     HitTarget hover;

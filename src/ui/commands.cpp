@@ -54,7 +54,7 @@ void local_disk(AppState& state, WindowHost& host) {
 
 std::optional<PlatformPath> current_folder_path(const AppState& state) {
     if (state.tree) {
-        if (const Node* node = state.tree->node(state.folder_in_view)) return node->path;
+        if (state.tree->node(state.folder_in_view)) return node_path(*state.tree, state.folder_in_view);
     }
     return state.scanned_root;
 }

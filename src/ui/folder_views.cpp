@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -29,46 +30,89 @@ int compare_bytes(std::string_view a, std::string_view b) {
 }  // namespace
 
 void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending) {
-    // Lower-case keys are made once per row, not once per comparison.
-    std::vector<std::string> keys;
-    keys.reserve(rows.size());
-    for (const ListRow& r : rows) keys.push_back(to_lower_full(r.name));
-    const auto name_order = [&](std::size_t a, std::size_t b) {
-        if (int c = compare_bytes(keys[a], keys[b]); c != 0) return c;
-        return compare_bytes(rows[a].name, rows[b].name);
-    };
-    // The primary key: negative, zero or positive.
-    const auto primary = [&](std::size_t a, std::size_t b) -> int {
-        const ListRow &x = rows[a], &y = rows[b];
-        switch (column) {
-            case ListColumn::Name:
-                return name_order(a, b);
-            case ListColumn::Size:
-                return x.size < y.size ? -1 : x.size > y.size ? 1 : 0;
-            case ListColumn::PercentOfParent: {
-                // NaN below every number; two NaNs are equal.
-                const bool xn = std::isnan(x.percent), yn = std::isnan(y.percent);
-                if (xn || yn) return xn == yn ? 0 : xn ? -1 : 1;
-                return x.percent < y.percent ? -1 : x.percent > y.percent ? 1 : 0;
+    // The rows are large and scattered; sorting small records that carry each row's key, made once
+    // per row, keeps the comparisons in cache. The row index as the last key makes std::sort's order
+    // the stable one.
+    const std::size_t n = rows.size();
+    std::vector<std::size_t> order(n);
+    if (column == ListColumn::Name) {
+        struct Keyed {
+            std::string key;  // the lower-case name
+            std::size_t index;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) keyed.push_back({to_lower_full(rows[i].name), i});
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            int c = compare_bytes(a.key, b.key);
+            if (c == 0) c = compare_bytes(rows[a.index].name, rows[b.index].name);
+            if (descending) c = -c;
+            return c != 0 ? c < 0 : a.index < b.index;
+        });
+        for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
+    } else {
+        // Every numeric column as one unsigned key in the column's order: the percentages' bits made
+        // monotonic, with every NaN below every number and -0 equal to 0.
+        const auto key_of = [column](const ListRow& r) -> std::uint64_t {
+            switch (column) {
+                case ListColumn::Size:
+                    return r.size;
+                case ListColumn::PercentOfParent: {
+                    if (std::isnan(r.percent)) return 0;
+                    const double v = r.percent == 0 ? 0.0 : r.percent;
+                    std::uint64_t bits;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+                }
+                default:
+                    return r.items.value_or(0);
             }
-            case ListColumn::Items:
-                break;
+        };
+        struct Keyed {
+            std::uint64_t key;
+            std::size_t index;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) keyed.push_back({key_of(rows[i]), i});
+        std::sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
+            if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+            return a.index < b.index;
+        });
+        for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
+        // Equal keys go by name ascending; only their rows need a lower-case key.
+        std::vector<std::pair<std::string, std::size_t>> run;
+        for (std::size_t first = 0; first < n;) {
+            std::size_t last = first + 1;
+            while (last < n && keyed[last].key == keyed[first].key) ++last;
+            if (last - first > 1) {
+                run.clear();
+                for (std::size_t k = first; k < last; ++k)
+                    run.emplace_back(to_lower_full(rows[order[k]].name), order[k]);
+                std::sort(run.begin(), run.end(), [&](const auto& a, const auto& b) {
+                    int c = compare_bytes(a.first, b.first);
+                    if (c == 0) c = compare_bytes(rows[a.second].name, rows[b.second].name);
+                    return c != 0 ? c < 0 : a.second < b.second;
+                });
+                for (std::size_t k = first; k < last; ++k) order[k] = run[k - first].second;
+            }
+            first = last;
         }
-        const std::uint64_t xi = x.items.value_or(0), yi = y.items.value_or(0);
-        return xi < yi ? -1 : xi > yi ? 1 : 0;
-    };
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        int c = primary(a, b);
-        if (descending) c = -c;
-        if (c == 0 && column != ListColumn::Name) c = name_order(a, b);
-        return c < 0;
-    });
-    std::vector<ListRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
-    std::move(sorted.begin(), sorted.end(), rows.begin());
+    }
+    // Rows move into place along the permutation's cycles: each once, with no second array of rows.
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start] || order[start] == start) continue;
+        ListRow held = std::move(rows[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            rows[at] = std::move(rows[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        rows[at] = std::move(held);
+        placed[at] = true;
+    }
 }
 
 bool same_path(PlatformPathView a, PlatformPathView b) {
@@ -150,8 +194,8 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
     const Node* folder = tree.node(node);
     if (!folder) return;
 
-    std::vector<DirEntry> files;
-    ReadDirResult listing = fs.list_files(folder->path);
+    std::vector<ListedFile> files;
+    ListFilesResult listing = fs.list_files(node_path(tree, node));
     if (listing) {
         files = std::move(listing).value();
         state.list_error.reset();
@@ -164,10 +208,10 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
     for (NodeId id : folder->children) {
         const Node* child = tree.node(id);
         if (!child) continue;
-        rows.push_back(ListRow{id, items(*child), child->name, child->path, child->size,
+        rows.push_back(ListRow{id, items(*child), child->name, node_path(tree, id), child->size,
                                share_of_parent(child->size, folder->size), true});
     }
-    for (DirEntry& f : files)
+    for (ListedFile& f : files)
         rows.push_back(ListRow{std::nullopt, std::nullopt, std::move(f.name), std::move(f.path), f.size,
                                share_of_parent(f.size, folder->size), false});
     sort_list_rows(rows, state.sort_column, state.sort_descending);
@@ -233,7 +277,7 @@ void set_sort(AppState& state, WindowHost& host, ListColumn column) {
             selected_path = row.path;
         }
     }
-    sort_list_rows(state.list_rows, state.sort_column, state.sort_descending);
+    sort_list_rows(state.list_rows.edit(), state.sort_column, state.sort_descending);
     state.list_selection.reset();
     if (selected_node || selected_path) {
         for (std::size_t i = 0; i < state.list_rows.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "ui/app_state.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
+#include "ui/treemap_cells.h"
 
 namespace vesk::ui {
 
@@ -42,9 +43,11 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
         if (auto row = visible_list_rows(state, layout).row_at(y)) return HitTarget::list_row(*row);
     }
     if (layout.treemap_area.contains(x, y)) {
-        if (auto row = treemap_hit_test(state.list_rows.size(), treemap_rows(state.list_rows),
-                                        layout.treemap_area, x, y))
-            return HitTarget::treemap_cell(*row);
+        for (const TreemapCell& c : treemap_cells(state, layout)) {
+            if (!c.rect.contains(x, y)) continue;
+            if (c.row) return HitTarget::treemap_cell(*c.row);
+            break;
+        }
     }
     return HitTarget::nothing();
 }

@@ -4,6 +4,7 @@
 
 #include "ui/app_state.h"
 #include "ui/scan_lifecycle.h"
+#include "ui/treemap_cells.h"
 
 namespace vesk::ui {
 
@@ -17,10 +18,11 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
     std::array<bool, BUTTON_COUNT> enabled{};
     for (std::uint8_t i = 0; i < BUTTON_COUNT; ++i) enabled[i] = button_enabled(state, ButtonId{i});
 
+    const bool results = mode == ViewMode::Results;
     std::string folder_path;
-    if (mode == ViewMode::Results) {
-        if (const Node* folder = state.tree->node(state.folder_in_view))
-            folder_path = path_to_text(folder->path);
+    if (results) {
+        if (state.tree->node(state.folder_in_view))
+            folder_path = path_to_text(node_path(*state.tree, state.folder_in_view));
     }
 
     return PaintModel{
@@ -33,6 +35,8 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .list_rows = state.list_rows,
         .tree_view = visible_tree_rows(state, layout),
         .list_view = visible_list_rows(state, layout),
+        .treemap_cells = results ? treemap_cells(state, layout) : std::span<const TreemapCell>(),
+        .treemap_area = results ? layout.treemap_area : Rect{},
         .enabled = enabled,
         .status = std::move(status),
         .folder_path = std::move(folder_path),

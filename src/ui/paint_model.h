@@ -36,6 +36,11 @@ struct PaintModel {
     std::span<const ListRow> list_rows;
     VisibleRows tree_view;  // which tree rows the frame shows and where, as the hit test finds them
     VisibleRows list_view;
+    // The treemap's cells as hit testing finds them, laid out in `treemap_area`: the state's cached
+    // layout, valid until the cache is next asked for other rows or another area. Empty, with an empty
+    // area, outside Results.
+    std::span<const TreemapCell> treemap_cells;
+    Rect treemap_area;
     std::array<bool, BUTTON_COUNT> enabled;  // by ButtonId: button_enabled for the state
     std::string status;
     std::string folder_path;  // empty unless the effective mode is Results

@@ -1,10 +1,13 @@
 #pragma once
 // The rows of the two folder views.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/platform_path.h"
 #include "core/scan_tree.h"
@@ -33,10 +36,67 @@ struct ListRow {
     bool is_folder = false;
 };
 
-// The list rows read in place as the rows of the treemap. The treemap is laid out afresh from this for
-// every paint and every hit test, so both must read the rows through it to put a cell in one place.
+// The list rows read in place as the rows of the treemap. The treemap's cells are laid out from this
+// (once per change of the rows, see ui/treemap_cells.h), so painting and hit testing put a cell in one place.
 inline TreemapRowSource treemap_rows(std::span<const ListRow> rows) {
     return [rows](std::size_t i) { return TreemapRow{rows[i].name, rows[i].size}; };
 }
+
+// The folder list's rows. Reading is a vector's; every way of changing them gives them a new
+// generation, unique across all instances, so whatever is computed from the rows and kept (the
+// treemap's cells) is keyed by it and cannot be used for rows it was not computed from.
+class ListRows {
+public:
+    ListRows() = default;
+    ListRows(std::vector<ListRow> rows) : rows_(std::move(rows)), generation_(fresh_generation()) {}
+    ListRows(const ListRows&) = default;  // the same rows: the same generation
+    ListRows& operator=(const ListRows&) = default;
+    ListRows(ListRows&& o) noexcept : rows_(std::move(o.rows_)), generation_(o.generation_) { o.changed(); }
+    ListRows& operator=(ListRows&& o) noexcept {
+        rows_ = std::move(o.rows_);
+        generation_ = o.generation_;
+        o.changed();
+        return *this;
+    }
+    ListRows& operator=(std::vector<ListRow> rows) {
+        rows_ = std::move(rows);
+        changed();
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return rows_.size(); }
+    bool empty() const noexcept { return rows_.empty(); }
+    const ListRow& operator[](std::size_t i) const noexcept { return rows_[i]; }
+    const ListRow* data() const noexcept { return rows_.data(); }
+    auto begin() const noexcept { return rows_.begin(); }
+    auto end() const noexcept { return rows_.end(); }
+    operator std::span<const ListRow>() const noexcept { return rows_; }
+
+    void clear() noexcept {
+        rows_.clear();
+        changed();
+    }
+    void push_back(ListRow row) {
+        rows_.push_back(std::move(row));
+        changed();
+    }
+    // The rows to change in place (to sort them); they count as changed from here on.
+    std::span<ListRow> edit() noexcept {
+        changed();
+        return rows_;
+    }
+
+    std::uint64_t generation() const noexcept { return generation_; }
+
+private:
+    static std::uint64_t fresh_generation() noexcept {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    void changed() noexcept { generation_ = fresh_generation(); }
+
+    std::vector<ListRow> rows_;
+    std::uint64_t generation_ = 0;  // 0: never changed, so empty
+};
 
 }  // namespace vesk::ui

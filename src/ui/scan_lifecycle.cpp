@@ -15,7 +15,7 @@ constexpr char kCantScanCaption[] = "That folder can't be scanned";
 constexpr char kCantScanText[] = "It doesn't exist or it isn't a folder.";
 
 void open_results(AppState& state, WindowHost& host, ScanTree tree) {
-    PlatformPath root_path = tree.root_node().path;
+    PlatformPath root_path = tree.root_path;
     state.tree = std::move(tree);
     state.scanned_root = std::move(root_path);
     state.mode = ViewMode::Results;

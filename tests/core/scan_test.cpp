@@ -104,7 +104,7 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     for (NodeId id = 1; id < t.nodes.size(); ++id) {
         ASSERT_TRUE(t.nodes[id].parent);
         EXPECT_LT(*t.nodes[id].parent, id);
-        EXPECT_EQ(t.nodes[id].path, t.nodes[*t.nodes[id].parent].path + PathChar('/') + path_from_text(t.nodes[id].name));
+        EXPECT_EQ(node_path(t, id), node_path(t, *t.nodes[id].parent) + PathChar('/') + path_from_text(t.nodes[id].name));
     }
 }
 
@@ -260,12 +260,12 @@ TEST(MergeListing, StopsAtTheNextMultipleOf256) {
     std::deque<ScanTask> tasks;
     std::vector<DirEntry> entries;
     for (int i = 0; i < 1000; ++i)
-        entries.push_back({"f" + std::to_string(i), path_from_text("f"), 1, false, false});
-    entries[300] = {"dir", path_from_text("root/dir"), 0, true, true};
+        entries.push_back({"f" + std::to_string(i), {}, 1, false, false});
+    entries[300] = {"dir", {}, 0, true, true};
     ScanProgress progress;
     int asked = 0;
     // Cancellation arrives while the first block is merged: seen before entry 256.
-    const bool stopped = merge_listing(nodes, tasks, ScanTask{path_from_text("root"), 0, true}, entries, progress,
+    const bool stopped = merge_listing(nodes, tasks, ScanTask{0, true}, entries, progress,
                                        [&] { return ++asked == 2; });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(asked, 2);
@@ -280,13 +280,13 @@ TEST(MergeListing, QueuesOnlyFoldersToEnterAndSaturates) {
     std::vector<Node> nodes(1);
     std::deque<ScanTask> tasks;
     std::vector<DirEntry> entries = {
-        {"big", path_from_text("r/big"), U64_MAX - 5, false, false},
-        {"more", path_from_text("r/more"), 10, false, false},
-        {"sub", path_from_text("r/sub"), 0, true, true},
-        {"junction", path_from_text("r/junction"), 0, true, false},
+        {"big", {}, U64_MAX - 5, false, false},
+        {"more", {}, 10, false, false},
+        {"sub", {}, 0, true, true},
+        {"junction", {}, 0, true, false},
     };
     ScanProgress progress;
-    EXPECT_FALSE(merge_listing(nodes, tasks, ScanTask{path_from_text("r"), 0, true}, entries, progress,
+    EXPECT_FALSE(merge_listing(nodes, tasks, ScanTask{0, true}, entries, progress,
                                [] { return false; }));
     EXPECT_EQ(nodes[0].own_size, U64_MAX);
     EXPECT_EQ(progress.bytes, U64_MAX);
@@ -313,11 +313,11 @@ void expect_same_tree(const ScanTree& a, const ScanTree& b) {
         stack.pop_back();
         ++visited;
         const Node &na = a.nodes[x], &nb = b.nodes[y];
-        ASSERT_EQ(na.path, nb.path);
+        ASSERT_EQ(node_path(a, x), node_path(b, y));
         EXPECT_EQ(na.size, nb.size);
         EXPECT_EQ(na.own_size, nb.own_size);
         EXPECT_EQ(na.file_count, nb.file_count);
-        ASSERT_EQ(na.children.size(), nb.children.size()) << path_to_text(na.path);
+        ASSERT_EQ(na.children.size(), nb.children.size()) << path_to_text(node_path(a, x));
         for (std::size_t i = 0; i < na.children.size(); ++i) stack.push_back({na.children[i], nb.children[i]});
     }
     EXPECT_EQ(visited, a.nodes.size());

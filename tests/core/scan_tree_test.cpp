@@ -20,7 +20,6 @@ ScanTree make_tree(std::initializer_list<Row> rows) {
         Node n;
         n.parent = r.parent;
         n.name = r.name;
-        n.path = path_from_text(r.name);
         n.own_size = r.own;
         n.file_count = r.files;
         if (r.parent) t.nodes[*r.parent].children.push_back(t.nodes.size());

@@ -187,8 +187,9 @@ TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
     for (const auto& [name, shown] : cases) {
         ScanTree t;
         t.nodes.resize(2);
-        t.nodes[0] = Node{std::nullopt, "root", "root", {1}, 1000, 0, 0};
-        t.nodes[1] = Node{0, name, "root/" + name, {}, 1000, 1000, 1};
+        t.root_path = "root";
+        t.nodes[0] = Node{std::nullopt, "root", {}, {1}, 1000, 0, 0};
+        t.nodes[1] = Node{0, name, {}, {}, 1000, 1000, 1};
         const std::string report = text_report(t, "top\x1b[2J" + name, 1);
         EXPECT_EQ(report.rfind("Folder      top\\u001b[2J" + shown + "\nSize", 0), 0u) << shown;
         const std::string line = "  root/" + shown + "\n";

@@ -75,7 +75,7 @@ TEST(PosixFileSystem, ListsEntriesWithOnDiskSizesAndJoinedPaths) {
         EXPECT_EQ(m[name].size, disk_bytes(d / name)) << name;
         EXPECT_FALSE(m[name].is_dir);
         EXPECT_FALSE(m[name].descend);
-        EXPECT_EQ(m[name].path, d / name);
+        EXPECT_EQ(entry_path(fs, d.path(), m[name]), d / name);
     }
     EXPECT_GE(m["big"].size, 70'000u);
     EXPECT_LT(m["sparse"].size, 50'000'000u);
@@ -86,7 +86,7 @@ TEST(PosixFileSystem, ListsEntriesWithOnDiskSizesAndJoinedPaths) {
     // A trailing slash on the folder is not doubled.
     ReadDirResult slashed = fs.read_dir(d.path() + "/", never);
     ASSERT_TRUE(slashed);
-    EXPECT_EQ(by_name(slashed.value())["sub"].path, d / "sub");
+    EXPECT_EQ(entry_path(fs, d.path() + "/", by_name(slashed.value())["sub"]), d / "sub");
 }
 
 TEST(PosixFileSystem, SymbolicLinksAreListedAsThemselvesAndNeverEntered) {
@@ -151,7 +151,30 @@ TEST(PosixFileSystem, NamesAreShownAsUtf8AndPathsKeepTheirBytes) {
     auto m = by_name(r.value());
     EXPECT_EQ(m.count("caf\xc3\xa9"), 1u);
     ASSERT_EQ(m.count("bad\xef\xbf\xbd"), 1u);
-    EXPECT_EQ(m["bad\xef\xbf\xbd"].path, d / "bad\xff");
+    EXPECT_EQ(entry_path(fs, d.path(), m["bad\xef\xbf\xbd"]), d / "bad\xff");
+    EXPECT_EQ(entry_path(fs, d.path(), m["caf\xc3\xa9"]), d / "caf\xc3\xa9");
+
+    // The folder list hands the shell the same bytes.
+    const ListFilesResult files = fs.list_files(d.path());
+    ASSERT_TRUE(files);
+    std::vector<PlatformPath> paths;
+    for (const ListedFile& f : files.value()) paths.push_back(f.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<PlatformPath>{d / "bad\xff", d / "caf\xc3\xa9"}));
+}
+
+TEST(PosixFileSystem, FolderPathsKeepTheBytesOfEveryNameOnTheWay) {
+    TempDir d;
+    d.mkdir("bad\xff");
+    d.mkdir("bad\xff/in\xfe");
+    d.write("bad\xff/in\xfe/f", 1);
+    const PosixFileSystem fs;
+    const ScanTree t = finished(scan(fs, d.path()));
+    const Node* bad = child(t, t.root_node(), "bad\xef\xbf\xbd");
+    ASSERT_NE(bad, nullptr);
+    ASSERT_EQ(bad->children.size(), 1u);
+    EXPECT_EQ(node_path(t, bad->children[0]), d / "bad\xff/in\xfe");
+    EXPECT_EQ(node_path(t, t.root), d.path());
 }
 
 TEST(PosixFileSystem, AMissingFolderListsAsEmptyAndAFileAsRootToo) {
@@ -463,7 +486,7 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         EXPECT_EQ(t.total_folders, static_cast<std::uint64_t>(c.depth));
         EXPECT_EQ(t.total_files, chain.files) << c.depth;
         EXPECT_EQ(t.root_node().size, chain.bytes) << c.depth;
-        EXPECT_EQ(t.nodes.back().path, chain.deepest);  // shown by its whole path, as any other folder
+        EXPECT_EQ(node_path(t, t.nodes.size() - 1), chain.deepest);  // shown by its whole path, as any other folder
         EXPECT_EQ(t.nodes.back().file_count, 1u) << c.depth;
         EXPECT_LT(calls.longest_open.load(), static_cast<std::size_t>(PATH_MAX)) << c.depth;
         EXPECT_GT(calls.opens_at.load(), 0) << c.depth;

@@ -100,7 +100,7 @@ ReadDirResult FakeFileSystem::read_dir(const PlatformPath& folder, const std::at
             const auto sub = folders_.find(p);
             descend = sub == folders_.end() || sub->second.descend;
         }
-        out.push_back(DirEntry{c.name, std::move(p), c.is_dir ? 0 : c.size, c.is_dir, descend});
+        out.push_back(DirEntry{c.name, {}, c.is_dir ? 0 : c.size, c.is_dir, descend});
         if (++seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
     }
     return out;

@@ -72,9 +72,9 @@ TEST(ResetView, ClearsEveryViewField) {
 ScanTree two_folder_tree() {
     ScanTree tree;
     tree.nodes.resize(2);
-    tree.nodes[0].path = path_from_text("/data");
+    tree.root_path = path_from_text("/data");
     tree.nodes[1].parent = 0;
-    tree.nodes[1].path = path_from_text("/data/sub");
+    tree.nodes[1].name = "sub";
     tree.nodes[0].children = {1};
     return tree;
 }

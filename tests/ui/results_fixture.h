@@ -27,7 +27,7 @@ public:
         if (!result) return result;
         std::vector<DirEntry> kept;
         for (DirEntry& e : result.value())
-            if (!removed(e.path)) kept.push_back(std::move(e));
+            if (!removed(entry_path(*this, folder, e))) kept.push_back(std::move(e));
         return kept;
     }
     bool is_protected_location(const PlatformPath& path) const override {

@@ -176,6 +176,28 @@ WidePath join_path(WidePathView base, WidePathView name) {
     return out;
 }
 
+void join_as_listed(WidePath& folder, WidePathView name) {
+    if (folder.size() > 3 && (starts_with_units(folder, u"\\\\?\\") || starts_with_units(folder, u"\\\\.\\")))
+        folder = from_extended_path(folder);
+    const bool bare_drive = folder.size() == 2 && is_ascii_letter(folder[0]) && folder[1] == u':';
+    if (!folder.empty() && !is_separator(folder.back()) && !bare_drive) folder.push_back(BACKSLASH);
+    folder.append(name);
+}
+
+bool has_unpaired_surrogate(WidePathView name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto u = static_cast<std::uint32_t>(name[i]);
+        if (u >= 0xDC00 && u <= 0xDFFF) return true;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= name.size()) return true;
+            const auto next = static_cast<std::uint32_t>(name[i + 1]);
+            if (next < 0xDC00 || next > 0xDFFF) return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
 std::string display_form(std::string_view text) {
     return normalize_separators(display_path(text));
 }

@@ -46,6 +46,14 @@ std::optional<std::string> volume_root(std::string_view display_text);
 // or is a bare drive such as "C:".
 WidePath join_path(WidePathView base, WidePathView name);
 
+// The path read_dir gives the entry `name` of the folder at `folder`, made in place: join_path on
+// the folder's display form (from_extended_path). Only a path that still starts with a "\\?\" or
+// "\\.\" prefix is rewritten, so joining down a deep chain copies nothing but the new name.
+void join_as_listed(WidePath& folder, WidePathView name);
+
+// Whether `name` holds a surrogate without its pair: its UTF-8 form (with U+FFFD) loses units.
+bool has_unpaired_surrogate(WidePathView name);
+
 // `text` in display form with backslash separators (the form handed to the shell).
 std::string display_form(std::string_view text);
 

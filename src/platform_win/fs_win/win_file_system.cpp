@@ -88,9 +88,9 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
         if (!is_dot_name(found.name)) {
             DirEntry entry;
             entry.name = wide_to_text(found.name);
-            // The path keeps every unit of the name, so a name that is not valid UTF-16 can still be
-            // listed and removed; only the shown name carries U+FFFD.
-            entry.path = join_path(base, found.name);
+            // Every unit of the name is kept where the shown name lost some, so a name that is not
+            // valid UTF-16 can still be listed and removed; only the shown name carries U+FFFD.
+            if (has_unpaired_surrogate(found.name)) entry.units = found.name;
             entry.is_dir = (found.attributes & attr::DIRECTORY) != 0;
             if (entry.is_dir) {
                 entry.size = 0;
@@ -99,7 +99,7 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
                 entry.descend = false;
                 std::optional<std::uint64_t> compressed;
                 if (needs_compressed_size(found.attributes, found.logical_size)) {
-                    const CompressedSizeAnswer a = api_->compressed_size(to_extended_path(entry.path));
+                    const CompressedSizeAnswer a = api_->compressed_size(to_extended_path(join_path(base, found.name)));
                     compressed = compressed_size_from(a.low, a.high, a.error);
                 }
                 entry.size = on_disk_size(found.attributes, found.logical_size, cluster, compressed);
@@ -109,6 +109,8 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
         if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
     }
 }
+
+JoinRule WinFileSystem::join_rule() const { return &join_as_listed; }
 
 std::string WinFileSystem::display_name(const PlatformPath& path) const {
     return display_name_of(path);

@@ -19,6 +19,8 @@ public:
 
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     std::string display_name(const PlatformPath& path) const override;
+    // join_path on the folder's display form, as read_dir names its entries.
+    JoinRule join_rule() const override;
     bool is_protected_location(const PlatformPath& path) const override;
 
 private:

@@ -54,8 +54,13 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
 
         const Rect& area = layout.treemap_area;
         if (area.width() <= 2 || area.height() <= 2) return;
-        const std::vector<TreemapCell> cells =
-            layout_treemap(model.list_rows.size(), treemap_rows(model.list_rows), area);
+        // The model's cells are the hit test's; a model made for another layout has its own laid out here.
+        std::vector<TreemapCell> own;
+        std::span<const TreemapCell> cells = model.treemap_cells;
+        if (!(model.treemap_area == area)) {
+            own = layout_treemap(model.list_rows.size(), treemap_rows(model.list_rows), area);
+            cells = own;
+        }
         if (cells.empty()) {
             draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
             return;

@@ -1,7 +1,6 @@
 #pragma once
 // The treemap card: one flat rounded tile per item of the folder in view, largest first. The tiles are
-// laid out afresh here from the same treemap_rows as the hit test's, so a tile is clicked where it is
-// drawn.
+// the paint model's cells, the very cells the hit test reads, so a tile is clicked where it is drawn.
 
 #include <windows.h>
 

@@ -33,8 +33,24 @@ inline std::wstring link_fixture() {
     return folder.substr(0, folder.rfind(L'\\')) + L"\\link-fixture";
 }
 
-inline std::map<std::string, DirEntry> by_name(const std::vector<DirEntry>& entries) {
-    std::map<std::string, DirEntry> out;
+// A listed entry with the path its file system makes for it from the listed folder.
+struct ListedEntry : DirEntry {
+    std::wstring path;
+};
+
+inline std::vector<ListedEntry> with_paths(const FileSystem& fs, const std::wstring& folder,
+                                           std::vector<DirEntry> entries) {
+    std::vector<ListedEntry> out;
+    for (DirEntry& e : entries) {
+        std::wstring path = entry_path(fs, folder, e);
+        out.push_back(ListedEntry{std::move(e), std::move(path)});
+    }
+    return out;
+}
+
+template <class Entry>
+std::map<std::string, Entry> by_name(const std::vector<Entry>& entries) {
+    std::map<std::string, Entry> out;
     for (const auto& e : entries) out.emplace(e.name, e);
     return out;
 }

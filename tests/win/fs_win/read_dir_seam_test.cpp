@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_fs_api.h"
+#include "core/scan_tree.h"
+#include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/system/system_error_text.h"
 
@@ -21,13 +23,13 @@ constexpr std::uint32_t DIR = 0x10;
 // Each test lists folders on its own volume: the cluster-size cache lives as long as the process.
 const std::atomic<bool> never{false};
 
-std::vector<DirEntry> listed(const WinFileSystem& fs, const std::wstring& folder) {
+std::vector<testing::ListedEntry> listed(const WinFileSystem& fs, const std::wstring& folder) {
     auto r = fs.read_dir(folder, never);
     if (!r) {
         ADD_FAILURE() << "listing failed: " << r.error().message;
         return {};
     }
-    return std::move(r).value();
+    return testing::with_paths(fs, folder, std::move(r).value());
 }
 
 TEST(ReadDirSeam, SizesCompressedSparseOfflineAndPlaceholderFiles) {
@@ -150,6 +152,31 @@ TEST(ReadDirSeam, KeepsEveryUnitOfANameInThePath) {
     EXPECT_EQ(entries[0].path, std::wstring(L"R:\\odd names\\a\xD800z"));
     EXPECT_EQ(entries[1].name, "\xEF\xBF\xBD");
     EXPECT_EQ(entries[1].path, std::wstring(L"R:\\odd names\\\xDC00"));
+    // The units are kept beside the shown name only where it lost some.
+    EXPECT_EQ(entries[0].units, std::wstring(L"a\xD800z"));
+    const ListFilesResult files = fs.list_files(L"R:\\odd names");
+    ASSERT_TRUE(files);
+    ASSERT_EQ(files.value().size(), 1u);
+    EXPECT_EQ(files.value()[0].path, std::wstring(L"R:\\odd names\\\xDC00"));
+}
+
+TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
+    FakeFsApi api;
+    api.listings[L"\\\\?\\R:\\top\\*"] = FakeListing{{{std::wstring(L"a\xD800"), DIR}}};
+    api.listings[L"\\\\?\\R:\\top\\a\xD800\\*"] = FakeListing{{{std::wstring(L"\xDC00b"), DIR}}};
+    const WinFileSystem fs(api);
+    ScanTree t;
+    t.root_path = L"\\\\?\\R:\\top";
+    t.join_rule = fs.join_rule();
+    t.nodes.resize(3);
+    t.nodes[1] = Node{0, "a\xEF\xBF\xBD", std::wstring(L"a\xD800"), {2}, 0, 0, 0};
+    t.nodes[2] = Node{1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00b"), {}, 0, 0, 0};
+    // The root keeps its form; below it, paths are made on the display form, as the listing names them.
+    EXPECT_EQ(node_path(t, 0), L"\\\\?\\R:\\top");
+    EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00b"));
+    const auto listed_below = listed(fs, node_path(t, 1));
+    ASSERT_EQ(listed_below.size(), 1u);
+    EXPECT_EQ(listed_below[0].path, node_path(t, 2));
 }
 
 TEST(ReadDirSeam, UsesTheDefaultClusterWithoutAVolumeRoot) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
@@ -19,14 +20,14 @@ using testing::TempTree;
 
 const std::atomic<bool> never{false};
 
-std::vector<DirEntry> listed(const std::wstring& folder) {
+std::vector<testing::ListedEntry> listed(const std::wstring& folder) {
     const WinFileSystem fs;
     auto r = fs.read_dir(folder, never);
     if (!r) {
         ADD_FAILURE() << "listing failed: " << r.error().message;
         return {};
     }
-    return std::move(r).value();
+    return testing::with_paths(fs, folder, std::move(r).value());
 }
 
 const std::wstring SMILE = L"\xD83D\xDE00.bin";  // U+1F600, outside the BMP
@@ -111,7 +112,13 @@ TEST_F(RealFolder, ListFilesKeepsOnlyFiles) {
     auto files = fs.list_files(tree.root());
     ASSERT_TRUE(files);
     EXPECT_EQ(files.value().size(), 6u);
-    for (const auto& e : files.value()) EXPECT_FALSE(e.is_dir) << e.name;
+    std::set<std::string> file_names;
+    for (const auto& e : listed(tree.root()))
+        if (!e.is_dir) file_names.insert(e.name);
+    for (const auto& f : files.value()) {
+        EXPECT_TRUE(file_names.contains(f.name)) << f.name;
+        EXPECT_EQ(f.path, tree.root() + L"\\" + path_from_text(f.name)) << f.name;
+    }
 }
 
 TEST(RealFolders, AFolderDeletedBeforeItsListingIsEmpty) {

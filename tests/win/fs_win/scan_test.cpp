@@ -103,9 +103,10 @@ std::vector<std::tuple<std::wstring, std::string, std::uint64_t, std::uint64_t, 
     std::vector<std::tuple<std::wstring, std::string, std::uint64_t, std::uint64_t, std::uint64_t>> out;
     std::vector<NodeId> stack{tree.root};
     while (!stack.empty()) {
-        const Node& n = tree.nodes.at(stack.back());
+        const NodeId id = stack.back();
+        const Node& n = tree.nodes.at(id);
         stack.pop_back();
-        out.emplace_back(n.path, n.name, n.size, n.own_size, n.file_count);
+        out.emplace_back(node_path(tree, id), n.name, n.size, n.own_size, n.file_count);
         for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) stack.push_back(*it);
     }
     return out;
@@ -129,11 +130,13 @@ TEST(WholeScan, CountsWhatTheTestCreatedWithAnyNumberOfWorkers) {
         EXPECT_EQ(t->root_node().size, generated.bytes);
         EXPECT_EQ(t->root_node().name, path_to_text(tree.root().substr(tree.root().rfind(L'\\') + 1)));
         EXPECT_EQ(t->nodes.size(), generated.facts.size());
-        for (const Node& n : t->nodes) {
-            auto it = generated.facts.find(n.path);
-            ASSERT_NE(it, generated.facts.end()) << "unexpected folder " << path_to_text(n.path);
-            EXPECT_EQ(n.own_size, it->second.own_size) << path_to_text(n.path);
-            EXPECT_EQ(n.file_count, it->second.file_count) << path_to_text(n.path);
+        for (NodeId id = 0; id < t->nodes.size(); ++id) {
+            const Node& n = t->nodes[id];
+            const std::wstring path = node_path(*t, id);
+            auto it = generated.facts.find(path);
+            ASSERT_NE(it, generated.facts.end()) << "unexpected folder " << path_to_text(path);
+            EXPECT_EQ(n.own_size, it->second.own_size) << path_to_text(path);
+            EXPECT_EQ(n.file_count, it->second.file_count) << path_to_text(path);
         }
     }
     EXPECT_EQ(walk(one), walk(eight));

@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "core/scan_tree.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "ui/folder_views.h"
 #include "ui/scan_lifecycle.h"
 
@@ -41,9 +42,10 @@ ScanTree fixture_tree() {
         {"vesk", 3 * GB + 100 * MB, 1204, 1},   {"website", 1 * GB + 300 * MB, 402, 1}, {"archive", 700 * MB, 55, 1},
     };
     ScanTree tree;
+    tree.root_path = path_from_text("C:\\Users\\demo\\Fixture");
+    tree.join_rule = &fs::join_as_listed;
     Node root;
     root.name = "Fixture";
-    root.path = path_from_text("C:\\Users\\demo\\Fixture");
     root.own_size = 2 * GB + 350 * MB;
     root.file_count = 9;
     tree.nodes.push_back(std::move(root));
@@ -52,7 +54,6 @@ ScanTree fixture_tree() {
         Node n;
         n.parent = parent;
         n.name = f.name;
-        n.path = path_from_text(path_to_text(tree.nodes[parent].path) + "\\" + f.name);
         n.own_size = f.own_size;
         n.file_count = f.files;
         tree.nodes[parent].children.push_back(tree.nodes.size());
@@ -76,7 +77,7 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
     std::vector<ListRow> rows;
     for (NodeId id : root.children) {
         const Node& n = tree.nodes[id];
-        rows.push_back(ListRow{id, items(n), n.name, n.path, n.size, share_of_parent(n.size, root.size), true});
+        rows.push_back(ListRow{id, items(n), n.name, node_path(tree, id), n.size, share_of_parent(n.size, root.size), true});
     }
     const FileSpec files[] = {
         {"disk-image.iso", 1 * GB + 200 * MB}, {"backup-2024.zip", 640 * MB}, {"recording.wav", 310 * MB},
@@ -84,7 +85,7 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
         {"photo.jpg", 3 * MB + 100 * KB},      {"desktop.ini", 282},          {"todo.md", 0},
     };
     for (const FileSpec& f : files) {
-        rows.push_back(ListRow{std::nullopt, std::nullopt, f.name, path_from_text(path_to_text(root.path) + "\\" + f.name),
+        rows.push_back(ListRow{std::nullopt, std::nullopt, f.name, path_from_text(path_to_text(tree.root_path) + "\\" + f.name),
                                f.size, share_of_parent(f.size, root.size), false});
     }
     sort_list_rows(rows, ListColumn::Size, true);
@@ -96,7 +97,7 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
 AppState results_state(bool dark, std::uint32_t dpi) {
     AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
     state.tree = fixture_tree();
-    state.scanned_root = state.tree->root_node().path;
+    state.scanned_root = state.tree->root_path;
     state.mode = ViewMode::Results;
     state.folder_in_view = 0;
     state.tree_selection = 0;

@@ -1,0 +1,25 @@
+#include "ui/treemap_cells.h"
+
+#include "ui/app_state.h"
+#include "ui/layout.h"
+
+namespace vesk::ui {
+
+std::span<const TreemapCell> TreemapCache::cells(const ListRows& rows, const Rect& area, std::uint32_t dpi) {
+    const Key key{rows.generation(), area, dpi};
+    if (!valid_ || !(key == key_)) {
+        // Invalid first: if the layout throws, no half-made cells are taken for the new key.
+        valid_ = false;
+        cells_ = layout_treemap(rows.size(), treemap_rows(rows), area);
+        key_ = key;
+        valid_ = true;
+        ++layouts_;
+    }
+    return cells_;
+}
+
+std::span<const TreemapCell> treemap_cells(const AppState& state, const Layout& layout) {
+    return state.treemap.cells(state.list_rows, layout.treemap_area, layout.dpi);
+}
+
+}  // namespace vesk::ui
