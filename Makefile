@@ -3,15 +3,17 @@
 #   make test   installs what is missing, builds every tree and runs every test
 #   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
 #   make screenshots  renders the window's views from fixture states to $(BUILD)/win/screenshots/*.png
-# The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer)
-# and build/win (MinGW-w64, tests under Wine).
+#   make fuzz   runs every libFuzzer target for FUZZ_SECONDS (default 60) over a copy of its corpus
+# The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer),
+# build/win (MinGW-w64, tests under Wine) and build/fuzz (clang, libFuzzer + AddressSanitizer + UBSan).
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: all test deps native asan tsan win run bench screenshots clean FORCE
+.PHONY: all test deps native asan tsan win fuzz-build fuzz run bench screenshots clean FORCE
 
 all: native win
 
@@ -21,7 +23,8 @@ deps:
 # A tree is configured again when its flags change (CI=true turns on -Werror): configure-flags holds
 # them and is rewritten only when they differ (or the tree has no cache), and the configure step
 # depends on it. Its mark is a file of its own: cmake leaves an unchanged CMakeCache.txt alone, and a
-# touched one would make every build configure again.
+# touched one would make every build configure again. The build target is named $(3) when given, else
+# after the tree.
 define tree
 $(BUILD)/$(1)/configure-flags: FORCE
 	@mkdir -p $(BUILD)/$(1)
@@ -32,7 +35,7 @@ $(BUILD)/$(1)/configured: $(BUILD)/$(1)/configure-flags
 	cmake -S . -B $(BUILD)/$(1) $(CMAKE_FLAGS) $(2)
 	@touch $$@
 
-$(1): $(BUILD)/$(1)/configured
+$(or $(3),$(1)): $(BUILD)/$(1)/configured
 	cmake --build $(BUILD)/$(1) -j $(JOBS)
 endef
 
@@ -40,13 +43,19 @@ $(eval $(call tree,native,))
 $(eval $(call tree,asan,-DVESK_SANITIZE=address -DVESK_BENCH=OFF))
 $(eval $(call tree,tsan,-DVESK_SANITIZE=thread -DVESK_BENCH=OFF))
 $(eval $(call tree,win,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake))
+$(eval $(call tree,fuzz,-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVESK_FUZZ=ON -DVESK_BENCH=OFF,fuzz-build))
 
 test: deps
-	$(MAKE) native asan tsan win
+	$(MAKE) native asan tsan win fuzz-build
 	ctest --test-dir $(BUILD)/native $(CTEST_FLAGS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(BUILD)/asan $(CTEST_FLAGS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan $(CTEST_FLAGS)
+	./fuzz/run.sh $(BUILD)/fuzz check 10
 	./tools/wine-tests.sh $(BUILD)/win $(CTEST_FLAGS)
+
+fuzz: deps
+	$(MAKE) fuzz-build
+	./fuzz/run.sh $(BUILD)/fuzz explore $(FUZZ_SECONDS)
 
 run: deps win
 	./tools/run.sh $(BUILD)/win

@@ -15,6 +15,20 @@ elseif(NOT VESK_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VESK_SANITIZE must be empty, address or thread")
 endif()
 
+# The fuzz tree: every library gets libFuzzer's coverage hooks and the address and undefined-behaviour
+# checks; the fuzz targets add libFuzzer's main when they link (fuzz/CMakeLists.txt).
+if(VESK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VESK_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  if(NOT VESK_SANITIZE STREQUAL "" OR WIN32)
+    message(FATAL_ERROR "VESK_FUZZ is a native build of its own, without VESK_SANITIZE")
+  endif()
+  target_compile_options(vesk_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vesk_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 if(WIN32)
   # Unicode Windows API, Windows 10 declarations, and executables that need no MinGW DLLs.
   target_compile_definitions(vesk_options INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)

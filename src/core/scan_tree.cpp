@@ -119,7 +119,11 @@ SubtreeCounts count_subtree(const ScanTree& tree, NodeId top) {
 
 void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes) {
     subtract_along_parents(tree, folder, bytes);
-    if (Node* n = tree.node(folder)) n->file_count = sat_sub(n->file_count, 1);
+    if (Node* n = tree.node(folder)) {
+        // The file's bytes were the folder's own: size stays own_size plus the children's sizes.
+        n->own_size = sat_sub(n->own_size, bytes);
+        n->file_count = sat_sub(n->file_count, 1);
+    }
     tree.total_files = sat_sub(tree.total_files, 1);
 }
 

@@ -103,6 +103,8 @@ TEST(RemoveFileBytes, LowersEveryAncestorStoppingAtZero) {
     EXPECT_EQ(t.nodes[1].size, 0u);
     EXPECT_EQ(t.nodes[0].size, 610u);
     EXPECT_EQ(t.nodes[2].file_count, 2u);
+    EXPECT_EQ(t.nodes[2].own_size, 500u);  // the file was the folder's own: size is own plus children
+    EXPECT_EQ(t.nodes[1].own_size, 10u);   // an ancestor's own files are untouched
     EXPECT_EQ(t.total_files, 4u);
 
     remove_file_bytes(t, 999, 1);  // out of range: only the total changes

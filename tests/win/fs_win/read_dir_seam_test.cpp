@@ -163,17 +163,17 @@ TEST(ReadDirSeam, KeepsEveryUnitOfANameInThePath) {
 TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
     FakeFsApi api;
     api.listings[L"\\\\?\\R:\\top\\*"] = FakeListing{{{std::wstring(L"a\xD800"), DIR}}};
-    api.listings[L"\\\\?\\R:\\top\\a\xD800\\*"] = FakeListing{{{std::wstring(L"\xDC00b"), DIR}}};
+    api.listings[L"\\\\?\\R:\\top\\a\xD800\\*"] = FakeListing{{{std::wstring(L"\xDC00" L"b"), DIR}}};
     const WinFileSystem fs(api);
     ScanTree t;
     t.root_path = L"\\\\?\\R:\\top";
     t.join_rule = fs.join_rule();
     t.nodes.resize(3);
     t.nodes[1] = Node{0, "a\xEF\xBF\xBD", std::wstring(L"a\xD800"), {2}, 0, 0, 0};
-    t.nodes[2] = Node{1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00b"), {}, 0, 0, 0};
+    t.nodes[2] = Node{1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00" L"b"), {}, 0, 0, 0};
     // The root keeps its form; below it, paths are made on the display form, as the listing names them.
     EXPECT_EQ(node_path(t, 0), L"\\\\?\\R:\\top");
-    EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00b"));
+    EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00" L"b"));
     const auto listed_below = listed(fs, node_path(t, 1));
     ASSERT_EQ(listed_below.size(), 1u);
     EXPECT_EQ(listed_below[0].path, node_path(t, 2));

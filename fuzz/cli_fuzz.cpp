@@ -1,0 +1,491 @@
+// vesk-cli: argument parsing against a reference reading of the command line, and the two outputs
+// over a fake tree whose names hold quotes, backslashes, control characters and ill-formed UTF-8.
+// The JSON must parse (by the strict parser below), say what the tree holds and give every name back
+// as its well-formed text; the text report must hold no control character but its line ends.
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/cli_options.h"
+#include "core/unicode.h"
+#include "fuzz_check.h"
+#include "support/fake_file_system.h"
+
+namespace {
+
+using vesk::fuzz::FuzzInput;
+using vesk::fuzz::quoted;
+
+// ---- A strict JSON parser (RFC 8259), enough to read the output back.
+
+struct Json {
+    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    std::string text;               // a string's value, a number's digits
+    std::vector<Json> items;        // an array's
+    std::vector<std::string> keys;  // an object's, in order,
+    std::vector<Json> values;       // with their values
+
+    const Json* get(std::string_view key) const {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == key) return &values[i];
+        return nullptr;
+    }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : s_(text) {}
+
+    // The document's value, or nothing (with `error` set) when it is not one JSON value.
+    std::optional<Json> parse_document() {
+        Json v;
+        if (!value(v, 0)) return std::nullopt;
+        space();
+        if (i_ != s_.size()) return fail("text after the value");
+        return v;
+    }
+    std::string error;
+    std::size_t where() const { return i_; }
+
+private:
+    std::nullopt_t fail(const char* what) {
+        if (error.empty()) error = what;
+        return std::nullopt;
+    }
+    void space() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+    }
+    bool eat(char c) {
+        space();
+        if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+        return false;
+    }
+    bool value(Json& v, int depth) {
+        if (depth > 10000) return fail("nested too deeply"), false;
+        space();
+        if (i_ >= s_.size()) return fail("a value is missing"), false;
+        const char c = s_[i_];
+        if (c == '{') {
+            ++i_;
+            v.kind = Json::Kind::Object;
+            if (eat('}')) return true;
+            do {
+                space();
+                std::string key;
+                if (!string(key)) return false;
+                if (!eat(':')) return fail("':' expected"), false;
+                Json member;
+                if (!value(member, depth + 1)) return false;
+                v.keys.push_back(std::move(key));
+                v.values.push_back(std::move(member));
+            } while (eat(','));
+            return eat('}') || (fail("'}' expected"), false);
+        }
+        if (c == '[') {
+            ++i_;
+            v.kind = Json::Kind::Array;
+            if (eat(']')) return true;
+            do {
+                Json item;
+                if (!value(item, depth + 1)) return false;
+                v.items.push_back(std::move(item));
+            } while (eat(','));
+            return eat(']') || (fail("']' expected"), false);
+        }
+        if (c == '"') {
+            v.kind = Json::Kind::String;
+            return string(v.text);
+        }
+        for (std::string_view word : {"true", "false", "null"})
+            if (s_.substr(i_, word.size()) == word) {
+                i_ += word.size();
+                v.kind = word == "null" ? Json::Kind::Null : Json::Kind::Bool;
+                return true;
+            }
+        v.kind = Json::Kind::Number;
+        return number(v.text);
+    }
+    bool number(std::string& out) {
+        const std::size_t start = i_;
+        if (i_ < s_.size() && s_[i_] == '-') ++i_;
+        if (i_ < s_.size() && s_[i_] == '0') {
+            ++i_;
+        } else if (i_ < s_.size() && s_[i_] >= '1' && s_[i_] <= '9') {
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        } else {
+            return fail("not a value"), false;
+        }
+        if (i_ < s_.size() && s_[i_] == '.') {
+            ++i_;
+            if (!(i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'))
+                return fail("digits after '.' expected"), false;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        }
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+            if (!(i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'))
+                return fail("exponent digits expected"), false;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        }
+        out = std::string(s_.substr(start, i_ - start));
+        return true;
+    }
+    bool hex4(char32_t& v) {
+        if (i_ + 4 > s_.size()) return fail("short \\u escape"), false;
+        v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char h = s_[i_++];
+            const int d = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
+            if (d < 0) return fail("bad \\u escape"), false;
+            v = v * 16 + static_cast<char32_t>(d);
+        }
+        return true;
+    }
+    bool string(std::string& out) {
+        if (i_ >= s_.size() || s_[i_] != '"') return fail("'\"' expected"), false;
+        ++i_;
+        for (;;) {
+            if (i_ >= s_.size()) return fail("unterminated string"), false;
+            const unsigned char c = static_cast<unsigned char>(s_[i_]);
+            if (c == '"') return ++i_, true;
+            if (c < 0x20) return fail("raw control character in a string"), false;
+            if (c != '\\') {
+                // Raw bytes must be well-formed UTF-8.
+                std::size_t pos = i_;
+                const char32_t cp = vesk::decode_utf8(s_, pos);
+                if (cp == vesk::REPLACEMENT_CHARACTER && s_.substr(i_, 3) != "\xEF\xBF\xBD")
+                    return fail("ill-formed UTF-8 in a string"), false;
+                out.append(s_.substr(i_, pos - i_));
+                i_ = pos;
+                continue;
+            }
+            if (++i_ >= s_.size()) return fail("unterminated escape"), false;
+            const char e = s_[i_++];
+            switch (e) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    char32_t cp;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        char32_t lo;
+                        if (s_.substr(i_, 2) != "\\u") return fail("lone high surrogate"), false;
+                        i_ += 2;
+                        if (!hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return fail("bad low surrogate"), false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return fail("lone low surrogate"), false;
+                    }
+                    vesk::append_utf8(out, cp);
+                    break;
+                }
+                default:
+                    return fail("unknown escape"), false;
+            }
+        }
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+// ---- Argument parsing: the reference reading of the command line.
+
+struct Expected {
+    bool ok = true;
+    vesk::cli::CliOptions options;
+};
+
+std::optional<std::uint64_t> decimal(std::string_view text, std::uint64_t lo, std::uint64_t hi) {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+Expected reference_parse(const std::vector<std::string>& args) {
+    Expected e;
+    bool folder = false, literal = false;
+    const auto bad = [&] {
+        e.ok = false;
+        return e;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool option = !literal && a.size() >= 2 && a[0] == '-';
+        if (!option) {
+            if (folder) return bad();
+            e.options.folder = a, folder = true;
+        } else if (a == "--") {
+            literal = true;
+        } else if (a == "--help" || a == "-h") {
+            e.options.help = true;
+        } else if (a == "--json") {
+            e.options.json = true;
+        } else if (a == "--cross-mounts") {
+            e.options.cross_mounts = true;
+        } else {
+            const std::size_t eq = a.find('=');
+            const std::string name = a.substr(0, eq);
+            if (name != "--threads" && name != "--top") return bad();
+            std::string value;
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return bad();
+            }
+            const auto n = name == "--threads" ? decimal(value, 1, 64) : decimal(value, 0, 1'000'000'000);
+            if (!n) return bad();
+            (name == "--threads" ? e.options.threads : e.options.top) = *n;
+        }
+    }
+    if (!folder && !e.options.help) return bad();
+    return e;
+}
+
+std::string show_args(const std::vector<std::string>& args) {
+    std::string out = "[";
+    for (const auto& a : args) out += (out.size() > 1 ? " " : "") + quoted(a);
+    return out + "]";
+}
+
+void check_args(FuzzInput& in) {
+    static constexpr std::string_view words[] = {"--threads",  "--top",  "--json", "--cross-mounts",
+                                                 "--help",     "-h",     "--",     "-",
+                                                 "--threads=", "--top=", "8",      "64",
+                                                 "65",         "0",      "-1",     "1000000000",
+                                                 "1000000001", "+1",     "007",    "x",
+                                                 "",           "--x",    "-j"};
+    std::vector<std::string> args;
+    for (std::size_t n = in.below(7); n > 0; --n) {
+        std::string a(words[in.below(std::size(words))]);
+        if (in.u8() < 64) a += in.bytes(4);
+        args.push_back(a);
+    }
+    const auto got = vesk::cli::parse_cli_args(args);
+    const Expected want = reference_parse(args);
+    CHECK(static_cast<bool>(got) == want.ok, "parse_cli_args("
+                                                 << show_args(args) << ") "
+                                                 << (got ? "accepted" : "refused: " + got.error().message)
+                                                 << ", expected " << (want.ok ? "acceptance" : "refusal"));
+    if (!got) {
+        CHECK(!got.error().message.empty(),
+              "parse_cli_args(" << show_args(args) << ") refused without a message");
+        return;
+    }
+    const vesk::cli::CliOptions& o = got.value();
+    const vesk::cli::CliOptions& w = want.options;
+    CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.cross_mounts == w.cross_mounts &&
+              o.help == w.help && o.folder == w.folder,
+          "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
+                            << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
+                            << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "
+                            << w.top << " folder " << quoted(w.folder));
+}
+
+// ---- The outputs over a fake tree.
+
+bool has_control_character(std::string_view line) {
+    for (std::size_t pos = 0; pos < line.size();) {
+        const char32_t cp = vesk::decode_utf8(line, pos);
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+    }
+    return false;
+}
+
+struct Folder {
+    std::string name;
+    std::uint64_t own = 0, files = 0;
+    std::vector<std::size_t> children;
+};
+
+void check_outputs(FuzzInput& in) {
+    static constexpr std::string_view pieces[] = {"a",
+                                                  "\"",
+                                                  "\\",
+                                                  "\n",
+                                                  "\t",
+                                                  "\x01",
+                                                  "\x7F",
+                                                  "\xC2\x85",
+                                                  "\xC2\x9B",
+                                                  "\xFF",
+                                                  "\xE2\x80\xA8",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "\xED\xA0\x80",
+                                                  "/x",
+                                                  " ",
+                                                  "\u00E9"};
+    // The root's name keeps raw bytes (it reaches the output as the scanned path); the fake disk lists
+    // every other name as its well-formed text, so folder names are made well-formed here, which lets a
+    // folder's listing find its own entries. Files keep their raw bytes.
+    std::string root = "r";
+    for (std::size_t n = in.below(3); n > 0; --n) root += pieces[in.below(std::size(pieces))];
+    std::replace(root.begin(), root.end(), '/', '_');
+    vesk::testing::FakeFileSystem fs({}, root);
+    std::vector<Folder> folders{Folder{root, 0, 0, {}}};
+    std::vector<std::string> rel{""};
+    std::uint64_t total_files = 0;
+    std::string described;
+    const std::size_t items = in.below(14);
+    for (std::size_t i = 0; i < items; ++i) {
+        std::string name;
+        for (std::size_t n = in.below(4) + 1; n > 0; --n) name += pieces[in.below(std::size(pieces))];
+        name += std::to_string(i);  // unique; and never empty
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::size_t parent = in.below(folders.size());
+        const bool is_folder = in.u8() < 100;
+        if (is_folder) name = vesk::sanitize_utf8(name);
+        const std::string path = (rel[parent].empty() ? "" : rel[parent] + "/") + name;
+        if (is_folder) {
+            fs.add_folder(path);
+            described += quoted(path) + "/ ";
+            folders[parent].children.push_back(folders.size());
+            folders.push_back(Folder{name, 0, 0, {}});
+            rel.push_back(path);
+        } else {
+            const std::uint64_t bytes = in.sized_u64() & ((std::uint64_t{1} << 40) - 1);
+            fs.add_file(path, bytes);
+            described += quoted(path) + "=" + std::to_string(bytes) + " ";
+            folders[parent].own += bytes;
+            ++folders[parent].files;
+            ++total_files;
+        }
+    }
+    const std::uint64_t top = in.below(5);
+    const bool json = in.boolean();
+
+    vesk::cli::CliPlatform platform{fs, [](const std::string& a) { return vesk::path_from_text(a); },
+                                    [](const vesk::PlatformPath&) { return vesk::Result<void>{}; }, 2};
+    std::vector<std::string> args{"--threads=1", "--top", std::to_string(top), root};
+    if (json) args.insert(args.begin(), "--json");
+    std::ostringstream out, err;
+    const int rc = vesk::cli::run_cli(args, platform, out, err);
+    CHECK(rc == vesk::cli::EXIT_SCANNED,
+          "vesk-cli " << show_args(args) << " exited " << rc << ": " << err.str());
+    const std::string text = out.str() + "";
+    const std::string tree = "tree " + described + "; ";
+
+    if (!json) {
+        std::size_t lines = 0;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            CHECK(end != std::string::npos, "the text report does not end with a line end: " << quoted(text));
+            CHECK(!has_control_character(std::string_view(text).substr(start, end - start)) &&
+                      vesk::sanitize_utf8(text.substr(start, end - start)) == text.substr(start, end - start),
+                  "line " << lines << " of the text report holds a control character or ill-formed UTF-8: "
+                          << quoted(text.substr(start, end - start)));
+            ++lines, start = end + 1;
+        }
+        const std::uint64_t listed = std::min<std::uint64_t>(top, folders.size() - 1);
+        CHECK(lines == 6 + (listed ? listed + 2 : 0),
+              "the text report has " << lines << " lines for " << listed << " folders: " << quoted(text));
+        return;
+    }
+
+    JsonParser parser(text);
+    const auto doc = parser.parse_document();
+    CHECK(doc.has_value(),
+          "the JSON does not parse (" << parser.error << " at " << parser.where() << "): " << quoted(text));
+    const auto number = [&](const Json& o, std::string_view key) {
+        const Json* v = o.get(key);
+        CHECK(v && v->kind == Json::Kind::Number, "the JSON has no number " << key << ": " << quoted(text));
+        std::uint64_t n = 0;
+        const auto [p, ec] = std::from_chars(v->text.data(), v->text.data() + v->text.size(), n);
+        CHECK(ec == std::errc{} && p == v->text.data() + v->text.size(),
+              "the JSON's " << key << " is not a count");
+        return n;
+    };
+    CHECK(doc->kind == Json::Kind::Object && doc->get("path") &&
+              doc->get("path")->text == vesk::sanitize_utf8(root),
+          "the JSON's root has no path " << quoted(vesk::sanitize_utf8(root)) << ": " << quoted(text));
+    CHECK(number(*doc, "files") == total_files && number(*doc, "folders") == folders.size() - 1,
+          tree << "the JSON counts " << number(*doc, "files") << " files and " << number(*doc, "folders")
+               << " folders; the tree has " << total_files << " and " << folders.size() - 1);
+    // Every folder object: its name back as well-formed text, its sizes, its children (in any order here;
+    // their order is the tree's, checked with the tree's own tests).
+    std::vector<std::pair<const Json*, std::size_t>> todo{{&*doc, 0}};
+    while (!todo.empty()) {
+        auto [o, f] = todo.back();
+        todo.pop_back();
+        const Folder& folder = folders[f];
+        if (f != 0) {
+            const Json* name = o->get("name");
+            CHECK(name && name->kind == Json::Kind::String && name->text == vesk::sanitize_utf8(folder.name),
+                  "a folder object's name is " << quoted(name ? name->text : "(none)") << ", expected "
+                                               << quoted(vesk::sanitize_utf8(folder.name)));
+        }
+        CHECK(number(*o, "own_size") == folder.own && number(*o, "file_count") == folder.files,
+              "folder " << quoted(folder.name) << " has own_size " << number(*o, "own_size") << ", expected "
+                        << folder.own);
+        const Json* children = o->get("children");
+        CHECK(children && children->kind == Json::Kind::Array &&
+                  children->items.size() == folder.children.size(),
+              "folder " << quoted(folder.name) << " lists the wrong number of children");
+        std::uint64_t sum = number(*o, "own_size");
+        for (const Json& c : children->items) {
+            sum += number(c, "size");
+            const Json* name = c.get("name");
+            CHECK(name, "a child without a name");
+            bool found = false;
+            for (std::size_t k : folder.children)
+                if (vesk::sanitize_utf8(folders[k].name) == name->text)
+                    todo.emplace_back(&c, k), found = true;
+            CHECK(found,
+                  "folder " << quoted(folder.name) << " lists an unknown child " << quoted(name->text));
+        }
+        CHECK(number(*o, "size") == sum, "folder " << quoted(folder.name) << " has size "
+                                                   << number(*o, "size")
+                                                   << ", its own bytes and children make " << sum);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput in(data, size);
+    if (in.boolean()) {
+        check_args(in);
+    } else {
+        check_outputs(in);
+    }
+    return 0;
+}
