@@ -44,7 +44,7 @@ char32_t simple_lower(char32_t cp) {
 }
 
 // Final_Sigma: a cased letter comes before (skipping case-ignorable ones) and none comes after.
-bool is_final_sigma(const std::vector<char32_t>& cps, std::size_t i) {
+bool is_final_sigma(const char32_t* cps, std::size_t count, std::size_t i) {
     std::size_t j = i;
     bool cased_before = false;
     while (j > 0) {
@@ -54,7 +54,7 @@ bool is_final_sigma(const std::vector<char32_t>& cps, std::size_t i) {
         break;
     }
     if (!cased_before) return false;
-    for (std::size_t k = i + 1; k < cps.size(); ++k) {
+    for (std::size_t k = i + 1; k < count; ++k) {
         if (is_case_ignorable(cps[k])) continue;
         return !is_cased(cps[k]);
     }
@@ -124,24 +124,36 @@ std::string sanitize_utf8(std::string_view text) {
     return out;
 }
 
-std::string to_lower_full(std::string_view text) {
+void append_lower_full(std::string& out, std::string_view text) {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        return out;
+        const std::size_t at = out.size();
+        out.append(text);
+        for (std::size_t i = at; i < out.size(); ++i)
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
+        return;
     }
-    std::vector<char32_t> cps;
-    cps.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) cps.push_back(decode_utf8(text, pos));
+    // Short names (nearly all) decode into a buffer on the stack: no allocation per name.
+    char32_t local[64];
+    std::vector<char32_t> heap;
+    char32_t* cps = local;
+    if (text.size() > std::size(local)) {
+        heap.resize(text.size());
+        cps = heap.data();
+    }
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();) cps[count++] = decode_utf8(text, pos);
 
-    std::string out;
-    out.reserve(text.size() + 4);
-    for (std::size_t i = 0; i < cps.size(); ++i) {
+    out.reserve(out.size() + text.size() + 4);
+    for (std::size_t i = 0; i < count; ++i) {
         const char32_t cp = cps[i];
+        // The tables map no ASCII character but A..Z, so these need no look-up.
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+            continue;
+        }
         if (cp == 0x3A3) {
-            append_utf8(out, is_final_sigma(cps, i) ? 0x3C2 : 0x3C3);
+            append_utf8(out, is_final_sigma(cps, count, i) ? 0x3C2 : 0x3C3);
             continue;
         }
         const auto* sp = std::find_if(std::begin(kSpecialLower), std::end(kSpecialLower),
@@ -153,6 +165,11 @@ std::string to_lower_full(std::string_view text) {
         }
         append_utf8(out, simple_lower(cp));
     }
+}
+
+std::string to_lower_full(std::string_view text) {
+    std::string out;
+    append_lower_full(out, text);
     return out;
 }
 

@@ -64,6 +64,8 @@ std::string sanitize_utf8(std::string_view text);
 // Full default lower-casing (characters may grow, capital sigma becomes final sigma at the end
 // of a word). No language-specific rules.
 std::string to_lower_full(std::string_view text);
+// to_lower_full(text) appended to `out`.
+void append_lower_full(std::string& out, std::string_view text);
 
 // The key names are ordered by: their full lower-case form, compared as UTF-8 bytes.
 inline std::string sort_key(std::string_view name) { return to_lower_full(name); }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/unicode.h"
 #include "results_fixture.h"
 #include "ui/hit_target.h"
 #include "ui/layout.h"
@@ -59,6 +61,53 @@ TEST(SortListRows, NanPercentOrdersBelowEveryNumber) {
                                  file_row("y", 1, 0)};
     sort_list_rows(rows, ListColumn::PercentOfParent, false);
     EXPECT_EQ(names_of(rows), (std::vector<std::string>{"m", "n", "y", "x"}));
+}
+
+// The order straight from its definition: the lower-case key, then the name's bytes, then the
+// original position; numeric columns first by their value.
+std::vector<std::string> reference_order(const std::vector<ListRow>& rows, ListColumn column, bool descending) {
+    std::vector<std::size_t> idx(rows.size());
+    for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    const auto by_name = [&](std::size_t a, std::size_t b) {
+        const std::string ka = to_lower_full(rows[a].name), kb = to_lower_full(rows[b].name);
+        if (ka != kb) return ka < kb ? -1 : 1;
+        if (rows[a].name != rows[b].name) return rows[a].name < rows[b].name ? -1 : 1;
+        return 0;
+    };
+    std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+        if (column == ListColumn::Name) return descending ? by_name(a, b) > 0 : by_name(a, b) < 0;
+        const std::uint64_t x = column == ListColumn::Size ? rows[a].size : rows[a].items.value_or(0);
+        const std::uint64_t y = column == ListColumn::Size ? rows[b].size : rows[b].items.value_or(0);
+        if (x != y) return descending ? x > y : x < y;
+        return by_name(a, b) < 0;
+    });
+    std::vector<std::string> out;
+    for (std::size_t i : idx) out.push_back(rows[i].name);
+    return out;
+}
+
+TEST(SortListRows, MatchesTheOrderByDefinition) {
+    // Keys longer and shorter than the compared prefixes, equal keys of different names, non-ASCII
+    // names with ASCII parts, growing lower-case forms, final sigma, a name longer than 64 bytes.
+    const std::string long_a(70, 'a');
+    const std::vector<std::string> names = {
+        "report-12345.bin", "Report-12345.bin", "report-12345.bin", "report-12345.bim", "report-1234",
+        "REPORT-12345.BIN.old", "caf\u00E9-12.bin", "CAF\u00C9-12.bin", "caf\u00E9-12.bin", "\u00DCbung7",
+        "\u00FCbung7", "\u0130stanbul", "i\u0307stanbul", "\u039F\u03A3", "\u03BF\u03C2", "\u03BF\u03C3", "a",
+        "A", "", "ab", "a\u00C9b", long_a + "B", long_a + "b", long_a + "\u00C9", "a" + std::string(20, 'Z'),
+        std::string("a\0b", 3), std::string("a\0", 2), "Data9", "data9", "DATA9",
+    };
+    std::vector<ListRow> rows;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows.push_back(i % 3 == 0 ? folder_row(i, names[i], i % 4, i % 2) : file_row(names[i], i % 4));
+    using enum ListColumn;
+    for (const ListColumn column : {Name, Size, Items}) {
+        for (const bool descending : {false, true}) {
+            auto copy = rows;
+            sort_list_rows(copy, column, descending);
+            EXPECT_EQ(names_of(copy), reference_order(rows, column, descending)) << int(column) << descending;
+        }
+    }
 }
 
 TEST(LoadFolderList, FoldersThenFilesWithPercents) {
