@@ -56,7 +56,10 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         return EXIT_SCAN_FAILED;
     }
     const std::string root_text = path_to_text(root);
-    out << (o.json ? tree_json(finished->tree, root_text) : text_report(finished->tree, root_text, o.top));
+    if (o.json)
+        write_tree_json(out, finished->tree, root_text);
+    else
+        out << text_report(finished->tree, root_text, o.top);
     out.flush();
     if (!out) {
         err << "vesk-cli: couldn't write the result\n";

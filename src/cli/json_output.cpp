@@ -1,5 +1,6 @@
 #include "cli/json_output.h"
 
+#include <ostream>
 #include <vector>
 
 #include "cli/escape.h"
@@ -22,10 +23,19 @@ void append_field(std::string& out, std::string_view key, std::uint64_t value) {
     out.push_back(',');
 }
 
-}  // namespace
+// Text waiting to be written: handed to the stream whenever it passes this size, so the output of a
+// large tree is never held whole.
+constexpr std::size_t FLUSH_AT = 64 * 1024;
 
-std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
-    std::string out;
+// Writes the tree to `sink`, or appends it to `out` alone when `sink` is null.
+void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
+                    std::string_view root_path_text) {
+    const auto drain = [&] {
+        if (sink && out.size() >= FLUSH_AT) {
+            sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
+    };
     const Node* root = tree.node(tree.root);
     out += "{\"path\":";
     append_json_string(out, root_path_text);
@@ -69,10 +79,28 @@ std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
         append_field(out, "file_count", child.file_count);
         out += "\"children\":[";
         stack.push_back({&child, 0, false});
+        drain();
     }
     if (!root) out += "]}";
     out.push_back('\n');
+    if (sink) {
+        sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+    }
+}
+
+}  // namespace
+
+std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
+    std::string out;
+    emit_tree_json(out, nullptr, tree, root_path_text);
     return out;
+}
+
+void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text) {
+    std::string buffer;
+    buffer.reserve(FLUSH_AT + 1024);
+    emit_tree_json(buffer, &sink, tree, root_path_text);
 }
 
 }  // namespace vesk::cli

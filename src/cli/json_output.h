@@ -1,6 +1,7 @@
 #pragma once
 // The scanned tree as one JSON object, for scripts.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ void append_json_string(std::string& out, std::string_view text);
 // "children"}: each child a folder object {"name", "size", "own_size", "file_count", "children"} in
 // the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
 std::string tree_json(const ScanTree& tree, std::string_view root_path_text);
+
+// The same text written to `sink` as it is made, in pieces of about 64 KB, so that memory does not
+// follow the size of the output. Stream failures are left in the stream's state.
+void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text);
 
 }  // namespace vesk::cli

@@ -42,12 +42,31 @@ const ThreadLauncher& system_thread_launcher() {
     return launcher;
 }
 
+namespace {
+
+// Room for `entering` more folders in the arena and in the folder's child list. More sub-folders than
+// the arena has room for get the room at once: doubling from a small arena would hold the old and
+// the new block side by side, each near a node per folder. Fewer grow it as push_back would.
+void reserve_for(std::vector<Node>& nodes, NodeId folder, std::size_t entering) {
+    if (entering == 0) return;
+    const std::size_t needed = nodes.size() + entering;
+    if (needed > nodes.capacity()) nodes.reserve(std::max(needed, nodes.capacity() * 2));
+    std::vector<NodeId>& children = nodes[folder].children;
+    if (children.size() + entering > children.capacity())
+        children.reserve(std::max(children.size() + entering, children.capacity() * 2));
+}
+
+}  // namespace
+
 bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
                    std::vector<DirEntry>& entries, ScanProgress& progress,
                    const std::function<bool()>& should_stop) {
     // Counters are summed locally and published once: the same saturated totals, fewer atomics.
     std::uint64_t files = 0, bytes = 0, folders = 0, own = 0;
     bool stopped = false;
+    std::size_t entering = 0;
+    for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
+    reserve_for(nodes, task.node, entering);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i % CANCEL_CHECK_INTERVAL == 0 && should_stop()) {
             stopped = true;
@@ -73,6 +92,51 @@ bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const 
     atomic_sat_add(progress.bytes, bytes);
     atomic_sat_add(progress.folders, folders);
     return stopped;
+}
+
+StagedListing stage_listing(std::vector<DirEntry>& entries) {
+    StagedListing staged;
+    std::size_t entering = 0;
+    for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
+    staged.names.reserve(entering);
+    for (DirEntry& e : entries) {
+        if (!e.is_dir) {
+            staged.own_size = sat_add(staged.own_size, e.size);
+            staged.files = sat_add(staged.files, 1);
+        } else if (e.descend) {
+            if (!e.units.empty()) staged.units.emplace_back(staged.names.size(), std::move(e.units));
+            staged.names.push_back(std::move(e.name));
+        }
+    }
+    return staged;
+}
+
+bool merge_staged(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
+                  StagedListing& staged, ScanProgress& progress, const std::function<bool()>& should_stop) {
+    reserve_for(nodes, task.node, staged.names.size());
+    std::uint64_t folders = 0;
+    std::size_t next_units = 0;
+    for (std::size_t i = 0; i < staged.names.size(); ++i) {
+        if (i % CANCEL_CHECK_INTERVAL == 0 && should_stop()) {
+            atomic_sat_add(progress.folders, folders);
+            return true;
+        }
+        PlatformPath units;
+        if (next_units < staged.units.size() && staged.units[next_units].first == i)
+            units = std::move(staged.units[next_units++].second);
+        const NodeId id = nodes.size();
+        nodes.push_back(Node{task.node, std::move(staged.names[i]), std::move(units), {}, 0, 0, 0});
+        nodes[task.node].children.push_back(id);
+        tasks.push_back(ScanTask{id, false});
+        folders = sat_add(folders, 1);
+    }
+    Node& folder = nodes[task.node];
+    folder.own_size = sat_add(folder.own_size, staged.own_size);
+    folder.file_count = sat_add(folder.file_count, staged.files);
+    atomic_sat_add(progress.files, staged.files);
+    atomic_sat_add(progress.bytes, staged.own_size);
+    atomic_sat_add(progress.folders, folders);
+    return false;
 }
 
 namespace {
@@ -137,6 +201,18 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         }
 
         ReadDirResult listing = guarded_read_dir(fs, path, cancel);
+        std::optional<StagedListing> staged;
+        if (listing && listing.value().size() >= STAGE_LISTING_AT) {
+            try {
+                staged = stage_listing(listing.value());
+                std::vector<DirEntry>().swap(listing.value());  // freed before the arena grows
+            } catch (...) {
+                lock.lock();
+                shared.stop = true;  // out of memory: as when merging fails
+                finish();
+                continue;
+            }
+        }
 
         lock.lock();
         if (!listing) {
@@ -158,8 +234,10 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             continue;
         }
         try {
-            if (merge_listing(shared.nodes, shared.tasks, *task, listing.value(), progress,
-                              [&] { return shared.stop || cancel.load(); }))
+            const auto should_stop = [&] { return shared.stop || cancel.load(); };
+            if (staged ? merge_staged(shared.nodes, shared.tasks, *task, *staged, progress, should_stop)
+                       : merge_listing(shared.nodes, shared.tasks, *task, listing.value(), progress,
+                                       should_stop))
                 shared.stop = true;
         } catch (...) {
             // Out of memory while merging: the tree is incomplete, so the scan ends as stopped.
@@ -167,7 +245,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         }
         finish();
         lock.unlock();
-        // The listing and the path are released here, outside the lock.
+        // The listing, the staged names and the path are released here, outside the lock.
     }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -108,5 +109,28 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
 bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
                    std::vector<DirEntry>& entries, ScanProgress& progress,
                    const std::function<bool()>& should_stop);
+
+// A listing at least this long is reduced, outside the lock, to a StagedListing before it is merged.
+inline constexpr std::size_t STAGE_LISTING_AT = 4096;
+
+// What merging a listing keeps of it: the names of the folders to enter, in listed order, and the
+// files' totals. About a name per folder instead of an entry per item, so a large listing does not
+// sit whole beside the arena while it is merged.
+struct StagedListing {
+    std::vector<std::string> names;
+    std::vector<std::pair<std::size_t, PlatformPath>> units;  // (index in names, units) where kept
+    std::uint64_t own_size = 0;                               // saturated
+    std::uint64_t files = 0;
+};
+
+// Moves the names of the folders to enter out of `entries` and sums its files.
+StagedListing stage_listing(std::vector<DirEntry>& entries);
+
+// Merges a staged listing as merge_listing merges the listing it came from. `should_stop` is asked
+// before the folders at positions 0, 256, 512, ...; once it answers true, that folder and all after
+// it are dropped and the files are not counted. Returns whether it stopped. The caller holds the
+// shared lock.
+bool merge_staged(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
+                  StagedListing& staged, ScanProgress& progress, const std::function<bool()>& should_stop);
 
 }  // namespace vesk

@@ -108,6 +108,25 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     }
 }
 
+TEST(RunScan, ALargeListingIsMergedWhole) {
+    std::string text;
+    for (std::size_t i = 0; i < STAGE_LISTING_AT; ++i) text += "d" + std::to_string(i) + "/\n";
+    for (std::size_t i = 0; i < STAGE_LISTING_AT; ++i) text += "f" + std::to_string(i) + " 3\n";
+    text += "d7/inner 5\n";
+    FakeFileSystem fs(text);
+    for (std::uint64_t workers : {1, 4}) {
+        std::atomic<bool> cancel{false};
+        ScanProgress progress;
+        ScanTree t = finished(scan(fs, fs.root(), workers, cancel, progress));
+        ASSERT_EQ(t.nodes.size(), STAGE_LISTING_AT + 1);
+        EXPECT_EQ(t.root_node().file_count, STAGE_LISTING_AT);
+        EXPECT_EQ(t.root_node().size, 3 * STAGE_LISTING_AT + 5);
+        EXPECT_EQ(t.total_files, STAGE_LISTING_AT + 1);
+        EXPECT_EQ(t.nodes[t.root_node().children.front()].name, "d7");
+        EXPECT_EQ(progress.folders, STAGE_LISTING_AT);
+    }
+}
+
 TEST(RunScan, EmptyRootGivesOneNode) {
     FakeFileSystem fs("");
     ScanTree t = scan_tree(fs, 2);
@@ -274,6 +293,64 @@ TEST(MergeListing, StopsAtTheNextMultipleOf256) {
     EXPECT_EQ(progress.files, 256u);
     EXPECT_EQ(nodes.size(), 1u);  // the folder at 300 was never merged
     EXPECT_TRUE(tasks.empty());
+}
+
+// A listing of files, folders to enter, folders not to enter and names with their own units.
+std::vector<DirEntry> mixed_listing(int count) {
+    std::vector<DirEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "e" + std::to_string(i);
+        const PlatformPath units = i % 7 == 0 ? path_from_text("u" + name) : PlatformPath{};
+        if (i % 4 == 0)
+            entries.push_back({name, {}, static_cast<std::uint64_t>(i), false, false});
+        else
+            entries.push_back({name, units, 0, true, i % 4 != 2 || i % 8 == 2});
+    }
+    entries.push_back({"huge", {}, U64_MAX, false, false});
+    return entries;
+}
+
+TEST(MergeStaged, MergesAsTheWholeListingWould) {
+    std::vector<DirEntry> whole = mixed_listing(5000), staged_from = mixed_listing(5000);
+    std::vector<Node> a(2), b(2);
+    std::deque<ScanTask> ta, tb;
+    ScanProgress pa, pb;
+    const ScanTask task{1, false};
+    EXPECT_FALSE(merge_listing(a, ta, task, whole, pa, [] { return false; }));
+    StagedListing staged = stage_listing(staged_from);
+    EXPECT_FALSE(merge_staged(b, tb, task, staged, pb, [] { return false; }));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].parent, b[i].parent) << i;
+        EXPECT_EQ(a[i].name, b[i].name) << i;
+        EXPECT_EQ(a[i].units, b[i].units) << i;
+        EXPECT_EQ(a[i].children, b[i].children) << i;
+        EXPECT_EQ(a[i].own_size, b[i].own_size) << i;
+        EXPECT_EQ(a[i].file_count, b[i].file_count) << i;
+    }
+    EXPECT_EQ(b[1].own_size, U64_MAX);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (std::size_t i = 0; i < ta.size(); ++i) EXPECT_EQ(ta[i].node, tb[i].node);
+    EXPECT_EQ(pa.files, pb.files);
+    EXPECT_EQ(pa.bytes, pb.bytes);
+    EXPECT_EQ(pa.folders, pb.folders);
+}
+
+TEST(MergeStaged, StopsAtTheNextMultipleOf256Folders) {
+    std::vector<DirEntry> entries;
+    for (int i = 0; i < 1000; ++i) entries.push_back({"d" + std::to_string(i), {}, 0, true, true});
+    entries.push_back({"f", {}, 7, false, false});
+    StagedListing staged = stage_listing(entries);
+    std::vector<Node> nodes(1);
+    std::deque<ScanTask> tasks;
+    ScanProgress progress;
+    int asked = 0;
+    EXPECT_TRUE(
+        merge_staged(nodes, tasks, ScanTask{0, true}, staged, progress, [&] { return ++asked == 2; }));
+    EXPECT_EQ(nodes.size(), 257u);
+    EXPECT_EQ(tasks.size(), 256u);
+    EXPECT_EQ(progress.folders, 256u);
+    EXPECT_EQ(nodes[0].file_count, 0u);  // files are counted only by a merge that completes
 }
 
 TEST(MergeListing, QueuesOnlyFoldersToEnterAndSaturates) {

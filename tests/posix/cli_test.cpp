@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
@@ -137,6 +138,24 @@ TEST(JsonOutput, HandlesAnyDepthAndSkipsBrokenIds) {
 
     ScanTree empty;
     EXPECT_EQ(tree_json(empty, "x").back(), '\n');
+}
+
+TEST(JsonOutput, StreamedTextIsTheSameText) {
+    ScanTree t;
+    constexpr NodeId count = 20'000;  // several pieces of streamed output
+    t.nodes.resize(count);
+    for (NodeId i = 1; i < count; ++i) {
+        t.nodes[0].children.push_back(i);
+        t.nodes[i].parent = 0;
+        t.nodes[i].name = "folder \"" + std::to_string(i) + "\"";
+        t.nodes[i].own_size = i;
+    }
+    const ScanTree empty;
+    for (const ScanTree* shown : {&std::as_const(t), &empty}) {
+        std::ostringstream streamed;
+        write_tree_json(streamed, *shown, "r");
+        EXPECT_EQ(streamed.str(), tree_json(*shown, "r"));
+    }
 }
 
 TEST(TextReport, ListsTotalsAndTheLargestFoldersAtAnyDepth) {
