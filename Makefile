@@ -3,13 +3,15 @@
 #   make test   installs what is missing, builds every tree and runs every test
 #   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
 #   make screenshots  renders the window's views from fixture states to $(BUILD)/win/screenshots/*.png
-#   make fuzz   runs every libFuzzer target for FUZZ_SECONDS (default 60) over a copy of its corpus
+#   make fuzz   runs every libFuzzer target for FUZZ_SECONDS (default 60) over a copy of its corpus,
+#               then soaks the scan engine's stress test for STRESS_ITERATIONS seeds under ThreadSanitizer
 # The trees: build/native (g++), build/asan (AddressSanitizer + UBSan), build/tsan (ThreadSanitizer),
 # build/win (MinGW-w64, tests under Wine) and build/fuzz (clang, libFuzzer + AddressSanitizer + UBSan).
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+STRESS_ITERATIONS ?= 500
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
@@ -54,8 +56,9 @@ test: deps
 	./tools/wine-tests.sh $(BUILD)/win $(CTEST_FLAGS)
 
 fuzz: deps
-	$(MAKE) fuzz-build
+	$(MAKE) fuzz-build tsan
 	./fuzz/run.sh $(BUILD)/fuzz explore $(FUZZ_SECONDS)
+	TSAN_OPTIONS=halt_on_error=1 VESK_STRESS_ITERATIONS=$(STRESS_ITERATIONS) $(BUILD)/tsan/tests/core/scan_stress_test
 
 run: deps win
 	./tools/run.sh $(BUILD)/win
