@@ -3,17 +3,30 @@
 #include <atomic>
 
 #include "cli/cli_options.h"
+#include "cli/escape.h"
 #include "cli/json_output.h"
 #include "cli/text_report.h"
 #include "core/scan.h"
 
 namespace vesk::cli {
+namespace {
+
+// An error line for the terminal: the text may hold a folder's name or an argument, so its control
+// characters are shown escaped, as in the report.
+void report_error(std::ostream& err, std::string_view text) {
+    std::string line = "vesk-cli: ";
+    append_escaped(line, text);
+    err << line << "\n";
+}
+
+}  // namespace
 
 int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, std::ostream& out,
             std::ostream& err) {
     Result<CliOptions> parsed = parse_cli_args(args);
     if (!parsed) {
-        err << "vesk-cli: " << parsed.error().message << "\n" << CLI_USAGE;
+        report_error(err, parsed.error().message);
+        err << CLI_USAGE;
         return EXIT_USAGE;
     }
     const CliOptions& o = parsed.value();
@@ -30,7 +43,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
 
     const PlatformPath root = platform.path_from_arg(o.folder);
     if (Result<void> scannable = platform.check_root(root); !scannable) {
-        err << "vesk-cli: " << scannable.error().message << "\n";
+        report_error(err, scannable.error().message);
         return EXIT_SCAN_FAILED;
     }
 
@@ -47,7 +60,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     }
     ScanEvent& event = *received.value;
     if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
-        err << "vesk-cli: can't scan " << path_to_text(root) << ": " << failed->message << "\n";
+        report_error(err, "can't scan " + path_to_text(root) + ": " + failed->message);
         return EXIT_SCAN_FAILED;
     }
     auto* finished = std::get_if<ScanEvent::Finished>(&event.outcome);

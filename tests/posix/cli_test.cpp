@@ -265,6 +265,12 @@ TEST(Cli, ExitCodesAndMessages) {
     const CliRun failed = run(denied, {"root"});
     EXPECT_EQ(failed.code, EXIT_SCAN_FAILED);
     EXPECT_EQ(failed.err, "vesk-cli: can't scan root: Access is denied.\n");
+
+    // Arguments and folder names reach the terminal's error lines escaped, like the report.
+    const CliRun odd = run(fs, {"ro\x1b]0;x\aot"}, "no such folder: ro\x1b]0;x\aot");
+    EXPECT_EQ(odd.err, "vesk-cli: no such folder: ro\\u001b]0;x\\u0007ot\n");
+    const CliRun odd_usage = run(fs, {"--top", "\x1b[2J", "root"});
+    EXPECT_EQ(odd_usage.err.rfind("vesk-cli: --top needs a number from 0 up, not \"\\u001b[2J\"\nUsage: ", 0), 0u);
 }
 
 TEST(Cli, CrossMountsScansWithTheListingThatEntersMountPoints) {
