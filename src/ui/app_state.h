@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/channel.h"
+#include "core/history/changes.h"
 #include "core/platform_path.h"
 #include "core/scan.h"
 #include "core/scan_tree.h"
@@ -21,6 +23,18 @@
 #include "ui/view_mode.h"
 
 namespace vesk::ui {
+
+// The previous scan of the tree's root: every folder's size then, and the status line's "since …".
+struct ScanHistory {
+    Baseline baseline;
+    std::string since;
+};
+
+// What the comparison with the previous scan, made off the window's thread, sends back.
+struct HistoryOutcome {
+    std::optional<Baseline> baseline;  // none: the root has no readable previous scan
+    std::int64_t scanned_at = 0;       // of the new scan, UTC seconds
+};
 
 // Invariants kept by the operations on the state: `scan_job` only in Scanning; `tree` and
 // `scanned_root` only in Results; `notice` only in Idle; `stop_requested` false outside Scanning. The
@@ -36,6 +50,9 @@ struct AppState {
     std::optional<PlatformPath> scanned_root;  // root of the last finished scan; Rescan scans it again
     std::optional<std::string> notice;         // outcome shown on the welcome screen and status line
     std::optional<std::string> list_error;     // listing the files of the folder in view failed
+    // Only beside a tree: its root's previous scan once known, and the comparison on its way.
+    std::optional<ScanHistory> history;
+    std::optional<Receiver<HistoryOutcome>> history_job;
 
     // View fields, reset whenever the tree is replaced or dropped.
     NodeId folder_in_view = 0;

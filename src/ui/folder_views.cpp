@@ -10,6 +10,7 @@
 #include "core/unicode.h"
 #include "ui/commands.h"
 #include "ui/layout.h"
+#include "ui/scan_history.h"
 #include "ui/scroll.h"
 
 namespace vesk::ui {
@@ -29,10 +30,13 @@ int compare_bytes(std::string_view a, std::string_view b) {
 
 // Every numeric column as one unsigned key in the column's order: the percentages' bits made
 // monotonic, with every NaN below every number and -0 equal to 0.
-std::uint64_t numeric_key(ListColumn column, std::uint64_t size, double percent, std::uint64_t items) {
+std::uint64_t numeric_key(ListColumn column, std::uint64_t size, double percent, std::uint64_t items,
+                          const FolderChange& change) {
     switch (column) {
         case ListColumn::Size:
             return size;
+        case ListColumn::Change:
+            return change_sort_key(change);
         case ListColumn::PercentOfParent: {
             if (std::isnan(percent)) return 0;
             const double v = percent == 0 ? 0.0 : percent;
@@ -172,7 +176,7 @@ void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending)
         n, column, descending, [rows](std::uint32_t i) -> std::string_view { return rows[i].name; },
         [rows, column](std::uint32_t i) {
             const ListRow& r = rows[i];
-            return numeric_key(column, r.size, r.percent, r.items.value_or(0));
+            return numeric_key(column, r.size, r.percent, r.items.value_or(0), r.change);
         });
     // Rows move into place along the permutation's cycles: each once, with no second array of rows.
     std::vector<bool> placed(n, false);
@@ -300,10 +304,11 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
         [&](std::uint32_t i) {
             if (i < folders) {
                 const Node& c = *children[i];
-                return numeric_key(column, c.size, share_of_parent(c.size, folder->size), items(c));
+                return numeric_key(column, c.size, share_of_parent(c.size, folder->size), items(c),
+                                   node_change(state, child_ids[i]));
             }
             const ListedFile& f = files[i - folders];
-            return numeric_key(column, f.size, share_of_parent(f.size, folder->size), 0);
+            return numeric_key(column, f.size, share_of_parent(f.size, folder->size), 0, FolderChange{});
         });
 
     std::vector<ListRow> rows;
@@ -318,7 +323,7 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
             const Node& child = *children[i];
             const NodeId id = child_ids[i];
             rows.push_back(ListRow{id, items(child), child.name, node_path(tree, id), child.size,
-                                   share_of_parent(child.size, folder->size), true});
+                                   share_of_parent(child.size, folder->size), true, node_change(state, id)});
         } else {
             ListedFile& f = files[i - folders];
             rows.push_back(ListRow{std::nullopt, std::nullopt, std::move(f.name), std::move(f.path), f.size,

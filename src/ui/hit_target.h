@@ -23,9 +23,10 @@ enum class ListColumn : std::uint8_t {
     Size = 1,
     PercentOfParent = 2,
     Items = 3,
+    Change = 4,  // shown between Size and % of Parent, only when a previous scan of the root exists
 };
 
-inline constexpr std::uint8_t LIST_COLUMN_COUNT = 4;
+inline constexpr std::uint8_t LIST_COLUMN_COUNT = 5;
 
 struct HitTarget {
     HitKind kind = HitKind::Nothing;

@@ -39,7 +39,7 @@ struct Geometry {
     i64 s(double v) const noexcept { return scale(v, dpi); }
 };
 
-void place_results(const Geometry& g, i64 status_top, Layout& out) {
+void place_results(const Geometry& g, i64 status_top, bool with_changes, Layout& out) {
     const i64 w = g.w;
     out.header = rect(0, 0, w, g.s(50));
 
@@ -96,23 +96,27 @@ void place_results(const Geometry& g, i64 status_top, Layout& out) {
     const i64 nl = rl + 1 + g.s(10);
     const i64 ce = std::max(nl, inner_right - g.s(16));
     const i64 span = std::max<i64>(ce - nl, 0);
-    i64 size_w = g.s(104), percent_w = g.s(102), items_w = g.s(74);
-    i64 fixed = size_w + percent_w + items_w;
+    // The Change column, when shown, is as wide as Size and sits right after it.
+    i64 size_w = g.s(104), change_w = with_changes ? g.s(104) : 0, percent_w = g.s(102), items_w = g.s(74);
+    i64 fixed = size_w + change_w + percent_w + items_w;
     const i64 name_min = std::min<i64>(g.s(96), span / 2);
     if (span < fixed + name_min) {
         const double k = std::min(
             static_cast<double>(std::max<i64>(span - name_min, 0)) / static_cast<double>(fixed), 1.0);
         size_w = round_saturated(static_cast<double>(size_w) * k);
+        change_w = with_changes ? size_w : 0;
         percent_w = round_saturated(static_cast<double>(percent_w) * k);
         items_w = round_saturated(static_cast<double>(items_w) * k);
-        fixed = size_w + percent_w + items_w;
+        fixed = size_w + change_w + percent_w + items_w;
     }
     const i64 name_right = span - fixed < 1 ? nl : nl + span - fixed;
     const i64 size_right = name_right + size_w;
-    const i64 percent_right = size_right + percent_w;
+    const i64 change_right = size_right + change_w;
+    const i64 percent_right = change_right + percent_w;
     out.column_name = rect(nl, pt + 1, name_right, header_bottom);
     out.column_size = rect(name_right, pt + 1, size_right, header_bottom);
-    out.column_percent = rect(size_right, pt + 1, percent_right, header_bottom);
+    if (with_changes) out.column_change = rect(size_right, pt + 1, change_right, header_bottom);
+    out.column_percent = rect(change_right, pt + 1, percent_right, header_bottom);
     out.column_items = rect(percent_right, pt + 1, std::max(percent_right, ce), header_bottom);
 
     const i64 th_bottom = treemap_top + g.s(28) + 1;
@@ -227,7 +231,7 @@ ViewMode effective(const LayoutInput& input) noexcept {
 
 LayoutInput layout_input(const AppState& state) noexcept {
     return {state.mode, state.tree.has_value(), state.notice.has_value(),
-            state.system_drive_label.has_value(), state.dpi};
+            state.system_drive_label.has_value(), state.dpi, state.history.has_value()};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {
@@ -245,7 +249,7 @@ Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t
 
     switch (out.mode) {
         case ViewMode::Results:
-            place_results(g, status_top, out);
+            place_results(g, status_top, input.has_changes, out);
             break;
         case ViewMode::Scanning:
             place_scanning(g, status_top, out);
@@ -290,6 +294,8 @@ const Rect& column_rect(const Layout& layout, ListColumn column) noexcept {
             return layout.column_size;
         case ListColumn::PercentOfParent:
             return layout.column_percent;
+        case ListColumn::Change:
+            return layout.column_change;
         case ListColumn::Items:
             break;
     }

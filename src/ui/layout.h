@@ -53,6 +53,7 @@ struct Layout {
     Rect column_size;
     Rect column_percent;
     Rect column_items;
+    Rect column_change;  // zero without a previous scan to compare with
     Rect treemap_card;
     Rect treemap_header;
     Rect treemap_area;
@@ -71,6 +72,7 @@ struct LayoutInput {
     bool has_notice = false;
     bool has_drive_label = false;
     std::uint32_t dpi = 96;
+    bool has_changes = false;  // a previous scan of the root is known: the Change column is shown
 };
 
 LayoutInput layout_input(const AppState& state) noexcept;

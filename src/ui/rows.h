@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/history/changes.h"
 #include "core/platform_path.h"
 #include "core/scan_tree.h"
 #include "core/squarify.h"
@@ -34,6 +35,7 @@ struct ListRow {
     std::uint64_t size = 0;
     double percent = 0;  // of the folder in view's total size; 0 when that total is 0
     bool is_folder = false;
+    FolderChange change = {};  // since the previous scan; Unchanged for files and without a previous scan
 };
 
 // The list rows read in place as the rows of the treemap. The treemap's cells are laid out from this

@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "ui/folder_views.h"
+#include "ui/scan_history.h"
 
 namespace vesk::ui {
 namespace {
@@ -83,6 +84,8 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     state.mode = ViewMode::Scanning;
     state.tree.reset();
     state.scanned_root.reset();
+    state.history.reset();
+    state.history_job.reset();
     reset_view(state);
     state.list_has_focus = true;
     state.notice.reset();
@@ -95,6 +98,8 @@ void enter_idle(AppState& state, WindowSurface& window, std::string notice) {
     state.stop_requested = false;  // no scan is left to stop
     state.tree.reset();
     state.scanned_root.reset();
+    state.history.reset();
+    state.history_job.reset();
     reset_view(state);
     state.list_error.reset();
     state.notice = std::move(notice);
@@ -104,6 +109,7 @@ void enter_idle(AppState& state, WindowSurface& window, std::string notice) {
 
 void poll_scan(AppState& state, WindowHost& host) {
     if (!state.scan_job) {
+        if (poll_history(state, host)) return;  // the comparison with the previous scan is on its way
         host.kill_poll_timer();
         host.invalidate();
         return;
@@ -129,6 +135,7 @@ void poll_scan(AppState& state, WindowHost& host) {
         enter_idle(state, host, "Scan cancelled.");
     } else {
         open_results(state, host, std::move(std::get<ScanEvent::Finished>(event.outcome).tree));
+        start_history(state, host);
     }
     host.invalidate();
 }
@@ -171,7 +178,8 @@ std::string status_text(const AppState& state) {
         case ViewMode::Results: {
             const ScanTree& t = *state.tree;
             return finished_status_text(t.root_node().size, t.total_files, t.total_folders, t.elapsed_ms,
-                                        t.unreadable_folders);
+                                        t.unreadable_folders) +
+                   change_status_text(state);
         }
         case ViewMode::Idle:
             break;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/file_system.h"
+#include "core/history/history_store.h"
 #include "core/platform_path.h"
 #include "core/result.h"
 #include "core/scan.h"
@@ -54,6 +55,11 @@ public:
     virtual std::chrono::steady_clock::time_point now() = 0;
     // Logical processors as the system reports them (0 when it reports none).
     virtual std::uint32_t processor_count() = 0;
+    // Where finished scans are remembered, shared with the thread that records them; null when
+    // nowhere (then nothing is read or written and the window shows no changes).
+    virtual std::shared_ptr<const HistoryStore> history_store() { return nullptr; }
+    // The time now, UTC seconds since 1970: when a finished scan was made.
+    virtual std::int64_t utc_now() { return 0; }
 };
 
 // The shell's actions on items, and the window's own menu and picker.

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
-#include <random>
 
 #include "core/history/changes.h"
 #include "core/history/history_format.h"
@@ -14,6 +13,7 @@
 #include "core/history/snapshot.h"
 #include "support/fake_file_system.h"
 #include "support/scan_once.h"
+#include "support/temp_folder.h"
 
 namespace vesk {
 namespace {
@@ -21,27 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeFileSystem;
 using testing::scan_once;
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("vesk-history-test-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-    PlatformPath platform() const { return path_.native(); }
-
-private:
-    fs::path path_;
-};
+using testing::TempFolder;
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -328,10 +308,11 @@ TEST(Changes, TextsAndSortKeys) {
 
 TEST(Changes, StatusSuffixSaysSinceWhen) {
     const LocalTime then{2026, 7, 12, 14, 5};
-    EXPECT_EQ(change_status_suffix(3'200'000'000, then, LocalTime{2026, 7, 20, 9, 0}),
+    EXPECT_EQ(change_status_suffix(3'200'000'000, since_text(then, LocalTime{2026, 7, 20, 9, 0})),
               " \u00B7 +3.20 GB since 12 Jul 2026 14:05");
-    EXPECT_EQ(change_status_suffix(-340'000'000, then, LocalTime{2026, 7, 12, 23, 59}),
+    EXPECT_EQ(change_status_suffix(-340'000'000, since_text(then, LocalTime{2026, 7, 12, 23, 59})),
               " \u00B7 \u2212" "340 MB since 14:05");
+    EXPECT_EQ(change_status_suffix(0, "since 09:00"), " \u00B7 0 bytes since 09:00");
     EXPECT_EQ(since_text(LocalTime{2025, 1, 3, 0, 0}, LocalTime{2026, 1, 3, 0, 0}), "since 3 Jan 2025 00:00");
     EXPECT_EQ(since_text(LocalTime{2026, 12, 3, 9, 7}, LocalTime{2026, 11, 3, 0, 0}), "since 3 Dec 2026 09:07");
     const std::optional<LocalTime> epoch = local_time(0);

@@ -74,6 +74,14 @@ public:
         note("processor_count");
         return processors;
     }
+    std::shared_ptr<const HistoryStore> history_store() override {
+        note("history_store");
+        return history;
+    }
+    std::int64_t utc_now() override {
+        note("utc_now");
+        return utc;
+    }
     Result<void> reveal_in_explorer(const PlatformPath& path) override {
         note("reveal_in_explorer");
         modal("reveal_in_explorer");
@@ -167,6 +175,8 @@ public:
     bool refuse_timer = false;  // start_poll_timer fails (and records its call)
     std::chrono::steady_clock::time_point clock{};
     std::uint32_t processors = 4;
+    std::shared_ptr<const HistoryStore> history;  // none: the window keeps no history
+    std::int64_t utc = 1'783'850'000;             // what utc_now answers: mid-2026
     std::vector<PlatformPath> revealed;
     std::optional<std::string> reveal_error;
 

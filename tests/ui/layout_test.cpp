@@ -230,6 +230,50 @@ TEST(ComputeLayout, NarrowListShrinksTheFixedColumns) {
     EXPECT_EQ(l.column_items, (Rect{515, 59, 571, 91}));
 }
 
+// With a previous scan the Change column, as wide as Size, follows Size; Name gives up the room and
+// the other columns keep their edges.
+TEST(ComputeLayout, ChangeColumnWithAPreviousScan) {
+    LayoutInput input = RESULTS;
+    input.has_changes = true;
+    const Layout l = compute_layout(input, 1280, 800);
+    expect_rects(l, {
+                        {"name", &Layout::column_name, {336, 59, 867, 91}},
+                        {"size", &Layout::column_size, {867, 59, 971, 91}},
+                        {"change", &Layout::column_change, {971, 59, 1075, 91}},
+                        {"percent", &Layout::column_percent, {1075, 59, 1177, 91}},
+                        {"items", &Layout::column_items, {1177, 59, 1251, 91}},
+                    });
+    // Everything else is where it is without the column.
+    Layout same = l;
+    same.column_name = same.column_size = same.column_change = Rect{};
+    Layout without = compute_layout(RESULTS, 1280, 800);
+    without.column_name = without.column_size = Rect{};
+    EXPECT_EQ(same, without);
+    EXPECT_EQ(column_rect(l, ListColumn::Change), l.column_change);
+    // Only the Results view has columns.
+    input.mode = ViewMode::Idle;
+    input.has_tree = false;
+    EXPECT_EQ(compute_layout(input, 1280, 800), compute_layout(IDLE, 1280, 800));
+
+    // Narrow: all four fixed columns shrink together, Change staying as wide as Size. At 600 px the
+    // span is 306 and the factor (306 − 96) / 384: 57, 57, 56 and 40.
+    input = RESULTS;
+    input.has_changes = true;
+    for (std::int64_t w = 200; w <= 1400; w += 7) {
+        const Layout n = compute_layout(input, w, 800);
+        EXPECT_GE(n.column_name.width(), 0) << w;
+        EXPECT_EQ(n.column_size.right, n.column_change.left) << w;
+        EXPECT_EQ(n.column_change.width(), n.column_size.width()) << w;
+        EXPECT_EQ(n.column_change.right, n.column_percent.left) << w;
+    }
+    const Layout n = compute_layout(input, 600, 800);
+    EXPECT_EQ(n.column_name, (Rect{265, 59, 361, 91}));
+    EXPECT_EQ(n.column_size, (Rect{361, 59, 418, 91}));
+    EXPECT_EQ(n.column_change, (Rect{418, 59, 475, 91}));
+    EXPECT_EQ(n.column_percent, (Rect{475, 59, 531, 91}));
+    EXPECT_EQ(n.column_items, (Rect{531, 59, 571, 91}));
+}
+
 TEST(ComputeLayout, HugeSizesAndDpiSaturate) {
     constexpr auto I64_MAX = std::numeric_limits<std::int64_t>::max();
     constexpr auto I32_MAX = std::numeric_limits<std::int32_t>::max();

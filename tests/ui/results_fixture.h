@@ -51,8 +51,9 @@ struct Results {
     FakeWindowHost host;
     AppState state = ui::make_app_state(96, false, std::nullopt);
 
-    explicit Results(std::string_view description)
+    explicit Results(std::string_view description, std::shared_ptr<const HistoryStore> history = nullptr)
         : fs(std::make_shared<ShellFileSystem>(description)), host(fs) {
+        host.history = std::move(history);
         state.client_width = 1280;
         state.client_height = 800;
         ui::start_scan(state, host, fs->root());

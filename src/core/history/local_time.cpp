@@ -36,8 +36,8 @@ std::string since_text(const LocalTime& then, const LocalTime& now) {
     return "since " + std::to_string(then.day) + " " + months[m] + " " + std::to_string(then.year) + " " + clock;
 }
 
-std::string change_status_suffix(std::int64_t root_change, const LocalTime& then, const LocalTime& now) {
-    return MIDDLE_DOT_SEP + signed_size_text(root_change) + " " + since_text(then, now);
+std::string change_status_suffix(std::int64_t root_change, std::string_view since) {
+    return MIDDLE_DOT_SEP + signed_size_text(root_change) + " " + std::string(since);
 }
 
 }  // namespace vesk

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -25,7 +26,7 @@ std::optional<LocalTime> local_time(std::int64_t utc_seconds);
 std::string since_text(const LocalTime& then, const LocalTime& now);
 
 // What the status line adds when a previous scan exists: " · +3.20 GB since 12 Jul 2026 14:05", the
-// root's change since then.
-std::string change_status_suffix(std::int64_t root_change, const LocalTime& then, const LocalTime& now);
+// root's change and the since_text of the previous scan.
+std::string change_status_suffix(std::int64_t root_change, std::string_view since);
 
 }  // namespace vesk

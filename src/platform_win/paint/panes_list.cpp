@@ -38,6 +38,7 @@ struct Column {
 constexpr std::array<Column, LIST_COLUMN_COUNT> COLUMNS = {{
     {ListColumn::Name, "Name", false},
     {ListColumn::Size, "Size", true},
+    {ListColumn::Change, "Change", true},
     {ListColumn::PercentOfParent, "% of Parent", true},
     {ListColumn::Items, "Items", true},
 }};
@@ -104,6 +105,7 @@ void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const
     };
     const Color minor = selected ? t.text : t.text_secondary;
     cell_text(layout.column_size, format_size(row.size), t.text);
+    if (layout.column_change.width() > 0) cell_text(layout.column_change, change_text(row.change), minor);
     cell_text(layout.column_percent, format_percent(row.percent), minor);
     cell_text(layout.column_items, row.items ? format_count(*row.items) : std::string(EM_DASH), minor);
 }

@@ -1,0 +1,95 @@
+#include "ui/scan_history.h"
+
+#include <utility>
+
+#include "core/history/local_time.h"
+#include "core/history/snapshot.h"
+#include "ui/folder_views.h"
+
+namespace vesk::ui {
+namespace {
+
+// Compares with the previous scan and records this one. The outcome goes first, so the window shows
+// the changes without waiting for the file to be written; a history that cannot be read or written
+// only means no changes are shown, never a failed scan.
+void compare_and_record(const HistoryStore& store, const Snapshot& snapshot, const Sender<HistoryOutcome>& events) {
+    HistoryOutcome outcome;
+    outcome.scanned_at = snapshot.scanned_at;
+    try {
+        if (std::optional<Snapshot> previous = store.latest(snapshot.root_path))
+            outcome.baseline = match_snapshots(*previous, snapshot);
+    } catch (...) {
+        outcome.baseline.reset();  // out of memory for the previous snapshot: as if there were none
+    }
+    events.send(std::move(outcome));
+    try {
+        (void)store.record(snapshot);  // its failure leaves the previous file, or none
+    } catch (...) {
+    }
+}
+
+std::string since_of(std::int64_t then, std::int64_t now) {
+    const std::optional<LocalTime> t = local_time(then);
+    if (!t) return "since the last scan";
+    return since_text(*t, local_time(now).value_or(*t));
+}
+
+}  // namespace
+
+void start_history(AppState& state, WindowHost& host) {
+    state.history.reset();
+    state.history_job.reset();
+    if (!state.tree) return;
+    std::shared_ptr<const HistoryStore> store = host.history_store();
+    if (!store) return;
+    std::optional<Snapshot> snapshot = snapshot_of(*state.tree, host.utc_now());
+    if (!snapshot) return;
+
+    auto [sender, receiver] = make_channel<HistoryOutcome>();
+    auto body = [store, snapshot = std::move(*snapshot), sender = std::move(sender)] {
+        compare_and_record(*store, snapshot, sender);
+    };
+    if (!host.start_thread("vesk-history", std::move(body)).ok()) return;  // no thread: no changes shown
+    host.kill_poll_timer();
+    if (!host.start_poll_timer().ok()) return;  // the thread still records; nobody waits for its outcome
+    state.history_job = std::move(receiver);
+}
+
+bool poll_history(AppState& state, WindowHost& host) {
+    if (!state.history_job) return false;
+    Received<HistoryOutcome> got = state.history_job->try_recv();
+    if (got.status == RecvStatus::Empty) return true;
+    state.history_job.reset();
+
+    const bool had_change_sort = state.sort_column == ListColumn::Change;
+    if (got.status == RecvStatus::Value && got.value->baseline && state.tree &&
+        got.value->baseline->before.size() == state.tree->nodes.size()) {
+        Baseline& b = *got.value->baseline;
+        std::string since = since_of(b.scanned_at, got.value->scanned_at);
+        state.history = ScanHistory{std::move(b), std::move(since)};
+    } else if (had_change_sort) {
+        // The list was sorted by a column this tree does not show.
+        state.sort_column = ListColumn::Size;
+        state.sort_descending = true;
+    }
+    if ((state.history || had_change_sort) && shows_results(state)) {
+        load_folder_list(state, *host.file_system(), state.folder_in_view);
+        host.invalidate();
+    }
+    return false;
+}
+
+FolderChange node_change(const AppState& state, NodeId node) {
+    if (!state.history || !state.tree) return {};
+    const Node* n = state.tree->node(node);
+    const auto& before = state.history->baseline.before;
+    if (!n || node >= before.size()) return {};
+    return folder_change(n->size, before[node]);
+}
+
+std::string change_status_text(const AppState& state) {
+    if (!state.history || !state.tree) return {};
+    return change_status_suffix(node_change(state, state.tree->root).bytes, state.history->since);
+}
+
+}  // namespace vesk::ui
