@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
 #include <atomic>
+#include <chrono>
 
+#include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/escape.h"
 #include "cli/json_output.h"
@@ -69,8 +71,16 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         return EXIT_SCAN_FAILED;
     }
     const std::string root_text = path_to_text(root);
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::optional<Baseline> baseline;
+    if (platform.history_folder && !o.no_history)
+        baseline = exchange_history(*platform.history_folder, finished->tree, now, err);
+    const Baseline* compared = baseline ? &*baseline : nullptr;
     if (o.json)
-        write_tree_json(out, finished->tree, root_text);
+        write_tree_json(out, finished->tree, root_text, compared);
+    else if (o.changes)
+        out << changes_report(finished->tree, baseline, now, root_text, o.top);
     else
         out << text_report(finished->tree, root_text, o.top);
     out.flush();

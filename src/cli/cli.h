@@ -21,6 +21,8 @@ struct CliPlatform {
     unsigned processors = 0;
     // The same listing, except that it enters mount points; null where there is none (Windows).
     const FileSystem* fs_crossing_mounts = nullptr;
+    // Where finished scans are remembered (the window's store); none: no history is read or written.
+    std::optional<PlatformPath> history_folder = std::nullopt;
 };
 
 // Runs vesk-cli with `args` (without the program name) and returns its exit code.

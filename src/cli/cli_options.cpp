@@ -45,6 +45,14 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.cross_mounts = true;
             continue;
         }
+        if (a == "--changes") {
+            o.changes = true;
+            continue;
+        }
+        if (a == "--no-history") {
+            o.no_history = true;
+            continue;
+        }
         // --threads N and --threads=N, likewise --top.
         std::string_view name = a, value;
         bool inline_value = false;

@@ -18,6 +18,8 @@ inline constexpr char CLI_USAGE[] =
     "  --cross-mounts\n"
     "               also enter folders on other file systems (mount points), which are otherwise\n"
     "               listed but neither entered nor counted (not on Windows)\n"
+    "  --changes    list the K folders that grew most since the previous scan of FOLDER\n"
+    "  --no-history neither compare with the previous scan nor record this one\n"
     "Exit status: 0 scanned, 1 the folder could not be scanned, 2 bad arguments.\n";
 
 inline constexpr int EXIT_SCANNED = 0;
@@ -29,6 +31,8 @@ struct CliOptions {
     std::uint64_t top = 10;
     bool json = false;
     bool cross_mounts = false;
+    bool changes = false;
+    bool no_history = false;
     bool help = false;
     std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
 };

@@ -27,9 +27,18 @@ void append_field(std::string& out, std::string_view key, std::uint64_t value) {
 // large tree is never held whole.
 constexpr std::size_t FLUSH_AT = 64 * 1024;
 
+// "change":N, or "change":"new", of folder `id` when there is a previous scan.
+void append_change(std::string& out, const ScanTree& tree, const Baseline* baseline, NodeId id) {
+    if (!baseline || id >= baseline->before.size() || !tree.node(id)) return;
+    const FolderChange c = folder_change(tree.nodes[id].size, baseline->before[id]);
+    out += "\"change\":";
+    out += c.kind == FolderChange::Kind::New ? std::string("\"new\"") : std::to_string(c.bytes);
+    out.push_back(',');
+}
+
 // Writes the tree to `sink`, or appends it to `out` alone when `sink` is null.
-void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
-                    std::string_view root_path_text) {
+void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, std::string_view root_path_text,
+                    const Baseline* baseline) {
     const auto drain = [&] {
         if (sink && out.size() >= FLUSH_AT) {
             sink->write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -47,6 +56,7 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
     append_field(out, "elapsed_ms", tree.elapsed_ms);
     append_field(out, "own_size", root ? root->own_size : 0);
     append_field(out, "file_count", root ? root->file_count : 0);
+    append_change(out, tree, baseline, tree.root);
     out += "\"children\":[";
 
     // One frame per open "children" array: the folder and the position of its next child. The walk
@@ -69,7 +79,8 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
         }
         if (top.wrote_one) out.push_back(',');
         top.wrote_one = true;
-        const Node& child = *tree.node(top.node->children[top.next++]);
+        const NodeId child_id = top.node->children[top.next++];
+        const Node& child = *tree.node(child_id);
         --budget;
         out += "{\"name\":";
         append_json_string(out, child.name);
@@ -77,6 +88,7 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
         append_field(out, "size", child.size);
         append_field(out, "own_size", child.own_size);
         append_field(out, "file_count", child.file_count);
+        append_change(out, tree, baseline, child_id);
         out += "\"children\":[";
         stack.push_back({&child, 0, false});
         drain();
@@ -91,16 +103,17 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree,
 
 }  // namespace
 
-std::string tree_json(const ScanTree& tree, std::string_view root_path_text) {
+std::string tree_json(const ScanTree& tree, std::string_view root_path_text, const Baseline* baseline) {
     std::string out;
-    emit_tree_json(out, nullptr, tree, root_path_text);
+    emit_tree_json(out, nullptr, tree, root_path_text, baseline);
     return out;
 }
 
-void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text) {
+void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text,
+                     const Baseline* baseline) {
     std::string buffer;
     buffer.reserve(FLUSH_AT + 1024);
-    emit_tree_json(buffer, &sink, tree, root_path_text);
+    emit_tree_json(buffer, &sink, tree, root_path_text, baseline);
 }
 
 }  // namespace vesk::cli

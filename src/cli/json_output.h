@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/history/changes.h"
 #include "core/scan_tree.h"
 
 namespace vesk::cli {
@@ -17,10 +18,13 @@ void append_json_string(std::string& out, std::string_view text);
 // {"path", "size", "files", "folders", "unreadable", "elapsed_ms", "own_size", "file_count",
 // "children"}: each child a folder object {"name", "size", "own_size", "file_count", "children"} in
 // the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
-std::string tree_json(const ScanTree& tree, std::string_view root_path_text);
+// With a previous scan to compare with, every folder (the root too) also has "change": its signed
+// change in bytes, or "new".
+std::string tree_json(const ScanTree& tree, std::string_view root_path_text, const Baseline* baseline = nullptr);
 
 // The same text written to `sink` as it is made, in pieces of about 64 KB, so that memory does not
 // follow the size of the output. Stream failures are left in the stream's state.
-void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text);
+void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text,
+                     const Baseline* baseline = nullptr);
 
 }  // namespace vesk::cli

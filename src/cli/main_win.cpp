@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "core/history/history_store.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/system/environment.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace {
@@ -53,7 +55,10 @@ int wmain(int argc, wchar_t** argv) {
     const vesk::cli::CliPlatform platform{
         fs,
         [](const std::string& arg) { return vesk::path_from_text(vesk::fs::absolute_display_path(vesk::path_from_text(arg))); },
-        root_problem, std::thread::hardware_concurrency()};
+        root_problem, std::thread::hardware_concurrency(), nullptr,
+        vesk::default_history_folder([](std::string_view name) {
+            return vesk::sys::environment_variable(vesk::utf8_to_utf16<wchar_t>(name).c_str());
+        })};
     const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);
     std::cout.flush();
     return code;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -20,6 +21,13 @@
 namespace vesk::cli {
 
 namespace {
+
+// The programs these tests start keep their history of scans in a folder of the test's own.
+struct PrivateStateHome {
+    testing::TempDir dir;
+    PrivateStateHome() { ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1); }
+};
+const PrivateStateHome private_state_home;
 
 TEST(CliOptions, ParsesTheDocumentedForms) {
     struct Case {

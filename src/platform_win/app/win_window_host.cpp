@@ -1,5 +1,6 @@
 #include "platform_win/app/win_window_host.h"
 
+#include <chrono>
 #include <exception>
 #include <system_error>
 
@@ -58,7 +59,11 @@ const ThreadLauncher& win_thread_launcher() {
     return launcher;
 }
 
-WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {}
+WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {
+    const auto env = [](std::string_view name) { return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str()); };
+    if (std::optional<PlatformPath> folder = default_history_folder(env))
+        history_ = std::make_shared<const HistoryStore>(std::move(*folder));
+}
 
 void WinWindowHost::set_window(HWND window) noexcept {
     window_ = window;
@@ -119,6 +124,11 @@ Result<void> WinWindowHost::start_thread(const std::string& name, std::function<
     (void)start.release();  // the thread owns it now
     CloseHandle(thread);    // the window never waits for a scan thread
     return {};
+}
+
+std::int64_t WinWindowHost::utc_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::uint32_t WinWindowHost::processor_count() {

@@ -46,6 +46,8 @@ public:
     const ThreadLauncher& scan_thread_launcher() override { return win_thread_launcher(); }
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
     std::uint32_t processor_count() override;
+    std::shared_ptr<const HistoryStore> history_store() override { return history_; }
+    std::int64_t utc_now() override;
     Result<void> reveal_in_explorer(const PlatformPath& path) override;
     std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override;
     Result<void> move_item_to_recycle_bin(const PlatformPath& path) override;
@@ -68,6 +70,7 @@ private:
     HCURSOR hand_ = nullptr;
     WinMessageBoxes boxes_;
     std::shared_ptr<const FileSystem> fs_;
+    std::shared_ptr<const HistoryStore> history_;  // under %LOCALAPPDATA%; none without that variable
 };
 
 // Names the calling thread where the system supports it (Windows 10 1607 and later).
