@@ -128,7 +128,7 @@ for shape, _ in SHAPES:
 w("")
 
 micro_rows = []
-for name in ("tree_bench.json", "squarify_bench.json", "ui_bench.json"):
+for name in ("tree_bench.json", "squarify_bench.json", "ui_bench.json", "history_bench.json"):
     d = load(name)
     if d:
         for b in d["benchmarks"]:

@@ -19,7 +19,7 @@ gen_version=v1  # bump when the generator's output changes
 # The scanners we compare with and the plotting tool; only what is missing is installed.
 "$repo/tools/install-deps.sh" gdu ncdu duc hyperfine gnuplot-nox time
 
-cmake --build "$build" -j "$(nproc)" --target vesk-cli vesk-bench-gen vesk-bench-probe tree_bench squarify_bench
+cmake --build "$build" -j "$(nproc)" --target vesk-cli vesk-bench-gen vesk-bench-probe tree_bench squarify_bench history_bench
 cli=$build/src/cli/vesk-cli
 gen=$build/bench/vesk-bench-gen
 probe=$build/bench/vesk-bench-probe
@@ -38,7 +38,7 @@ done
 #    only does not, so those are taken off first. The probe must agree too.
 for s in "${shapes[@]}"; do
   dir=$data/$s
-  "$cli" --json --threads 8 "$dir" > "$results/$s.tree.json"
+  "$cli" --no-history --json --threads 8 "$dir" > "$results/$s.tree.json"
   head=$(head -c 400 "$results/$s.tree.json")
   ours_size=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\1/' <<<"$head")
   ours_files=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\2/' <<<"$head")
@@ -63,7 +63,7 @@ time_tree() {  # shape runs command-set
   local args=(-N --warmup 1 --runs "$n" --prepare "rm -f $duc_db" --export-json "$results/$s.json")
   for t in 1 2 8; do
     [ "$set" = small ] && [ "$t" != 8 ] && continue
-    args+=(-n "vesk $t" "$cli --threads $t --top 0 $dir")
+    args+=(-n "vesk $t" "$cli --no-history --threads $t --top 0 $dir")
   done
   for t in 1 2 8; do
     [ "$set" = small ] && [ "$t" != 8 ] && continue
@@ -90,7 +90,7 @@ peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n1; }
 echo -e "idle\tvesk --help\t$(peak "$cli" --help)" >> "$rss"
 for s in "${shapes[@]}"; do
   dir=$data/$s
-  for t in 1 8; do echo -e "$s\tvesk $t\t$(peak "$cli" --threads "$t" --top 0 "$dir")" >> "$rss"; done
+  for t in 1 8; do echo -e "$s\tvesk $t\t$(peak "$cli" --no-history --threads "$t" --top 0 "$dir")" >> "$rss"; done
   echo -e "$s\tprobe 8\t$(peak "$probe" 8 "$dir")" >> "$rss"
   if [ "$s" = mixed300k ] || [ "$s" = large1m ]; then
     echo -e "$s\tdu\t$(peak du -s "$dir")" >> "$rss"
@@ -104,7 +104,7 @@ for s in "${shapes[@]}"; do
 done
 
 # 4. Micro-benchmarks of the window's hot paths.
-for b in tree_bench squarify_bench; do
+for b in tree_bench squarify_bench history_bench; do
   "$build/bench/micro/$b" --benchmark_format=json --benchmark_out="$results/$b.json" \
     --benchmark_out_format=json >/dev/null
 done

@@ -18,7 +18,9 @@ std::uint64_t child_key(std::uint32_t parent, PlatformPathView name) {
         h ^= static_cast<std::uint64_t>(c);
         h *= 0x100000001B3ull;
     }
-    return h ^ (h >> 29);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;  // the table is indexed by the low bits: mix the high ones in
+    return h ^ (h >> 32);
 }
 
 std::uint64_t magnitude(std::int64_t v) {
@@ -33,19 +35,23 @@ Baseline match_snapshots(const Snapshot& previous, const Snapshot& current) {
     b.before.resize(current.folders.size());
     if (previous.folders.empty() || current.folders.empty()) return b;
 
-    // Every previous folder but the root by (parent, name), sorted so that lookups are binary searches.
-    struct Keyed {
-        std::uint64_t key;
-        std::uint32_t index;
+    // Every previous folder but the root by (parent, name), in an open-addressing table at most half
+    // full: a lookup is about one memory access, where a sorted array would take twenty.
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t index = 0;  // 0: empty (the root is never in the table)
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(previous.folders.size());
+    std::size_t capacity = 16;
+    while (capacity < 2 * previous.folders.size()) capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    std::vector<Slot> table(capacity);
     for (std::uint32_t i = 1; i < previous.folders.size(); ++i) {
         const SnapshotFolder& f = previous.folders[i];
-        keyed.push_back({child_key(f.parent, previous.name(f)), i});
+        const std::uint64_t key = child_key(f.parent, previous.name(f));
+        std::size_t at = static_cast<std::size_t>(key) & mask;
+        while (table[at].index != 0) at = (at + 1) & mask;
+        table[at] = {key, i};
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed& x, const Keyed& y) { return x.key != y.key ? x.key < y.key : x.index < y.index; });
 
     // matched[i]: the previous folder that current folder i is; parents come first, so one pass does.
     std::vector<std::optional<std::uint32_t>> matched(current.folders.size());
@@ -57,12 +63,12 @@ Baseline match_snapshots(const Snapshot& previous, const Snapshot& current) {
         const std::uint32_t old_parent = *matched[f.parent];
         const PlatformPathView name = current.name(f);
         const std::uint64_t key = child_key(old_parent, name);
-        auto it = std::lower_bound(keyed.begin(), keyed.end(), key,
-                                   [](const Keyed& k, std::uint64_t v) { return k.key < v; });
-        for (; it != keyed.end() && it->key == key; ++it) {
-            const SnapshotFolder& old = previous.folders[it->index];
+        // Equal keys were inserted in index order, so the first previous folder of a name wins.
+        for (std::size_t at = static_cast<std::size_t>(key) & mask; table[at].index != 0; at = (at + 1) & mask) {
+            if (table[at].key != key) continue;
+            const SnapshotFolder& old = previous.folders[table[at].index];
             if (old.parent == old_parent && previous.name(old) == name) {
-                matched[i] = it->index;
+                matched[i] = table[at].index;
                 b.before[i] = old.size;
                 break;
             }

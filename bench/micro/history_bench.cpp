@@ -1,0 +1,108 @@
+// The history of scans at 1,000,000 folders: making the snapshot of a finished tree (on the window's
+// thread), saving it beside seven older ones (the most a save copies), loading the newest, and
+// matching it to the new tree.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/history/changes.h"
+#include "core/history/history_format.h"
+#include "core/history/history_store.h"
+#include "core/history/snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A random tree like the scan leaves one: each folder's parent an earlier folder, short names of
+// mixed case, sizes rolled up.
+vesk::ScanTree make_tree(std::size_t count) {
+    std::uint64_t s = 0x9e3779b97f4a7c15ULL;
+    const auto next = [&] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    };
+    static const char* stems[] = {"Docs", "src", "caf\xc3\xa9", "data", "photos", "node_modules", "build"};
+    vesk::ScanTree t;
+    t.root_path = "/bench/history/root";
+    t.nodes.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        vesk::Node& n = t.nodes[i];
+        n.name = i == 0 ? "root" : std::string(stems[next() % 7]) + std::to_string(next() % 1000);
+        n.own_size = next() % 10'000'000;
+        n.file_count = next() % 30;
+        if (i > 0) {
+            const std::size_t parent = (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
+            n.parent = parent;
+            t.nodes[parent].children.push_back(i);
+        }
+    }
+    vesk::roll_up(t.nodes);
+    t.total_folders = count - 1;
+    return t;
+}
+
+constexpr std::size_t FOLDERS = 1'000'000;
+
+const vesk::ScanTree& tree() {
+    static const vesk::ScanTree t = make_tree(FOLDERS);
+    return t;
+}
+
+// A store folder holding seven snapshots of the tree, so that a save copies the most it ever does.
+struct Store {
+    fs::path dir;
+    vesk::HistoryStore store;
+    explicit Store(int snapshots)
+        : dir(fs::temp_directory_path() / ("vesk-history-bench-" + std::to_string(std::random_device{}()))),
+          store(dir.native()) {
+        for (int i = 0; i < snapshots; ++i) (void)store.record(*vesk::snapshot_of(tree(), i));
+    }
+    ~Store() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+void BM_SnapshotOfTree(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(vesk::snapshot_of(tree(), 1));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(FOLDERS));
+}
+BENCHMARK(BM_SnapshotOfTree)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBesideSevenOlder(benchmark::State& state) {
+    const Store s(static_cast<int>(vesk::MAX_SNAPSHOTS) - 1);
+    const vesk::Snapshot snap = *vesk::snapshot_of(tree(), 100);
+    // Every save keeps the seven newest readable ones before it: each iteration copies seven.
+    for (auto _ : state) {
+        if (!s.store.record(snap).ok()) state.SkipWithError("the save failed");
+    }
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(s.dir / vesk::history_file_name(snap.root_path))) / 1e6;
+}
+BENCHMARK(BM_SaveBesideSevenOlder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadNewest(benchmark::State& state) {
+    const Store s(static_cast<int>(vesk::MAX_SNAPSHOTS));
+    for (auto _ : state) {
+        auto got = s.store.latest(tree().root_path);
+        if (!got) state.SkipWithError("nothing loaded");
+        benchmark::DoNotOptimize(got);
+    }
+}
+BENCHMARK(BM_LoadNewest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MatchToNewTree(benchmark::State& state) {
+    const vesk::Snapshot before = *vesk::snapshot_of(tree(), 1);
+    const vesk::Snapshot now = *vesk::snapshot_of(tree(), 2);
+    for (auto _ : state) benchmark::DoNotOptimize(vesk::match_snapshots(before, now));
+}
+BENCHMARK(BM_MatchToNewTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
