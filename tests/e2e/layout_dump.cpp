@@ -1,5 +1,5 @@
 // Prints the rectangles the window lays out, for the window tests that click and probe real pixels:
-//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive]
+//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]
 // MODE is idle, scanning or results; one line per region: "name left top right bottom".
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     using namespace vesk;
     using namespace vesk::ui;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive]\n");
+        std::fprintf(stderr, "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]\n");
         return 2;
     }
     LayoutInput in;
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         in.has_tree |= flag == "tree";
         in.has_notice |= flag == "notice";
         in.has_drive_label |= flag == "drive";
+        in.has_changes |= flag == "changes";
     }
     const Layout l = compute_layout(in, std::atoll(argv[2]), std::atoll(argv[3]));
     const auto put = [](const char* name, const Rect& r) {
@@ -40,5 +41,9 @@ int main(int argc, char** argv) {
     put("list_rows", l.list_rows);
     put("list_header", l.list_header);
     put("treemap_area", l.treemap_area);
+    put("column_name", l.column_name);
+    put("column_size", l.column_size);
+    put("column_change", l.column_change);
+    put("column_percent", l.column_percent);
     return 0;
 }
