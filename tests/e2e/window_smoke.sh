@@ -82,13 +82,15 @@ sleep 0.5
 shot results
 
 # The status line shows the totals of what is on disk, counted here on our own: every file that is not a
-# link, rounded up to 4096-byte clusters, and every folder below the profile that is not a link.
+# link, rounded up to 4096-byte clusters, and every folder below the profile that is not a link; but
+# not the window's history of scans, which it writes once the scan has finished.
 expected=$(python3 - "$profile" <<'PY'
 import os, sys
 root = sys.argv[1]
+history = os.path.join(root, "AppData", "Local", "Vesk")
 size = files = folders = 0
 for top, dirs, names in os.walk(root):
-    keep = [d for d in dirs if not os.path.islink(os.path.join(top, d))]
+    keep = [d for d in dirs if not os.path.islink(os.path.join(top, d)) and os.path.join(top, d) != history]
     folders += len(keep)
     dirs[:] = keep
     for n in names:
