@@ -9,6 +9,7 @@
 #include "core/scan_tree.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "ui/folder_views.h"
+#include "ui/scan_history.h"
 #include "ui/scan_lifecycle.h"
 
 namespace vesk::testing {
@@ -104,6 +105,37 @@ AppState results_state(bool dark, std::uint32_t dpi) {
     state.expanded = {0, 2};  // the root and "Projects"
     rebuild_tree_rows(state);
     state.list_rows = root_rows(*state.tree);
+    state.list_selection = 1;
+    return state;
+}
+
+AppState changes_state(bool dark, std::uint32_t dpi) {
+    AppState state = results_state(dark, dpi);
+    const ScanTree& tree = *state.tree;
+    // Each folder's own change; a folder's change is its own plus its sub-folders'.
+    const auto own_change = [](std::string_view name) -> std::int64_t {
+        if (name == "Videos") return 2 * GB + 400 * MB;
+        if (name == "Photos") return 180 * MB;
+        if (name == "vesk") return 450 * MB;
+        if (name == "Downloads") return -static_cast<std::int64_t>(1 * GB + 300 * MB);
+        return 0;
+    };
+    std::vector<std::int64_t> change(tree.nodes.size());
+    for (NodeId id = tree.nodes.size(); id-- > 0;) {
+        const Node& n = tree.nodes[id];
+        change[id] += n.name == "Games" ? static_cast<std::int64_t>(n.size) : own_change(n.name);
+        if (const std::optional<NodeId> parent = parent_of(tree, id)) change[*parent] += change[id];
+    }
+    Baseline baseline;
+    baseline.before.resize(tree.nodes.size());
+    for (NodeId id = 0; id < tree.nodes.size(); ++id)
+        if (tree.nodes[id].name != "Games")
+            baseline.before[id] = static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]);
+    state.history = ui::ScanHistory{std::move(baseline), "since 12 Jul 2026 14:05"};
+    std::vector<ListRow> rows(state.list_rows.begin(), state.list_rows.end());
+    for (ListRow& r : rows)
+        if (r.node) r.change = ui::node_change(state, *r.node);
+    state.list_rows = std::move(rows);
     state.list_selection = 1;
     return state;
 }

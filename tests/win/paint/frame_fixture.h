@@ -19,6 +19,9 @@ using ui::PaintModel;
 // A finished scan of a folder "Fixture" with eight sub-folders, "Projects" expanded, and its files; the
 // list shows the root sorted by size, descending, its second row selected.
 AppState results_state(bool dark, std::uint32_t dpi = 96);
+// The same results compared with a previous scan "since 12 Jul 2026 14:05": Videos, Photos and vesk
+// grew, Downloads shrank, Games is new; the list shows the Change column.
+AppState changes_state(bool dark, std::uint32_t dpi = 96);
 // The progress screen of a scan of "C:\\Users\\demo\\Fixture" with fixed counters and no thread behind it;
 // `stopping`: its Stop has been pressed.
 AppState scanning_state(bool dark, std::uint32_t dpi = 96, bool stopping = false);

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
         PaintModel results_model = fixture_model(results, &fonts96, W, H);
         results_model.hover = HitTarget::list_row(3);
         ok &= shoot(folder, "results" + suffix, results, results_model);
+
+        const AppState changes = changes_state(dark);
+        ok &= shoot(folder, "changes" + suffix, changes, fixture_model(changes, &fonts96, W, H));
     }
 
     // The same results at 150 % scaling, in a window of the same physical proportions.
