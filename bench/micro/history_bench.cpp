@@ -70,6 +70,7 @@ struct Store {
 };
 
 void BM_SnapshotOfTree(benchmark::State& state) {
+    (void)tree();  // made once, outside the timing
     for (auto _ : state) benchmark::DoNotOptimize(vesk::snapshot_of(tree(), 1));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(FOLDERS));
 }
