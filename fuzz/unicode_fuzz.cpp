@@ -229,8 +229,14 @@ void check_name_orders(FuzzInput& in) {
         const std::uint8_t p = in.u8();
         rows[i].percent = p < 16 ? NAN : p < 32 ? -0.0 : static_cast<double>(p % 3);
         if (in.boolean()) rows[i].items = in.u8() % 3;
+        if (in.boolean()) {
+            using Kind = vesk::FolderChange::Kind;
+            const std::uint8_t c = in.u8();
+            rows[i].change = {c % 3 == 0 ? Kind::Unchanged : c % 3 == 1 ? Kind::Sized : Kind::New,
+                              static_cast<std::int64_t>(c / 3 % 5) - 2};
+        }
     }
-    const auto column = static_cast<vesk::ui::ListColumn>(in.below(4));
+    const auto column = static_cast<vesk::ui::ListColumn>(in.below(5));
     const bool descending = in.boolean();
     std::vector<vesk::ui::ListRow> sorted = rows;
     vesk::ui::sort_list_rows(sorted, column, descending);
@@ -259,6 +265,14 @@ void check_name_orders(FuzzInput& in) {
             case vesk::ui::ListColumn::Items:
                 c = three_way(a.items.value_or(0), b.items.value_or(0));
                 break;
+            case vesk::ui::ListColumn::Change: {
+                // Signed growth; a folder without a change counts as 0.
+                const auto growth = [](const vesk::FolderChange& x) {
+                    return x.kind == vesk::FolderChange::Kind::Unchanged ? std::int64_t{0} : x.bytes;
+                };
+                c = three_way(growth(a.change), growth(b.change));
+                break;
+            }
         }
         if (descending) c = -c;
         if (c == 0 && column != vesk::ui::ListColumn::Name) c = name_cmp(a, b);
