@@ -22,6 +22,7 @@ using ui::compute_layout;
 using ui::HitTarget;
 using ui::list_row_height;
 using ui::ListColumn;
+using ui::ListRow;
 using ui::scale;
 using ui::Theme;
 using ui::tree_row_height;
@@ -152,6 +153,34 @@ TEST_P(FramePaint, SortArrowFollowsTheSortColumnAndDirection) {
     ASSERT_TRUE(arrow);
     EXPECT_EQ(f.at((*arrow)[0].x + half, mid + d - 1), t.accent);
     EXPECT_EQ(f.at(ax + half, mid + d - 1), t.card);  // gone from Size
+}
+
+// With a previous scan the Change column has its header and a text in every folder row that changed
+// (or is new), and nothing for files and unchanged folders; without one, no column at all.
+TEST_P(FramePaint, ChangeColumnTextsOnlyWhereAFolderChanged) {
+    const AppState state = testing::changes_state(dark(), dpi());
+    const Theme& t = state.theme;
+    const Frame f = paint(state, model_of(state));
+    const Rect cell = f.layout.column_change;
+    ASSERT_GT(cell.width(), 0);
+    EXPECT_GT(f.other_than(Rect{cell.left, cell.top + 2, cell.right, cell.bottom - 2}, t.card), 0) << "no header";
+    const Rect rows = f.layout.list_rows;
+    const std::int32_t rh = list_row_height(dpi());
+    int texts = 0;
+    for (std::size_t i = 0; i < state.list_rows.size(); ++i) {
+        const std::int32_t top = rows.top + static_cast<std::int32_t>(i) * rh;
+        if (top + rh > rows.bottom) break;
+        const ListRow& row = state.list_rows[i];
+        const Color background = state.list_selection == i ? t.row_selected : t.card;
+        const std::int64_t inked = f.other_than(Rect{cell.left, top + s(3), cell.right, top + rh - s(3)}, background);
+        const bool changed = row.change.kind != FolderChange::Kind::Unchanged && row.change.bytes != 0;
+        EXPECT_EQ(inked > 0, changed) << row.name;
+        texts += changed ? 1 : 0;
+    }
+    EXPECT_GE(texts, 4);  // Videos, Projects, Photos, Downloads, and Games where it is in view
+
+    const AppState plain = results();
+    EXPECT_EQ(compute_layout(plain, W, H).column_change, Rect{});
 }
 
 TEST_P(FramePaint, TreemapTilesAreFilledInOrderColoursAndTheSelectionIsOutlined) {
