@@ -72,10 +72,17 @@ bool poll_history(AppState& state, WindowHost& host) {
         state.sort_column = ListColumn::Size;
         state.sort_descending = true;
     }
-    if ((state.history || had_change_sort) && shows_results(state)) {
+    if (!shows_results(state) || (!state.history && !had_change_sort)) return false;
+    if (had_change_sort) {
+        // The order itself changes: the list is made again (a rare case: the last tree was sorted by Change).
         load_folder_list(state, *host.file_system(), state.folder_in_view);
-        host.invalidate();
+    } else {
+        // The rows stay where they are, selection and scroll too; only their changes are filled in, so
+        // a folder of a million files is not listed a second time.
+        for (ListRow& row : state.list_rows.edit())
+            if (row.node) row.change = node_change(state, *row.node);
     }
+    host.invalidate();
     return false;
 }
 

@@ -143,6 +143,26 @@ TEST(ScanHistory, RecyclingAFolderUpdatesTheChangesOfItsAncestors) {
     EXPECT_NE(status_text(t.r.state).find(" \u00B7 \u2212" "565 bytes since"), std::string::npos);
 }
 
+TEST(ScanHistory, TheChangesArriveWithoutListingTheFolderAgainOrLosingTheSelection) {
+    TempFolder dir;
+    Results r("a/x 1\nb/y 2\n", std::make_shared<HistoryStore>(dir.platform()));
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    r.fs->add_file("a/z", 5);
+    rescan(r.state, r.host);
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    ASSERT_TRUE(r.state.history_job);
+    r.state.list_selection = r.row_named("b");
+    const std::uint64_t reads = r.fs->reads();
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    ASSERT_TRUE(r.state.history);
+    EXPECT_EQ(r.fs->reads(), reads);
+    EXPECT_EQ(r.state.list_selection, r.row_named("b"));
+    EXPECT_EQ(change_text(r.state.list_rows[r.row_named("a")].change), "+5 bytes");
+}
+
 TEST(ScanHistory, NoStoreNoThreadAndAScanStartedMeanwhileDropsTheOutcome) {
     Results plain("a/b 1\n");
     EXPECT_EQ(plain.host.threads.size(), 1u);  // the scan's only
