@@ -13,6 +13,7 @@
 #include "platform_win/fs_rules/error_text.h"
 #include "platform_win/fs_rules/folder_arguments.h"
 #include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
 #include "platform_win/paint/frame_theme.h"
 #include "platform_win/shell/system_queries.h"
 #include "platform_win/system/com_apartment.h"
@@ -59,15 +60,9 @@ Rect work_area(UINT dpi) {
 
 // The folders named on the command line, resolved against the current folder.
 std::vector<PlatformPath> start_folders_of_command_line() {
-    std::vector<wchar_t> dir(MAX_PATH + 1);
-    DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
-    if (length >= dir.size()) {
-        dir.resize(length + 1);
-        length = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
-    }
-    const PlatformPathView current = length < dir.size() ? PlatformPathView(dir.data(), length) : PlatformPathView();
     const wchar_t* line = GetCommandLineW();
-    return fs::folder_argument_candidates(line ? PlatformPathView(line) : PlatformPathView(), current);
+    return fs::folder_argument_candidates(line ? PlatformPathView(line) : PlatformPathView(),
+                                          fs::current_directory());
 }
 
 // Everything that needs the window thread's COM apartment: the window class, the main window and its
