@@ -3,7 +3,7 @@
 #   start_folder.sh VESK_EXE LAYOUT_DUMP WORKDIR
 # 1. a quoted absolute path with a space and a trailing backslash opens straight into its Results;
 # 2. a relative path is resolved against the current folder;
-# 3. a file first and a folder second: the folder is scanned;
+# 3. a file first and a folder second (in the \\?\ form): the folder is scanned;
 # 4. a path that is no folder shows the welcome screen with the notice naming it.
 # Screenshots are left in WORKDIR for a person to look at.
 set -u
@@ -91,8 +91,8 @@ results relative
 expect_status relative "3 files"
 close
 
-# 3. The first folder of several items.
-start several "$work" "$exe" "$(winpath "$fixture/note.txt")" "$(winpath "$fixture/Other")" "$(winpath "$fixture/My Folder")"
+# 3. The first folder of several items, one of them verbatim.
+start several "$work" "$exe" "$(winpath "$fixture/note.txt")" '\\?\'"$(winpath "$fixture/Other")" "$(winpath "$fixture/My Folder")"
 results several
 expect_status several "1 files"
 close

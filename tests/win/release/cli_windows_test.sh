@@ -8,10 +8,9 @@ set -u
 exe=$1 work=$2
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
+# No window: it runs in the tree's own prefix, beside the other windowless tests (tools/wine-tests.sh
+# makes the prefix first and stops its server at the end).
 rm -rf "$work" && mkdir -p "$work/fixture/My Folder/sub"
-export VESK_WINEPREFIX="$work/prefix" WINEPREFIX="$work/prefix"
-trap 'wineserver -k >/dev/null 2>&1' EXIT
-touch "$work/CMakeCache.txt"  # marks the folder the prefix belongs to
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
 head -c 5000 /dev/zero >"$work/fixture/My Folder/a.bin"
 head -c 1 /dev/zero >"$work/fixture/My Folder/sub/b.bin"
