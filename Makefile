@@ -2,6 +2,7 @@
 #   make run    builds vesk.exe and starts it (under Wine on Linux)
 #   make test   installs what is missing, builds every tree and runs every test
 #   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
+#   make dist   packs the Windows programs for users: dist/vesk-<version>-windows-x64.zip and SHA256SUMS
 #   make screenshots  renders the window's views from fixture states to $(BUILD)/win/screenshots/*.png
 #   make fuzz   runs every libFuzzer target for FUZZ_SECONDS (default 60) over a copy of its corpus,
 #               then soaks the scan engine's stress test for STRESS_ITERATIONS seeds under ThreadSanitizer
@@ -15,7 +16,7 @@ STRESS_ITERATIONS ?= 500
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 CTEST_FLAGS := --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: all test deps native asan tsan win fuzz-build fuzz run bench screenshots clean FORCE
+.PHONY: all test deps native asan tsan win fuzz-build fuzz run bench screenshots dist clean FORCE
 
 all: native win
 
@@ -66,10 +67,14 @@ run: deps win
 bench: deps native
 	./bench/run.sh $(BUILD)/native
 
+# Nothing is published: the zip and its checksum stay in dist/.
+dist: deps win
+	python3 tools/make-dist.py $(BUILD)/win dist
+
 screenshots: win
 	mkdir -p $(BUILD)/win/screenshots
 	cd $(BUILD)/win && $(CURDIR)/tools/wine-run.sh tests/win/paint/vesk_screenshots.exe screenshots </dev/null; \
 	  rc=$$?; WINEPREFIX=$$PWD/wineprefix wineserver -k >/dev/null 2>&1; exit $$rc
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) dist

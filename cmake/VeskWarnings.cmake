@@ -33,4 +33,9 @@ if(WIN32)
   # Unicode Windows API, Windows 10 declarations, and executables that need no MinGW DLLs.
   target_compile_definitions(vesk_options INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
   target_link_options(vesk_options INTERFACE -static)
+  # The same sources make the same executables: no link time in the PE header, no build folder in
+  # the file names that debug information and assertions carry.
+  target_link_options(vesk_options INTERFACE -Wl,--no-insert-timestamp)
+  target_compile_options(vesk_options INTERFACE -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                         -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()

@@ -1,7 +1,9 @@
-// vesk-cli: argument parsing against a reference reading of the command line, and the two outputs
+// vesk-cli: argument parsing against a reference reading of the command line, and the three outputs
 // over a fake tree whose names hold quotes, backslashes, control characters and ill-formed UTF-8.
 // The JSON must parse (by the strict parser below), say what the tree holds and give every name back
-// as its well-formed text; the text report must hold no control character but its line ends.
+// as its well-formed text; the CSV must parse as RFC 4180 (by the strict reader below) with one
+// record per folder and the right numbers; the text report must hold no control character but its
+// line ends.
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +15,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_options.h"
+#include "cli/escape.h"
 #include "core/unicode.h"
 #include "fuzz_check.h"
 #include "support/fake_file_system.h"
@@ -221,6 +224,62 @@ private:
     std::size_t i_ = 0;
 };
 
+// ---- A strict CSV reader (RFC 4180): records end with CRLF; a field is either quoted (quotes
+// doubled inside) or holds no quote, comma, CR or LF.
+
+struct Csv {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::vector<bool>> was_quoted;
+};
+
+std::optional<Csv> parse_csv(std::string_view s, std::string& error) {
+    Csv csv;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::vector<std::string> record;
+        std::vector<bool> quoted_fields;
+        for (;;) {
+            std::string field;
+            bool quoted_field = false;
+            if (i < s.size() && s[i] == '"') {
+                quoted_field = true;
+                for (++i;; ++i) {
+                    if (i >= s.size()) return error = "unterminated quoted field", std::nullopt;
+                    if (s[i] == '"') {
+                        if (i + 1 < s.size() && s[i + 1] == '"') {
+                            field.push_back('"');
+                            ++i;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    field.push_back(s[i]);
+                }
+            } else {
+                while (i < s.size() && s[i] != ',' && s[i] != '\r' && s[i] != '\n') {
+                    if (s[i] == '"') return error = "a quote inside an unquoted field", std::nullopt;
+                    field.push_back(s[i++]);
+                }
+            }
+            record.push_back(std::move(field));
+            quoted_fields.push_back(quoted_field);
+            if (i < s.size() && s[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (s.substr(i, 2) == "\r\n") {
+                i += 2;
+                break;
+            }
+            return error = "a record does not end with CRLF", std::nullopt;
+        }
+        csv.records.push_back(std::move(record));
+        csv.was_quoted.push_back(std::move(quoted_fields));
+    }
+    return csv;
+}
+
 // ---- Argument parsing: the reference reading of the command line.
 
 struct Expected {
@@ -258,6 +317,10 @@ Expected reference_parse(const std::vector<std::string>& args) {
             e.options.help = true;
         } else if (a == "--json") {
             e.options.json = true;
+        } else if (a == "--csv") {
+            e.options.csv = true;
+        } else if (a == "--version") {
+            e.options.version = true;
         } else if (a == "--cross-mounts") {
             e.options.cross_mounts = true;
         } else {
@@ -277,7 +340,8 @@ Expected reference_parse(const std::vector<std::string>& args) {
             (name == "--threads" ? e.options.threads : e.options.top) = *n;
         }
     }
-    if (!folder && !e.options.help) return bad();
+    if (e.options.json && e.options.csv) return bad();
+    if (!folder && !e.options.help && !e.options.version) return bad();
     return e;
 }
 
@@ -288,7 +352,7 @@ std::string show_args(const std::vector<std::string>& args) {
 }
 
 void check_args(FuzzInput& in) {
-    static constexpr std::string_view words[] = {"--threads",  "--top",  "--json", "--cross-mounts",
+    static constexpr std::string_view words[] = {"--threads",  "--top",  "--json", "--cross-mounts", "--csv", "--version",
                                                  "--help",     "-h",     "--",     "-",
                                                  "--threads=", "--top=", "8",      "64",
                                                  "65",         "0",      "-1",     "1000000000",
@@ -313,8 +377,9 @@ void check_args(FuzzInput& in) {
     }
     const vesk::cli::CliOptions& o = got.value();
     const vesk::cli::CliOptions& w = want.options;
-    CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.cross_mounts == w.cross_mounts &&
-              o.help == w.help && o.folder == w.folder,
+    CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.csv == w.csv &&
+              o.cross_mounts == w.cross_mounts && o.help == w.help && o.version == w.version &&
+              o.folder == w.folder,
           "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
                             << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
                             << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "
@@ -336,6 +401,66 @@ struct Folder {
     std::uint64_t own = 0, files = 0;
     std::vector<std::size_t> children;
 };
+
+// The CSV of the tree: one record per folder, each path as the report writes it (control characters
+// escaped, well-formed UTF-8), quoted when it must be, with the folder's own bytes and what lies below.
+void check_csv(const std::string& text, const std::string& root, const std::vector<Folder>& folders,
+               const std::vector<std::string>& rel, const std::string& tree) {
+    std::string error;
+    const auto csv = parse_csv(text, error);
+    CHECK(csv.has_value(), "the CSV does not parse (" << error << "): " << quoted(text));
+    CHECK(!csv->records.empty() &&
+              (csv->records[0] == std::vector<std::string>{"path", "size", "own_size", "files", "folders"}),
+          "the CSV has no header: " << quoted(text));
+    CHECK(csv->records.size() == folders.size() + 1,
+          tree << "the CSV has " << csv->records.size() - 1 << " records for " << folders.size() << " folders");
+    // What lies below each folder: a folder's parent comes before it in the list.
+    std::vector<std::uint64_t> files(folders.size()), below(folders.size()), bytes(folders.size());
+    for (std::size_t f = folders.size(); f-- > 0;) {
+        files[f] += folders[f].files;
+        bytes[f] += folders[f].own;
+        for (std::size_t c : folders[f].children) files[f] += files[c], below[f] += below[c] + 1, bytes[f] += bytes[c];
+    }
+    std::map<std::string, std::size_t> by_path;
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        std::string shown;
+        vesk::cli::append_escaped(shown, vesk::sanitize_utf8(f == 0 ? root : root + "/" + rel[f]));
+        by_path[shown] = f;
+    }
+    for (std::size_t r = 1; r < csv->records.size(); ++r) {
+        const auto& record = csv->records[r];
+        CHECK(record.size() == 5, "CSV record " << r << " has " << record.size() << " fields: " << quoted(text));
+        const std::string& path = record[0];
+        CHECK(!has_control_character(path) && vesk::sanitize_utf8(path) == path,
+              "CSV record " << r << " holds a control character or ill-formed UTF-8: " << quoted(path));
+        const bool must_quote = path.find_first_of("\",;") != std::string::npos ||
+                                (!path.empty() && (path.front() == ' ' || path.back() == ' '));
+        CHECK(csv->was_quoted[r][0] == must_quote,
+              "CSV path " << quoted(path) << (must_quote ? " is not quoted" : " is quoted without need"));
+        const auto it = by_path.find(path);
+        CHECK(it != by_path.end(), tree << "the CSV names an unknown folder " << quoted(path));
+        const std::size_t f = it->second;
+        by_path.erase(it);
+        const auto count = [&](std::size_t k) {
+            std::uint64_t n = 0;
+            const std::string& v = record[k];
+            const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            CHECK(!v.empty() && ec == std::errc{} && p == v.data() + v.size(),
+                  "CSV field " << k << " of " << quoted(path) << " is not a count: " << quoted(v));
+            return n;
+        };
+        CHECK(count(1) == bytes[f] && count(2) == folders[f].own && count(3) == files[f] && count(4) == below[f],
+              tree << "CSV record " << quoted(path) << " says " << record[1] << "," << record[2] << ","
+                   << record[3] << "," << record[4] << "; expected " << bytes[f] << "," << folders[f].own << ","
+                   << files[f] << "," << below[f]);
+    }
+    CHECK(by_path.empty(), tree << "the CSV leaves out " << by_path.size() << " folders");
+    CHECK(csv->records[1][0] == [&] {
+        std::string shown;
+        vesk::cli::append_escaped(shown, vesk::sanitize_utf8(root));
+        return shown;
+    }(), "the CSV's first record is not the root: " << quoted(text));
+}
 
 void check_outputs(FuzzInput& in) {
     static constexpr std::string_view pieces[] = {"a",
@@ -392,11 +517,13 @@ void check_outputs(FuzzInput& in) {
     }
     const std::uint64_t top = in.below(5);
     const bool json = in.boolean();
+    const bool csv = !json && in.boolean();  // read last: inputs made before CSV keep their meaning
 
     vesk::cli::CliPlatform platform{fs, [](const std::string& a) { return vesk::path_from_text(a); },
                                     [](const vesk::PlatformPath&) { return vesk::Result<void>{}; }, 2};
     std::vector<std::string> args{"--threads=1", "--top", std::to_string(top), root};
     if (json) args.insert(args.begin(), "--json");
+    if (csv) args.insert(args.begin(), "--csv");
     std::ostringstream out, err;
     const int rc = vesk::cli::run_cli(args, platform, out, err);
     CHECK(rc == vesk::cli::EXIT_SCANNED,
@@ -404,6 +531,10 @@ void check_outputs(FuzzInput& in) {
     const std::string text = out.str() + "";
     const std::string tree = "tree " + described + "; ";
 
+    if (csv) {
+        check_csv(text, root, folders, rel, tree);
+        return;
+    }
     if (!json) {
         std::size_t lines = 0;
         for (std::size_t start = 0; start < text.size();) {

@@ -5,10 +5,13 @@
 
 #include "cli/cli_history.h"
 #include "cli/cli_options.h"
+#include "cli/csv_output.h"
 #include "cli/escape.h"
 #include "cli/json_output.h"
 #include "cli/text_report.h"
+#include "core/format.h"
 #include "core/scan.h"
+#include "version.h"
 
 namespace vesk::cli {
 namespace {
@@ -34,6 +37,10 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const CliOptions& o = parsed.value();
     if (o.help) {
         out << CLI_USAGE;
+        return EXIT_SCANNED;
+    }
+    if (o.version) {
+        out << "vesk-cli " << VESK_VERSION << "\n";
         return EXIT_SCANNED;
     }
 
@@ -79,6 +86,8 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const Baseline* compared = baseline ? &*baseline : nullptr;
     if (o.json)
         write_tree_json(out, finished->tree, root_text, compared);
+    else if (o.csv)
+        write_tree_csv(out, finished->tree, root_text);
     else if (o.changes)
         out << changes_report(finished->tree, baseline, now, root_text, o.top);
     else
@@ -88,6 +97,12 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: couldn't write the result\n";
         return EXIT_SCAN_FAILED;
     }
+    // The scan stands; what it could not read is said beside the result, where a script's output
+    // does not take it in.
+    if (const std::uint64_t unreadable = finished->tree.unreadable_folders; unreadable > 0)
+        err << "vesk-cli: " << format_count(unreadable) << (unreadable == 1 ? " folder" : " folders")
+            << " could not be read; what " << (unreadable == 1 ? "it holds is" : "they hold is")
+            << " not counted\n";
     return EXIT_SCANNED;
 }
 

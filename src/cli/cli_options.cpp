@@ -41,6 +41,14 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.json = true;
             continue;
         }
+        if (a == "--csv") {
+            o.csv = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
+            continue;
+        }
         if (a == "--cross-mounts") {
             o.cross_mounts = true;
             continue;
@@ -76,7 +84,8 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.top = *n;
         }
     }
-    if (!have_folder && !o.help) return Error{"no folder given"};
+    if (o.json && o.csv) return Error{"--json and --csv can't be used together"};
+    if (!have_folder && !o.help && !o.version) return Error{"no folder given"};
     return o;
 }
 

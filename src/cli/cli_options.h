@@ -1,5 +1,7 @@
 #pragma once
-// The command line of vesk-cli: [--threads N] [--top K] [--json] [--cross-mounts] FOLDER.
+// The command line of vesk-cli: [--threads N] [--top K] [--json | --csv | --changes] [--no-history]
+// [--cross-mounts] FOLDER,
+// or --help, or --version.
 
 #include <cstdint>
 #include <string>
@@ -10,17 +12,24 @@
 namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
-    "Usage: vesk-cli [--threads N] [--top K] [--json] [--cross-mounts] FOLDER\n"
-    "Scans FOLDER and prints its totals and its K largest folders, or the whole folder tree as JSON.\n"
+    "Usage: vesk-cli [--threads N] [--top K] [--json | --csv | --changes] [--no-history]\n"
+    "                [--cross-mounts] FOLDER\n"
+    "       vesk-cli --help | --version\n"
+    "Scans FOLDER and prints its totals and its K largest folders, or every folder as JSON or CSV.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"
     "  --json       print the tree as one JSON object instead\n"
+    "  --csv        print one CSV record per folder instead: path, size, own_size (bytes, the\n"
+    "               files directly inside), files, folders (everything below it)\n"
     "  --cross-mounts\n"
     "               also enter folders on other file systems (mount points), which are otherwise\n"
     "               listed but neither entered nor counted (not on Windows)\n"
     "  --changes    list the K folders that grew most since the previous scan of FOLDER\n"
     "  --no-history neither compare with the previous scan nor record this one\n"
-    "Exit status: 0 scanned, 1 the folder could not be scanned, 2 bad arguments.\n";
+    "  --help       print this text\n"
+    "  --version    print the version of Vesk\n"
+    "Exit status: 0 scanned (also when some folders inside could not be read: their count is\n"
+    "  reported), 1 the folder could not be scanned, 2 bad arguments.\n";
 
 inline constexpr int EXIT_SCANNED = 0;
 inline constexpr int EXIT_SCAN_FAILED = 1;
@@ -30,10 +39,12 @@ struct CliOptions {
     std::uint64_t threads = 0;  // 0: the default for this machine
     std::uint64_t top = 10;
     bool json = false;
+    bool csv = false;
     bool cross_mounts = false;
     bool changes = false;
     bool no_history = false;
     bool help = false;
+    bool version = false;
     std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
 };
 

@@ -1,6 +1,8 @@
-// vesk-cli.exe: the arguments arrive as UTF-16 and are handed on as UTF-8; the folder is made
-// absolute in display form, as the window does, and scanned with the Windows file system. Output is
-// UTF-8; the console is switched to UTF-8 for the run and switched back at the end.
+// vesk-cli.exe: the arguments are read from the command line by vesk.exe's rules (a quote only
+// groups, so "D:\My Folder\" is that folder, where the C runtime's argv would end in a quote) and
+// handed on as UTF-8; the folder is resolved against the current folder as vesk.exe resolves it, and
+// scanned with the Windows file system. Output is UTF-8; the console is switched to UTF-8 for the run
+// and switched back at the end.
 #include <windows.h>
 
 #include <iostream>
@@ -8,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "core/history/history_store.h"
+#include "platform_win/fs_rules/folder_arguments.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
@@ -47,14 +50,19 @@ private:
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int, wchar_t**) {
     const ConsoleUtf8 console;
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(vesk::fs::wide_to_text(argv[i]));
+    const wchar_t* line = GetCommandLineW();
+    for (const vesk::fs::WidePath& a : vesk::fs::split_path_arguments(line ? line : L""))
+        args.push_back(vesk::fs::wide_to_text(a));
     const vesk::fs::WinFileSystem fs;
+    const vesk::PlatformPath current = vesk::fs::current_directory();
     const vesk::cli::CliPlatform platform{
         fs,
-        [](const std::string& arg) { return vesk::path_from_text(vesk::fs::absolute_display_path(vesk::path_from_text(arg))); },
+        [&current](const std::string& arg) {
+            return vesk::fs::resolve_argument_path(vesk::path_from_text(arg), current);
+        },
         root_problem, std::thread::hardware_concurrency(), nullptr,
         vesk::default_history_folder([](std::string_view name) {
             return vesk::sys::environment_variable(vesk::utf8_to_utf16<wchar_t>(name).c_str());

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     for (const auto& b : l.header_buttons) put(("header_" + std::to_string(int(b.id))).c_str(), b.rect);
     put("support", l.support);
     put("status", l.status);
+    put("welcome_notice", l.welcome_notice);
     put("scan_stop", l.scan_stop);
     put("scan_progress", l.scan_progress);
     put("tree_card", l.tree_card);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/cli_options.h"
+#include "cli/csv_output.h"
 #include "cli/json_output.h"
 #include "cli/posix_root_check.h"
 #include "cli/text_report.h"
@@ -17,6 +18,7 @@
 #include "support/failure_text.h"
 #include "support/fake_file_system.h"
 #include "temp_dir.h"
+#include "version.h"
 
 namespace vesk::cli {
 
@@ -57,6 +59,13 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     Result<CliOptions> help = parse_cli_args({"--help"});
     ASSERT_TRUE(help);
     EXPECT_TRUE(help.value().help);
+    Result<CliOptions> version = parse_cli_args({"--version"});
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(version.value().version);
+    Result<CliOptions> csv = parse_cli_args({"--csv", "dir"});
+    ASSERT_TRUE(csv);
+    EXPECT_TRUE(csv.value().csv);
+    EXPECT_FALSE(csv.value().json);
 }
 
 TEST(CliOptions, RejectsWhatItCannotUse) {
@@ -72,6 +81,9 @@ TEST(CliOptions, RejectsWhatItCannotUse) {
         {{"--verbose", "d"}, "unknown option: --verbose"},
         {{"--json=1", "d"}, "unknown option: --json=1"},
         {{"--cross-mounts=yes", "d"}, "unknown option: --cross-mounts=yes"},
+        {{"--json", "--csv", "d"}, "--json and --csv can't be used together"},
+        {{"--csv"}, "no folder given"},
+        {{"--version=1"}, "unknown option: --version=1"},
     };
     for (const auto& [args, message] : cases) {
         Result<CliOptions> r = parse_cli_args(args);
@@ -164,6 +176,72 @@ TEST(JsonOutput, StreamedTextIsTheSameText) {
         write_tree_json(streamed, *shown, "r");
         EXPECT_EQ(streamed.str(), tree_json(*shown, "r"));
     }
+}
+
+TEST(CsvOutput, OneRecordPerFolderWithTheCountsBelowIt) {
+    const testing::FakeFileSystem fs(R"(
+        top.bin          10
+        small/a          5
+        big/b            300
+        big/"q"/c        7
+        big/"q"/d        1
+        big/a,b/
+    )");
+    ScanEvent e = scan_fake(fs);
+    const ScanTree& t = std::get<ScanEvent::Finished>(e.outcome).tree;
+    EXPECT_EQ(tree_csv(t, "root"),
+              "path,size,own_size,files,folders\r\n"
+              "root,323,10,5,4\r\n"
+              "root/big,308,300,3,2\r\n"
+              "\"root/big/\"\"q\"\"\",8,8,2,0\r\n"
+              "\"root/big/a,b\",0,0,0,0\r\n"
+              "root/small,5,5,1,0\r\n");
+}
+
+TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"C:\\Program Files\\x", "C:\\Program Files\\x"},  // inner spaces and backslashes stay bare
+        {"a,b", "\"a,b\""},
+        {"a;b", "\"a;b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"trailing ", "\"trailing \""},
+        {" leading", "\" leading\""},
+        {"two\nlines\r", "two\\nlines\\r"},  // escaped, as in the report: a record is one line
+        {"\x1b[2J", "\\u001b[2J"},
+        {"raw\x9b", "raw\xef\xbf\xbd"},
+        {"=1+2", "=1+2"},  // kept as named (see append_csv_field)
+        {"", ""},
+    };
+    for (const auto& [text, field] : cases) {
+        std::string out = "x";
+        append_csv_field(out, text);
+        EXPECT_EQ(out, "x" + field) << text;
+    }
+}
+
+TEST(CsvOutput, AnyDepthStreamedInPiecesAndBrokenIdsSkipped) {
+    ScanTree t;
+    t.root_path = "r";
+    constexpr NodeId depth = 20'000;
+    t.nodes.resize(depth);
+    for (NodeId i = 0; i + 1 < depth; ++i) {
+        t.nodes[i].children = {i + 1};
+        t.nodes[i + 1].parent = i;
+        t.nodes[i + 1].name = "n";
+        t.nodes[i + 1].file_count = 1;
+    }
+    t.nodes[0].children.insert(t.nodes[0].children.begin(), depth + 5);  // out of range: skipped
+    t.nodes[depth - 1].children = {3};                                   // a cycle: not walked
+    std::ostringstream streamed;
+    write_tree_csv(streamed, t, "r");
+    const std::string csv = streamed.str();
+    EXPECT_EQ(csv, tree_csv(t, "r"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<std::ptrdiff_t>(depth + 1));
+    EXPECT_NE(csv.find("\r\nr,0,0," + std::to_string(depth - 1) + "," + std::to_string(depth - 1) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(csv.find("\r\nr/n/n,0,0,"), std::string::npos);
+    EXPECT_EQ(tree_csv(ScanTree{}, "x"), CSV_HEADER);
 }
 
 TEST(TextReport, ListsTotalsAndTheLargestFoldersAtAnyDepth) {
@@ -263,6 +341,31 @@ TEST(Cli, ExitCodesAndMessages) {
     const CliRun help = run(fs, {"--help"});
     EXPECT_EQ(help.code, EXIT_SCANNED);
     EXPECT_EQ(help.out, CLI_USAGE);
+    EXPECT_TRUE(help.err.empty());
+
+    const CliRun version = run(fs, {"--version"});
+    EXPECT_EQ(version.code, EXIT_SCANNED);
+    EXPECT_EQ(version.out, std::string("vesk-cli ") + VESK_VERSION + "\n");
+
+    const CliRun none = run(fs, {});
+    EXPECT_EQ(none.code, EXIT_USAGE);
+    EXPECT_EQ(none.err, std::string("vesk-cli: no folder given\n") + CLI_USAGE);
+    EXPECT_TRUE(none.out.empty());
+
+    const CliRun csv = run(fs, {"--csv", "root"});
+    EXPECT_EQ(csv.code, EXIT_SCANNED);
+    EXPECT_EQ(csv.out, "path,size,own_size,files,folders\r\nroot,100,0,1,1\r\nroot/a,100,100,1,0\r\n");
+
+    // Folders that could not be read leave the scan standing: exit 0, their count beside the result.
+    const testing::FakeFileSystem partial("a/f 100\nlocked/ !fail Access is denied.\nshut/ !fail No.\n");
+    for (const char* format : {"--csv", "--json", "--top=1"}) {
+        const CliRun r = run(partial, {format, "root"});
+        EXPECT_EQ(r.code, EXIT_SCANNED) << format;
+        EXPECT_EQ(r.err, "vesk-cli: 2 folders could not be read; what they hold is not counted\n") << format;
+        EXPECT_FALSE(r.out.empty()) << format;
+    }
+    const testing::FakeFileSystem one("locked/ !fail Access is denied.\n");
+    EXPECT_EQ(run(one, {"root"}).err, "vesk-cli: 1 folder could not be read; what it holds is not counted\n");
 
     const CliRun missing = run(fs, {"root"}, "no such folder: root");
     EXPECT_EQ(missing.code, EXIT_SCAN_FAILED);

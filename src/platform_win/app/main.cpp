@@ -1,4 +1,5 @@
-// vesk.exe: takes no arguments and always exits with 0.
+// vesk.exe [FOLDER]: starts on the welcome screen, or scanning FOLDER (read from the command line by
+// start-up); always exits with 0.
 #include <windows.h>
 
 #include "platform_win/app/startup.h"

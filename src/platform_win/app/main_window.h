@@ -24,6 +24,9 @@ using ui::WindowLifetime;
 
 inline constexpr wchar_t WINDOW_CLASS_NAME[] = L"VeskMainWindow";
 inline constexpr wchar_t WINDOW_TITLE[] = L"Vesk";
+// Sent once by start-up before the window is shown: open the folders of `start_folders`. A message,
+// so that the scan starts inside a handler of the window, as every other scan does.
+inline constexpr UINT WM_OPEN_START_FOLDER = WM_APP + 1;
 
 struct MainWindow {
     MainWindow(AppState s, std::shared_ptr<const FileSystem> fs) : state(std::move(s)), host(std::move(fs)) {}
@@ -33,6 +36,7 @@ struct MainWindow {
     HWND hwnd = nullptr;
     Fonts fonts;
     std::vector<unique_icon> icons;  // those start-up created; destroyed with the window
+    std::vector<PlatformPath> start_folders;  // from the command line, until WM_OPEN_START_FOLDER
     WindowLifetime lifetime;
     // Set once WM_NCCREATE has handed the record to the window, which frees it from then on (even when
     // the creation fails later): start-up must not free it a second time.

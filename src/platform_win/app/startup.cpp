@@ -11,7 +11,9 @@
 #include "platform_win/app/main_window.h"
 #include "platform_win/app/window_proc.h"
 #include "platform_win/fs_rules/error_text.h"
+#include "platform_win/fs_rules/folder_arguments.h"
 #include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
 #include "platform_win/paint/frame_theme.h"
 #include "platform_win/shell/system_queries.h"
 #include "platform_win/system/com_apartment.h"
@@ -54,6 +56,13 @@ Rect work_area(UINT dpi) {
         return {r.left, r.top, r.right, r.bottom};
     return {0, 0, std::max(GetSystemMetricsForDpi(SM_CXSCREEN, dpi), 1),
             std::max(GetSystemMetricsForDpi(SM_CYSCREEN, dpi), 1)};
+}
+
+// The folders named on the command line, resolved against the current folder.
+std::vector<PlatformPath> start_folders_of_command_line() {
+    const wchar_t* line = GetCommandLineW();
+    return fs::folder_argument_candidates(line ? PlatformPathView(line) : PlatformPathView(),
+                                          fs::current_directory());
 }
 
 // Everything that needs the window thread's COM apartment: the window class, the main window and its
@@ -113,6 +122,7 @@ std::optional<StartFailure> start_and_run() {
     window->fonts = create_fonts(dpi);
     window->host.set_cursors(arrow, hand);
     window->icons = std::move(icons);
+    window->start_folders = start_folders_of_command_line();
 
     MainWindow* w = window.get();
     bool attached = false;
@@ -141,10 +151,16 @@ std::optional<StartFailure> start_and_run() {
     }
     w->state.hover = HitTarget::nothing();
     w->state.mouse_x = w->state.mouse_y = -1;
-    (void)InvalidateRect(hwnd, nullptr, FALSE);
-    apply_frame_theme(hwnd, w->state.theme.dark);
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    // A folder from the command line is opened before the first frame, so the window shows its scan
+    // (or the notice about it) from the start. The handler may show a box, and the window may be
+    // closed from it: the record is not touched after it.
+    (void)SendMessageW(hwnd, WM_OPEN_START_FOLDER, 0, 0);
+    if (IsWindow(hwnd)) {
+        (void)InvalidateRect(hwnd, nullptr, FALSE);
+        apply_frame_theme(hwnd, w->state.theme.dark);
+        ShowWindow(hwnd, SW_SHOW);
+        UpdateWindow(hwnd);
+    }
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <exception>
+#include <utility>
 
 #include "platform_win/app/input_messages.h"
 #include "platform_win/app/main_window.h"
@@ -15,6 +16,7 @@
 #include "ui/paint_model.h"
 #include "ui/scale.h"
 #include "ui/scan_lifecycle.h"
+#include "ui/start_folder.h"
 #include "ui/window_events.h"
 
 namespace vesk::app {
@@ -120,6 +122,9 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_DROPFILES:
             drop_files(w, reinterpret_cast<HDROP>(wparam));
+            return 0;
+        case WM_OPEN_START_FOLDER:
+            ui::open_start_folder(s, w.host, std::exchange(w.start_folders, {}));
             return 0;
         case WM_DPICHANGED:
             dpi_changed(w, wparam, lparam);

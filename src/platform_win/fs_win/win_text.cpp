@@ -33,6 +33,17 @@ PlatformPath absolute_display_units(PlatformPathView path) {
     return display_units(PlatformPathView(buffer.data(), length));
 }
 
+PlatformPath current_directory() {
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    }
+    if (length == 0 || length >= buffer.size()) return {};
+    return PlatformPath(buffer.data(), length);
+}
+
 std::string absolute_display_path(PlatformPathView path) { return wide_to_text(absolute_display_units(path)); }
 
 }  // namespace vesk::fs

@@ -15,4 +15,7 @@ std::string absolute_display_path(PlatformPathView path);
 // another item.
 PlatformPath absolute_display_units(PlatformPathView path);
 
+// The process's current folder as GetCurrentDirectoryW gives it; empty when that fails.
+PlatformPath current_directory();
+
 }  // namespace vesk::fs

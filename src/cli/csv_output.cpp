@@ -1,0 +1,128 @@
+#include "cli/csv_output.h"
+
+#include <ostream>
+#include <vector>
+
+#include "cli/escape.h"
+
+namespace vesk::cli {
+
+void append_csv_field(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    append_escaped(out, text);
+    const std::string_view field = std::string_view(out).substr(start);
+    const bool quote = field.find_first_of("\",;") != std::string_view::npos ||
+                       (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    if (!quote) return;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    out.resize(start);
+    out += quoted;
+}
+
+namespace {
+
+constexpr std::size_t FLUSH_AT = 64 * 1024;
+
+struct Below {
+    std::uint64_t files = 0, folders = 0;
+};
+
+// The files and folders below each folder at any depth, from the children lists, in one backward
+// pass: a child's id is above its parent's, so its own counts are complete when the parent takes them.
+// A listed id that is out of range or not above its parent's is not counted (nor walked, below).
+std::vector<Below> counts_below(const ScanTree& tree) {
+    std::vector<Below> below(tree.nodes.size());
+    for (std::size_t id = tree.nodes.size(); id-- > 0;) {
+        Below& b = below[id];
+        b.files += tree.nodes[id].file_count;
+        for (NodeId c : tree.nodes[id].children) {
+            if (c <= id || c >= tree.nodes.size()) continue;
+            b.files += below[c].files;
+            b.folders += below[c].folders + 1;
+        }
+    }
+    return below;
+}
+
+void append_record(std::string& out, std::string_view path, const Node& n, const Below& b) {
+    append_csv_field(out, path);
+    for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders}) {
+        out.push_back(',');
+        out += std::to_string(v);
+    }
+    out += "\r\n";
+}
+
+// Writes the table to `sink`, or appends it to `out` alone when `sink` is null.
+void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, std::string_view root_path_text) {
+    const auto drain = [&] {
+        if (sink && out.size() >= FLUSH_AT) {
+            sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
+    };
+    out += CSV_HEADER;
+    const Node* root = tree.node(tree.root);
+    if (root) {
+        const std::vector<Below> below = counts_below(tree);
+        append_record(out, root_path_text, *root, below[tree.root]);
+        // One frame per folder on the way down: the folder, its next child and the length of the
+        // path before the folder's own name was joined on.
+        struct Frame {
+            NodeId id;
+            std::size_t next;
+            std::size_t path_length;
+        };
+        PlatformPath path = tree.root_path;
+        std::vector<Frame> stack{{tree.root, 0, path.size()}};
+        std::uint64_t budget = tree.nodes.size();  // a damaged tree with a cycle still ends
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const std::vector<NodeId>& children = tree.nodes[top.id].children;
+            while (top.next < children.size() &&
+                   (children[top.next] <= top.id || children[top.next] >= tree.nodes.size()))
+                ++top.next;
+            if (top.next >= children.size() || budget == 0) {
+                path.resize(top.path_length);
+                stack.pop_back();
+                continue;
+            }
+            const NodeId id = children[top.next++];
+            --budget;
+            const Node& child = tree.nodes[id];
+            const std::size_t before = path.size();
+            if (!child.units.empty())
+                tree.join_rule(path, child.units);
+            else
+                tree.join_rule(path, path_from_text(child.name));
+            append_record(out, path_to_text(path), child, below[id]);
+            stack.push_back({id, 0, before});
+            drain();
+        }
+    }
+    if (sink) {
+        sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+    }
+}
+
+}  // namespace
+
+void write_tree_csv(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text) {
+    std::string buffer;
+    buffer.reserve(FLUSH_AT + 1024);
+    emit_tree_csv(buffer, &sink, tree, root_path_text);
+}
+
+std::string tree_csv(const ScanTree& tree, std::string_view root_path_text) {
+    std::string out;
+    emit_tree_csv(out, nullptr, tree, root_path_text);
+    return out;
+}
+
+}  // namespace vesk::cli

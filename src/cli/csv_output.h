@@ -1,0 +1,31 @@
+#pragma once
+// The scanned tree as a table of folders in CSV (RFC 4180), for spreadsheets.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "core/scan_tree.h"
+
+namespace vesk::cli {
+
+inline constexpr char CSV_HEADER[] = "path,size,own_size,files,folders\r\n";
+
+// Appends `text` (UTF-8) as one CSV field. Control characters are written escaped as append_escaped
+// writes them (so no name can end a record or reach a terminal as a command), ill-formed UTF-8 as
+// U+FFFD; the field is quoted, with its quotes doubled, when it holds a quote, a comma or a semicolon
+// (the list separator of many locales) or starts or ends with a space. A leading "=", "+", "-" or "@"
+// is kept: the table holds the names as they are, and every path but a relative root starts with a
+// drive letter, "\\" or "/".
+void append_csv_field(std::string& out, std::string_view text);
+
+// CSV_HEADER, then one record per folder, the root first and each folder before its sub-folders in
+// the tree's child order: its path, its size and own size in bytes, and the files and folders below
+// it at any depth. Records end with CRLF. Written without recursion, so any depth is fine; written to
+// `sink` in pieces of about 64 KB, so memory does not follow the size of the output.
+void write_tree_csv(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text);
+
+// The same text as one string.
+std::string tree_csv(const ScanTree& tree, std::string_view root_path_text);
+
+}  // namespace vesk::cli
