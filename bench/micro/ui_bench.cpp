@@ -16,6 +16,7 @@
 #include "ui/hit_test.h"
 #include "ui/input.h"
 #include "ui/layout.h"
+#include "ui/list_order.h"
 #include "ui/scan_lifecycle.h"
 
 namespace {
@@ -81,6 +82,23 @@ void BM_SortListRows(benchmark::State& state) {
 }
 // Column 1 (Size, descending, the default) and column 0 (Name, ascending, the string comparison).
 BENCHMARK(BM_SortListRows)->Args({100'000, 1})->Args({100'000, 0})->Unit(benchmark::kMillisecond);
+
+// The name order of 1,000,000 names as ranks, in the given number of parts (threads); the names of
+// the big folder below.
+void BM_NameRanks(benchmark::State& state) {
+    std::uint64_t s = 0x853c49e6748fea9bULL;
+    static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < 1'000'000; ++i)
+        names.push_back(std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin");
+    const vesk::ui::RowNameOf name_of = [&](std::uint32_t i) -> std::string_view { return names[i]; };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            vesk::ui::name_ranks(static_cast<std::uint32_t>(names.size()), name_of,
+                                 static_cast<unsigned>(state.range(0))));
+    }
+}
+BENCHMARK(BM_NameRanks)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RebuildTreeRowsAtTheCap(benchmark::State& state) {
     vesk::ui::AppState st = make_results_state(150'000, 0);

@@ -1,3 +1,4 @@
+#include "/tmp/prof.h"
 #include "ui/folder_views.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ RowNameOf names_of(std::span<const ListRow> rows) {
 }  // namespace
 
 void sort_rows(ListRows& rows, ListColumn column, bool descending) {
+    ProfScope all{" sort_rows"};
     SortedOrder sorted = sorted_order(
         rows.order(), column_keys(rows, column), descending,
         [&rows](std::uint32_t i) { return rows.made_name(i); }, rows.name_ranks());
@@ -244,6 +246,7 @@ void collapse(AppState& state, WindowHost& host, NodeId node) {
 }
 
 void set_sort(AppState& state, WindowHost& host, ListColumn column) {
+    ProfScope all{"set_sort"};
     if (column == state.sort_column) {
         state.sort_descending = !state.sort_descending;
     } else {

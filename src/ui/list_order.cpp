@@ -14,7 +14,7 @@ namespace vesk::ui {
 namespace {
 
 // Below this many names one thread is quicker than starting others.
-constexpr std::size_t kNamesPerThread = 65536;
+constexpr std::size_t kNamesPerThread = 32768;
 constexpr unsigned kMaxThreads = 8;
 
 unsigned threads_for(std::size_t items) {
@@ -58,14 +58,14 @@ int compare_bytes(std::string_view a, std::string_view b) {
 }
 
 // A list of names in the name order. Each name's lower-case key and the name itself are copied side by
-// side into a buffer of its part, and the key's first sixteen bytes into the record, so nearly every
-// comparison and every duplicate name is decided without reaching the strings. Large lists are keyed
-// and sorted in parts on helper threads and the parts merged; the order is the same for any number of
-// parts, since equal names are ordered by their place in the list.
+// side into a buffer of its part, and the key's first sixteen bytes and its length into the record, so
+// nearly every comparison is decided without reaching the strings. A large list is keyed in parts on
+// helper threads, then split by name at splitters drawn from a sample, so that each part sorts and
+// ranks names no other part has; the order is the same for any number of parts, since equal names are
+// ordered by their place in the list.
 class NameSort {
 public:
-    // Sorts names 0..count-1 (name(i)); ordered() then lists their places, and same_as_previous(k)
-    // tells whether the k-th in order has the same name as the one before it.
+    // Sorts names 0..count-1 (name(i)) in `parts` parts (0: as many as the count is worth).
     template <class NameAt>
     void sort(std::uint32_t count, const NameAt& name, unsigned parts = 0) {
         if (parts == 0) parts = threads_for(count);
@@ -74,43 +74,103 @@ public:
         parts_.assign(parts, {});
         texts_.resize(count);
         records_.resize(count);
-        run_parts(parts, [&](unsigned p) {
+        const auto part_range = [&](unsigned p) {
             const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{p} * part_size_, count));
             const auto last = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{first} + part_size_, count));
-            key_part(parts_[p], first, last, name);
-            std::sort(records_.begin() + first, records_.begin() + last, Less{this});
-        });
-        // Merge neighbouring sorted parts, pairs of them at a time, until one run remains.
-        if (parts < 2) return;
-        std::vector<Record> merged(count);
-        for (std::size_t width = part_size_; width < count; width *= 2) {
-            const auto pairs = static_cast<unsigned>((count + 2 * width - 1) / (2 * width));
-            run_parts(pairs, [&](unsigned i) {
-                const std::size_t a = i * 2 * width, m = std::min<std::size_t>(a + width, count),
-                                  b = std::min<std::size_t>(a + 2 * width, count);
-                std::merge(records_.begin() + a, records_.begin() + m, records_.begin() + m, records_.begin() + b,
-                           merged.begin() + a, Less{this});
-            });
-            records_.swap(merged);
+            return std::pair{first, last};
+        };
+        if (parts == 1) {
+            key_part(parts_[0], 0, count, name);
+            std::sort(records_.begin(), records_.end(), Less{this});
+            ranges_ = {0, count};
+            return;
         }
+        run_parts(parts, [&](unsigned p) {
+            const auto [first, last] = part_range(p);
+            key_part(parts_[p], first, last, name);
+        });
+
+        // Splitters from an evenly spread sample, in name order; a name's range is the number of
+        // splitters at or before it, so equal names share a range.
+        std::vector<Record> sample;
+        const std::uint32_t samples = std::min<std::uint32_t>(count, 64 * parts);
+        for (std::uint32_t k = 0; k < samples; ++k)
+            sample.push_back(records_[static_cast<std::size_t>(k) * count / samples]);
+        std::sort(sample.begin(), sample.end(), Less{this});
+        std::vector<Record> splitters;
+        for (unsigned m = 1; m < parts; ++m) splitters.push_back(sample[static_cast<std::size_t>(m) * samples / parts]);
+        const auto range_of = [&](const Record& r) {
+            unsigned b = 0;
+            while (b < splitters.size() && compare(splitters[b], r) <= 0) ++b;
+            return b;
+        };
+
+        // Each part counts its names per range, then moves them to their range's place: part p's names
+        // of range b follow those of the parts before it.
+        std::vector<std::uint8_t> range(count);
+        std::vector<std::vector<std::uint32_t>> counts(parts, std::vector<std::uint32_t>(parts, 0));
+        run_parts(parts, [&](unsigned p) {
+            const auto [first, last] = part_range(p);
+            for (std::uint32_t i = first; i < last; ++i) {
+                range[i] = static_cast<std::uint8_t>(range_of(records_[i]));
+                ++counts[p][range[i]];
+            }
+        });
+        ranges_.assign(parts + 1, 0);
+        std::vector<std::vector<std::uint32_t>> at(parts, std::vector<std::uint32_t>(parts, 0));
+        std::uint32_t sum = 0;
+        for (unsigned b = 0; b < parts; ++b) {
+            ranges_[b] = sum;
+            for (unsigned p = 0; p < parts; ++p) {
+                at[p][b] = sum;
+                sum += counts[p][b];
+            }
+        }
+        ranges_[parts] = sum;
+        std::vector<Record> split(count);
+        run_parts(parts, [&](unsigned p) {
+            const auto [first, last] = part_range(p);
+            for (std::uint32_t i = first; i < last; ++i) split[at[p][range[i]]++] = records_[i];
+        });
+        records_.swap(split);
+        run_parts(parts, [&](unsigned b) {
+            std::sort(records_.begin() + ranges_[b], records_.begin() + ranges_[b + 1], Less{this});
+        });
     }
 
     std::uint32_t at(std::size_t k) const noexcept { return records_[k].index; }
-    bool same_as_previous(std::size_t k) const noexcept {
-        return k > 0 && compare(records_[k - 1], records_[k]) == 0;
+
+    // Every name's rank: the place in the order of the first of the names equal to it.
+    std::vector<std::uint32_t> ranks() const {
+        std::vector<std::uint32_t> out(records_.size());
+        const auto range_count = static_cast<unsigned>(ranges_.size() - 1);
+        run_parts(range_count, [&](unsigned b) {
+            std::uint32_t rank = ranges_[b];
+            for (std::uint32_t k = ranges_[b]; k < ranges_[b + 1]; ++k) {
+                if (k == ranges_[b] || compare(records_[k - 1], records_[k]) != 0) rank = k;
+                out[records_[k].index] = rank;
+            }
+        });
+        return out;
     }
 
 private:
     static constexpr std::uint32_t kPrefix = 16;
     struct Record {
         std::uint64_t high, low;  // the key's first sixteen bytes, big-endian, zero padded
-        std::uint32_t index;      // the name's place in the list
+        // For an ASCII name of at most 64 bytes, bit 63 - i tells whether its byte i is its key's (is
+        // not a capital): two such names with equal keys order as these bits do, since a capital
+        // letter's byte is below its small letter's.
+        std::uint64_t case_bits;
+        std::uint32_t index;     // the name's place in the list
+        std::uint8_t short_len;  // the key's length, or kPrefix + 1 for any longer key
+        bool name_is_key;        // the name is its own lower-case form
+        bool has_case_bits;
     };
     struct Texts {
         std::size_t at;  // of the key in its part's buffer; the name follows it
         std::uint32_t key_len;
         std::uint32_t name_len;
-        bool name_is_key;  // the name is its own lower-case form
     };
     struct Less {
         const NameSort* s;
@@ -130,11 +190,17 @@ private:
             const auto key_len = static_cast<std::uint32_t>(text.size() - at);
             text.append(name);
             const auto* key = reinterpret_cast<const unsigned char*>(text.data() + at);
-            Record r{0, 0, i};
+            Record r{0, 0, 0, i, static_cast<std::uint8_t>(std::min(key_len, kPrefix + 1)), false, false};
             for (std::uint32_t k = 0; k < kPrefix / 2; ++k) r.high = (r.high << 8) | (k < key_len ? key[k] : 0u);
             for (std::uint32_t k = kPrefix / 2; k < kPrefix; ++k) r.low = (r.low << 8) | (k < key_len ? key[k] : 0u);
-            const bool name_is_key = name.size() == key_len && std::memcmp(key, name.data(), key_len) == 0;
-            texts_[i] = {at, key_len, static_cast<std::uint32_t>(name.size()), name_is_key};
+            r.name_is_key = name.size() == key_len && std::memcmp(key, name.data(), key_len) == 0;
+            if (name.size() == key_len && key_len <= 64 &&
+                std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; })) {
+                r.has_case_bits = true;
+                for (std::uint32_t k = 0; k < key_len; ++k)
+                    if (static_cast<unsigned char>(name[k]) == key[k]) r.case_bits |= std::uint64_t{1} << (63 - k);
+            }
+            texts_[i] = {at, key_len, static_cast<std::uint32_t>(name.size())};
             records_[i] = r;
         }
     }
@@ -147,23 +213,28 @@ private:
         if (a.low != b.low) return a.low < b.low ? -1 : 1;
         const Texts& x = texts_[a.index];
         const Texts& y = texts_[b.index];
-        const char* bx = base_of(a.index);
-        const char* by = base_of(b.index);
+        const auto key = [this](const Record& r, const Texts& t) {
+            return std::string_view(base_of(r.index) + t.at, t.key_len);
+        };
         int c;
-        if (x.key_len <= kPrefix && y.key_len <= kPrefix) {
+        if (a.short_len <= kPrefix && b.short_len <= kPrefix) {
             // Equal padded prefixes: the shorter key is a prefix of the longer.
-            c = x.key_len < y.key_len ? -1 : x.key_len > y.key_len ? 1 : 0;
+            c = a.short_len < b.short_len ? -1 : a.short_len > b.short_len ? 1 : 0;
         } else {
-            c = compare_bytes({bx + x.at, x.key_len}, {by + y.at, y.key_len});
+            c = compare_bytes(key(a, x), key(b, y));
         }
-        if (c != 0 || (x.name_is_key && y.name_is_key)) return c;
-        return compare_bytes({bx + x.at + x.key_len, x.name_len}, {by + y.at + y.key_len, y.name_len});
+        if (c != 0 || (a.name_is_key && b.name_is_key)) return c;
+        if (a.has_case_bits && b.has_case_bits)
+            return a.case_bits < b.case_bits ? -1 : a.case_bits > b.case_bits ? 1 : 0;
+        return compare_bytes({base_of(a.index) + x.at + x.key_len, x.name_len},
+                             {base_of(b.index) + y.at + y.key_len, y.name_len});
     }
 
     std::uint32_t part_size_ = 1;
     std::vector<std::string> parts_;
     std::vector<Texts> texts_;
     std::vector<Record> records_;
+    std::vector<std::uint32_t> ranges_;  // where each part's range of names starts, and the end
 };
 
 struct Keyed {
@@ -224,13 +295,7 @@ void sort_by_name(std::span<Keyed> rows, const RowNameOf& name_of, NameSort& nam
 std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned parts) {
     NameSort names;
     names.sort(count, name_of, std::min(parts, kMaxThreads));
-    std::vector<std::uint32_t> ranks(count);
-    std::uint32_t rank = 0;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (!names.same_as_previous(k)) rank = k;
-        ranks[names.at(k)] = rank;
-    }
-    return ranks;
+    return names.ranks();
 }
 
 SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const std::uint64_t> keys,
@@ -239,8 +304,26 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
     SortedOrder out;
     const bool by_name = keys.empty();
     if (by_name && ranks.empty()) {
-        out.found_ranks = name_ranks(n, name_of);
-        ranks = out.found_ranks;
+        // The first sort by name: the names are sorted in the current order, which gives the new order
+        // (equal names keep their current order) and the ranks at once. A rank is the place of the
+        // first of its equal names, so each run of equal names is [rank, end).
+        NameSort names;
+        names.sort(n, [&](std::uint32_t k) { return name_of(current[k]); });
+        const std::vector<std::uint32_t> by_place = names.ranks();
+        out.found_ranks.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) out.found_ranks[current[k]] = by_place[k];
+        out.order.resize(n);
+        if (!descending) {
+            for (std::uint32_t k = 0; k < n; ++k) out.order[k] = current[names.at(k)];
+        } else {
+            std::uint32_t w = 0;
+            for (std::uint32_t end = n; end > 0;) {
+                const std::uint32_t start = by_place[names.at(end - 1)];
+                for (std::uint32_t k = start; k < end; ++k) out.order[w++] = current[names.at(k)];
+                end = start;
+            }
+        }
+        return out;
     }
     // Built in the current order: the stable sort keeps it among equal keys.
     std::vector<Keyed> keyed(n);
@@ -267,9 +350,27 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
             first = last;
         }
         if (tied > n / 4) {
-            out.found_ranks = name_ranks(n, name_of);
-            for (Keyed& k : keyed) k.low = out.found_ranks[k.row];
-            radix_sort(keyed, spare);
+            // The names are sorted in the current order, and each run of equal keys takes its rows
+            // in that order: the rows in name order (equal names in the current order), each put
+            // at the next place of its run.
+            NameSort names;
+            names.sort(n, [&](std::uint32_t k) { return name_of(current[k]); });
+            const std::vector<std::uint32_t> by_place = names.ranks();
+            out.found_ranks.resize(n);
+            for (std::uint32_t k = 0; k < n; ++k) out.found_ranks[current[k]] = by_place[k];
+            std::vector<std::uint32_t> run_of(n);  // by made row: where its run starts
+            std::vector<std::uint32_t> next(n);    // by run start: its next free place
+            for (std::uint32_t first = 0; first < n;) {
+                std::uint32_t last = first + 1;
+                while (last < n && keyed[last].high == keyed[first].high) ++last;
+                for (std::uint32_t k = first; k < last; ++k) run_of[keyed[k].row] = first;
+                next[first] = first;
+                first = last;
+            }
+            for (std::uint32_t j = 0; j < n; ++j) {
+                const std::uint32_t row = current[names.at(j)];
+                keyed[next[run_of[row]]++].row = row;
+            }
         } else if (tied > 0) {
             NameSort names;
             for (std::size_t first = 0; first < n;) {

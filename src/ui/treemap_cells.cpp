@@ -1,3 +1,4 @@
+#include "/tmp/prof.h"
 #include "ui/treemap_cells.h"
 
 #include "ui/app_state.h"
@@ -10,6 +11,7 @@ std::span<const TreemapCell> TreemapCache::cells(const ListRows& rows, const Rec
     if (!valid_ || !(key == key_)) {
         // Invalid first: if the layout throws, no half-made cells are taken for the new key.
         valid_ = false;
+        ProfScope ps{"treemap layout"};
         // Only rows that may lead are read whole: the others are passed over by their compact sizes.
         cells_ = area.width() < 3 || area.height() < 3
                      ? std::vector<TreemapCell>{}
