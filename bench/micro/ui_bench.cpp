@@ -83,8 +83,8 @@ void BM_SortListRows(benchmark::State& state) {
 // Column 1 (Size, descending, the default) and column 0 (Name, ascending, the string comparison).
 BENCHMARK(BM_SortListRows)->Args({100'000, 1})->Args({100'000, 0})->Unit(benchmark::kMillisecond);
 
-// The name order of 1,000,000 names as ranks, in the given number of parts (threads); the names of
-// the big folder below.
+// The name order of 1,000,000 names as ranks, on the given number of threads; the names of the big
+// folder below.
 void BM_NameRanks(benchmark::State& state) {
     std::uint64_t s = 0x853c49e6748fea9bULL;
     static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};

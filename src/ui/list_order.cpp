@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,6 +19,7 @@ namespace {
 // Below this many names one thread is quicker than starting others.
 constexpr std::size_t kNamesPerThread = 32768;
 constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kPartsPerThread = 4;
 
 unsigned threads_for(std::size_t items) {
     if (items < 2 * kNamesPerThread) return 1;
@@ -24,33 +28,67 @@ unsigned threads_for(std::size_t items) {
     return static_cast<unsigned>(std::clamp<std::size_t>(items / kNamesPerThread, 1, cores));
 }
 
-// Runs part(0) .. part(count - 1), each but the first on a helper thread, and returns when all have
-// finished. A helper that cannot be started runs its part here; the first exception of any part is
-// thrown here after every part has finished.
-template <class Part>
-void run_parts(unsigned count, const Part& part) {
-    std::vector<std::exception_ptr> failed(count);
-    const auto guarded = [&](unsigned i) {
-        try {
-            part(i);
-        } catch (...) {
-            failed[i] = std::current_exception();
+// Runs task(0) .. task(count - 1) on this thread and up to `threads` - 1 helper threads, each taking
+// the next task not yet taken, and returns when all have finished: a helper that starts late (on a busy
+// machine) takes fewer tasks instead of holding up the rest. A helper that cannot be started is done
+// without; the first exception of any task is thrown here after every thread has finished.
+template <class Task>
+void run_tasks(unsigned count, unsigned threads, const Task& task) {
+    std::atomic<unsigned> next{0};
+    std::exception_ptr failed;
+    std::mutex failed_lock;
+    const auto work = [&] {
+        for (unsigned i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard hold(failed_lock);
+                if (!failed) failed = std::current_exception();
+            }
         }
     };
     std::vector<std::thread> helpers;
-    helpers.reserve(count);
-    for (unsigned i = 1; i < count; ++i) {
+    const unsigned wanted = std::min(threads, count);
+    if (wanted > 1) helpers.reserve(wanted - 1);
+    for (unsigned i = 1; i < wanted; ++i) {
         try {
-            helpers.emplace_back(guarded, i);
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            guarded(i);
+            break;
         }
     }
-    guarded(0);
+    work();
     for (std::thread& t : helpers) t.join();
-    for (const std::exception_ptr& e : failed)
-        if (e) std::rethrow_exception(e);
+    if (failed) std::rethrow_exception(failed);
 }
+
+// A scratch array whose elements stay unset until written: a large one is first touched by the threads
+// that fill it, not cleared by this one beforehand. Growing it drops what it held.
+template <class T>
+class Scratch {
+public:
+    void resize(std::size_t n) {
+        if (n > capacity_) {
+            data_.reset(new T[n]);
+            capacity_ = n;
+        }
+        size_ = n;
+    }
+    std::size_t size() const noexcept { return size_; }
+    T* begin() const noexcept { return data_.get(); }
+    T* end() const noexcept { return data_.get() + size_; }
+    T& operator[](std::size_t i) const noexcept { return data_[i]; }
+    std::span<T> span() const noexcept { return {data_.get(), size_}; }
+    void swap(Scratch& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+    }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 int compare_bytes(std::string_view a, std::string_view b) {
     const int c = a.compare(b);
@@ -65,11 +103,13 @@ int compare_bytes(std::string_view a, std::string_view b) {
 // ordered by their place in the list.
 class NameSort {
 public:
-    // Sorts names 0..count-1 (name(i)) in `parts` parts (0: as many as the count is worth).
+    // Sorts names 0..count-1 (name(i)) on `threads` threads (0: as many as the count is worth).
     template <class NameAt>
-    void sort(std::uint32_t count, const NameAt& name, unsigned parts = 0) {
-        if (parts == 0) parts = threads_for(count);
-        parts = std::clamp<unsigned>(parts, 1, std::max<std::uint32_t>(count, 1));
+    void sort(std::uint32_t count, const NameAt& name, unsigned threads = 0) {
+        if (threads == 0) threads = threads_for(count);
+        threads_ = std::clamp<unsigned>(threads, 1, std::max<std::uint32_t>(count, 1));
+        // A few parts per thread, so that the threads that run take the parts of those that do not.
+        const unsigned parts = threads_ == 1 ? 1 : std::min<unsigned>(kPartsPerThread * threads_, count);
         part_size_ = std::max<std::uint32_t>((count + parts - 1) / parts, 1);
         parts_.assign(parts, {});
         texts_.resize(count);
@@ -85,7 +125,7 @@ public:
             ranges_ = {0, count};
             return;
         }
-        run_parts(parts, [&](unsigned p) {
+        run_tasks(parts, threads_, [&](unsigned p) {
             const auto [first, last] = part_range(p);
             key_part(parts_[p], first, last, name);
         });
@@ -93,26 +133,29 @@ public:
         // Splitters from an evenly spread sample, in name order; a name's range is the number of
         // splitters at or before it, so equal names share a range.
         std::vector<Record> sample;
-        const std::uint32_t samples = std::min<std::uint32_t>(count, 64 * parts);
+        const std::uint32_t samples = std::min<std::uint32_t>(count, 256 * parts);
+        sample.reserve(samples);
         for (std::uint32_t k = 0; k < samples; ++k)
             sample.push_back(records_[static_cast<std::size_t>(k) * count / samples]);
         std::sort(sample.begin(), sample.end(), Less{this});
         std::vector<Record> splitters;
         for (unsigned m = 1; m < parts; ++m) splitters.push_back(sample[static_cast<std::size_t>(m) * samples / parts]);
         const auto range_of = [&](const Record& r) {
-            unsigned b = 0;
-            while (b < splitters.size() && compare(splitters[b], r) <= 0) ++b;
-            return b;
+            return static_cast<std::uint8_t>(
+                std::upper_bound(splitters.begin(), splitters.end(), r,
+                                 [this](const Record& x, const Record& sp) { return compare(x, sp) < 0; }) -
+                splitters.begin());
         };
 
         // Each part counts its names per range, then moves them to their range's place: part p's names
         // of range b follow those of the parts before it.
-        std::vector<std::uint8_t> range(count);
+        Scratch<std::uint8_t> range;
+        range.resize(count);
         std::vector<std::vector<std::uint32_t>> counts(parts, std::vector<std::uint32_t>(parts, 0));
-        run_parts(parts, [&](unsigned p) {
+        run_tasks(parts, threads_, [&](unsigned p) {
             const auto [first, last] = part_range(p);
             for (std::uint32_t i = first; i < last; ++i) {
-                range[i] = static_cast<std::uint8_t>(range_of(records_[i]));
+                range[i] = range_of(records_[i]);
                 ++counts[p][range[i]];
             }
         });
@@ -127,13 +170,14 @@ public:
             }
         }
         ranges_[parts] = sum;
-        std::vector<Record> split(count);
-        run_parts(parts, [&](unsigned p) {
+        Scratch<Record> split;
+        split.resize(count);
+        run_tasks(parts, threads_, [&](unsigned p) {
             const auto [first, last] = part_range(p);
             for (std::uint32_t i = first; i < last; ++i) split[at[p][range[i]]++] = records_[i];
         });
         records_.swap(split);
-        run_parts(parts, [&](unsigned b) {
+        run_tasks(parts, threads_, [&](unsigned b) {
             std::sort(records_.begin() + ranges_[b], records_.begin() + ranges_[b + 1], Less{this});
         });
     }
@@ -142,9 +186,9 @@ public:
 
     // Every name's rank: the place in the order of the first of the names equal to it.
     std::vector<std::uint32_t> ranks() const {
-        std::vector<std::uint32_t> out(records_.size());
+        std::vector<std::uint32_t> out(records_.size());  // zeroed here: one pass, where the ranks go
         const auto range_count = static_cast<unsigned>(ranges_.size() - 1);
-        run_parts(range_count, [&](unsigned b) {
+        run_tasks(range_count, threads_, [&](unsigned b) {
             std::uint32_t rank = ranges_[b];
             for (std::uint32_t k = ranges_[b]; k < ranges_[b + 1]; ++k) {
                 if (k == ranges_[b] || compare(records_[k - 1], records_[k]) != 0) rank = k;
@@ -230,10 +274,11 @@ private:
                              {base_of(b.index) + y.at + y.key_len, y.name_len});
     }
 
+    unsigned threads_ = 1;
     std::uint32_t part_size_ = 1;
     std::vector<std::string> parts_;
-    std::vector<Texts> texts_;
-    std::vector<Record> records_;
+    Scratch<Texts> texts_;
+    Scratch<Record> records_;
     std::vector<std::uint32_t> ranges_;  // where each part's range of names starts, and the end
 };
 
@@ -245,7 +290,7 @@ struct Keyed {
 
 // A stable sort by (high, low): least significant digit first, a byte at a time, skipping the bytes
 // that every record shares.
-void radix_sort(std::span<Keyed> a, std::vector<Keyed>& spare) {
+void radix_sort(std::span<Keyed> a, Scratch<Keyed>& spare) {
     const std::size_t n = a.size();
     if (n < 2) return;
     const auto before = [](const Keyed& x, const Keyed& y) {
@@ -266,7 +311,7 @@ void radix_sort(std::span<Keyed> a, std::vector<Keyed>& spare) {
     }
     spare.resize(n);
     Keyed* from = a.data();
-    Keyed* to = spare.data();
+    Keyed* to = spare.begin();
     for (int d = 0; d < kDigits; ++d) {
         std::array<std::size_t, 256>& c = counts[d];
         if (c[digit(from[0], d)] == n) continue;
@@ -283,18 +328,19 @@ void radix_sort(std::span<Keyed> a, std::vector<Keyed>& spare) {
 }
 
 // Sorts `rows` (made-row indices) by name ascending; equal names keep their order.
-void sort_by_name(std::span<Keyed> rows, const RowNameOf& name_of, NameSort& names, std::vector<Keyed>& spare) {
+void sort_by_name(std::span<Keyed> rows, const RowNameOf& name_of, NameSort& names, Scratch<Keyed>& spare) {
     names.sort(static_cast<std::uint32_t>(rows.size()),
                [&](std::uint32_t i) { return name_of(rows[i].row); });
-    spare.assign(rows.begin(), rows.end());
+    spare.resize(rows.size());
+    std::copy(rows.begin(), rows.end(), spare.begin());
     for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = spare[names.at(k)];
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned parts) {
+std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned threads) {
     NameSort names;
-    names.sort(count, name_of, std::min(parts, kMaxThreads));
+    names.sort(count, name_of, std::min(threads, kMaxThreads));
     return names.ranks();
 }
 
@@ -326,7 +372,8 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
         return out;
     }
     // Built in the current order: the stable sort keeps it among equal keys.
-    std::vector<Keyed> keyed(n);
+    Scratch<Keyed> keyed;
+    keyed.resize(n);
     for (std::uint32_t k = 0; k < n; ++k) {
         const std::uint32_t row = current[k];
         const std::uint32_t rank = ranks.empty() ? 0 : ranks[row];
@@ -336,8 +383,8 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
             keyed[k] = {descending ? ~keys[row] : keys[row], rank, row};
         }
     }
-    std::vector<Keyed> spare;
-    radix_sort(keyed, spare);
+    Scratch<Keyed> spare;
+    radix_sort(keyed.span(), spare);
 
     if (!by_name && ranks.empty()) {
         // Equal keys go by name. When most rows tie, the whole name order is found (and kept for the
@@ -377,7 +424,7 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
                 std::size_t last = first + 1;
                 while (last < n && keyed[last].high == keyed[first].high) ++last;
                 if (last - first > 1)
-                    sort_by_name(std::span(keyed).subspan(first, last - first), name_of, names, spare);
+                    sort_by_name(keyed.span().subspan(first, last - first), name_of, names, spare);
                 first = last;
             }
         }

@@ -29,8 +29,8 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
                          bool descending, const RowNameOf& name_of, std::span<const std::uint32_t> ranks);
 
 // Every made row's rank in the name order: the lower-case names compared as UTF-8 bytes, then the names
-// themselves. Equal names have equal ranks. The names are keyed and sorted in `parts` parts at once (0:
-// as many as their count is worth, up to 8); the ranks do not depend on it.
-std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned parts = 0);
+// themselves. Equal names have equal ranks. The names are keyed and sorted on `threads` threads (0: as
+// many as their count is worth, up to 8); the ranks do not depend on it.
+std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned threads = 0);
 
 }  // namespace vesk::ui

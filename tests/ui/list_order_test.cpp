@@ -41,7 +41,7 @@ int by_definition(const std::string& a, const std::string& b) {
     return a == b ? 0 : a < b ? -1 : 1;
 }
 
-TEST(NameRanks, FollowTheNameOrderInAnyNumberOfParts) {
+TEST(NameRanks, FollowTheNameOrderOnAnyNumberOfThreads) {
     const std::vector<std::string> names = tricky_names(3000, 0x9e3779b97f4a7c15ULL);
     const RowNameOf name_of = [&](std::uint32_t i) -> std::string_view { return names[i]; };
     const auto count = static_cast<std::uint32_t>(names.size());
@@ -53,7 +53,8 @@ TEST(NameRanks, FollowTheNameOrderInAnyNumberOfParts) {
             ASSERT_EQ(ranks[i] == ranks[j], c == 0) << names[i] << " / " << names[j];
         }
     }
-    for (const unsigned parts : {2u, 3u, 5u, 8u}) EXPECT_EQ(name_ranks(count, name_of, parts), ranks) << parts;
+    for (const unsigned threads : {2u, 3u, 5u, 8u})
+        EXPECT_EQ(name_ranks(count, name_of, threads), ranks) << threads;
     EXPECT_TRUE(name_ranks(0, name_of, 4).empty());
 }
 
