@@ -300,21 +300,31 @@ void radix_sort(std::span<Keyed> a, Scratch<Keyed>& spare) {
         std::stable_sort(a.begin(), a.end(), before);
         return;
     }
-    constexpr int kDigits = 12;
+    // Only the bytes in which some record differs from the first are digits.
+    std::uint64_t high_differs = 0;
+    std::uint32_t low_differs = 0;
+    for (const Keyed& k : a) {
+        high_differs |= k.high ^ a[0].high;
+        low_differs |= k.low ^ a[0].low;
+    }
+    std::vector<int> digits;  // 0..3 the bytes of low, 4..11 those of high, least significant first
+    for (int d = 0; d < 4; ++d)
+        if ((low_differs >> (8 * d)) & 0xFF) digits.push_back(d);
+    for (int d = 0; d < 8; ++d)
+        if ((high_differs >> (8 * d)) & 0xFF) digits.push_back(4 + d);
+    if (digits.empty()) return;
     const auto digit = [](const Keyed& k, int d) -> std::size_t {
         return d < 4 ? (k.low >> (8 * d)) & 0xFF : (k.high >> (8 * (d - 4))) & 0xFF;
     };
-    std::vector<std::array<std::size_t, 256>> counts(kDigits);
-    for (const Keyed& k : a) {
-        for (int d = 0; d < 4; ++d) ++counts[d][(k.low >> (8 * d)) & 0xFF];
-        for (int d = 0; d < 8; ++d) ++counts[4 + d][(k.high >> (8 * d)) & 0xFF];
-    }
+    std::vector<std::array<std::size_t, 256>> counts(digits.size());
+    for (const Keyed& k : a)
+        for (std::size_t j = 0; j < digits.size(); ++j) ++counts[j][digit(k, digits[j])];
     spare.resize(n);
     Keyed* from = a.data();
     Keyed* to = spare.begin();
-    for (int d = 0; d < kDigits; ++d) {
-        std::array<std::size_t, 256>& c = counts[d];
-        if (c[digit(from[0], d)] == n) continue;
+    for (std::size_t j = 0; j < digits.size(); ++j) {
+        const int d = digits[j];
+        std::array<std::size_t, 256>& c = counts[j];
         std::size_t sum = 0;
         for (std::size_t& v : c) {
             const std::size_t here = v;
