@@ -230,20 +230,36 @@ private:
         for (std::uint32_t i = first; i < last; ++i) {
             const std::string_view name = name_at(i);
             const std::size_t at = text.size();
-            append_lower_full(text, name);
-            const auto key_len = static_cast<std::uint32_t>(text.size() - at);
-            text.append(name);
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; });
+            Record r{0, 0, 0, i, 0, false, false};
+            if (ascii) {
+                // The common case in one pass: the tables lower no ASCII character but A..Z.
+                text.resize(at + 2 * name.size());
+                char* key = text.data() + at;
+                std::uint64_t capitals = 0;
+                for (std::size_t k = 0; k < name.size(); ++k) {
+                    const char c = name[k];
+                    const bool capital = c >= 'A' && c <= 'Z';
+                    key[k] = capital ? static_cast<char>(c + 32) : c;
+                    if (capital) capitals |= k < 64 ? std::uint64_t{1} << (63 - k) : 0;
+                }
+                std::memcpy(key + name.size(), name.data(), name.size());
+                r.name_is_key = name.size() <= 64 ? capitals == 0 : std::memcmp(key, name.data(), name.size()) == 0;
+                if (name.size() <= 64) {
+                    r.has_case_bits = true;
+                    r.case_bits = name.empty() ? 0 : ~capitals & (~std::uint64_t{0} << (64 - name.size()));
+                }
+            } else {
+                append_lower_full(text, name);
+                const std::size_t key_len = text.size() - at;
+                text.append(name);
+                r.name_is_key = name.size() == key_len && std::memcmp(text.data() + at, name.data(), key_len) == 0;
+            }
+            const auto key_len = static_cast<std::uint32_t>(text.size() - at - name.size());
             const auto* key = reinterpret_cast<const unsigned char*>(text.data() + at);
-            Record r{0, 0, 0, i, static_cast<std::uint8_t>(std::min(key_len, kPrefix + 1)), false, false};
+            r.short_len = static_cast<std::uint8_t>(std::min(key_len, kPrefix + 1));
             for (std::uint32_t k = 0; k < kPrefix / 2; ++k) r.high = (r.high << 8) | (k < key_len ? key[k] : 0u);
             for (std::uint32_t k = kPrefix / 2; k < kPrefix; ++k) r.low = (r.low << 8) | (k < key_len ? key[k] : 0u);
-            r.name_is_key = name.size() == key_len && std::memcmp(key, name.data(), key_len) == 0;
-            if (name.size() == key_len && key_len <= 64 &&
-                std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; })) {
-                r.has_case_bits = true;
-                for (std::uint32_t k = 0; k < key_len; ++k)
-                    if (static_cast<unsigned char>(name[k]) == key[k]) r.case_bits |= std::uint64_t{1} << (63 - k);
-            }
             texts_[i] = {at, key_len, static_cast<std::uint32_t>(name.size())};
             records_[i] = r;
         }
@@ -415,6 +431,12 @@ SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const
             const std::vector<std::uint32_t> by_place = names.ranks();
             out.found_ranks.resize(n);
             for (std::uint32_t k = 0; k < n; ++k) out.found_ranks[current[k]] = by_place[k];
+            if (tied == n && keyed[0].high == keyed[n - 1].high) {
+                // One run: the order is the names'.
+                out.order.resize(n);
+                for (std::uint32_t k = 0; k < n; ++k) out.order[k] = current[names.at(k)];
+                return out;
+            }
             std::vector<std::uint32_t> run_of(n);  // by made row: where its run starts
             std::vector<std::uint32_t> next(n);    // by run start: its next free place
             for (std::uint32_t first = 0; first < n;) {

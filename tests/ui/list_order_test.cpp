@@ -67,9 +67,10 @@ TEST(SortedOrder, KeysThenNamesThenTheCurrentOrder) {
     std::vector<std::uint32_t> current(n);
     for (std::uint32_t i = 0; i < n; ++i) current[i] = i;
     const std::vector<std::uint32_t> ranks = name_ranks(n, name_of);
-    // Few distinct keys (most rows tie: the whole name order is found), many (a few short runs of ties,
-    // each sorted by its names), keys that differ only in their high bytes, and the name order alone.
-    for (const std::uint64_t distinct : {3ull, 20000ull, 0ull}) {
+    // One key for all (the order is the names'), few distinct keys (most rows tie: the whole name order
+    // is found), many (a few short runs of ties, each sorted by its names), keys that differ only in
+    // their high bytes, and the name order alone.
+    for (const std::uint64_t distinct : {1ull, 3ull, 20000ull, 0ull}) {
         for (std::uint32_t i = 0; i < n; ++i)
             keys[i] = distinct == 0 ? (next(seed) % 4) << 56 : next(seed) % distinct;
         for (const bool by_name : {false, true}) {
