@@ -316,13 +316,17 @@ void radix_sort(std::span<Keyed> a, Scratch<Keyed>& spare) {
         std::stable_sort(a.begin(), a.end(), before);
         return;
     }
-    // Only the bytes in which some record differs from the first are digits.
+    // Only the bytes in which some record differs from the first are digits; records already in
+    // order (a column sorted like the last one) need no pass at all.
     std::uint64_t high_differs = 0;
     std::uint32_t low_differs = 0;
-    for (const Keyed& k : a) {
-        high_differs |= k.high ^ a[0].high;
-        low_differs |= k.low ^ a[0].low;
+    bool in_order = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        high_differs |= a[i].high ^ a[0].high;
+        low_differs |= a[i].low ^ a[0].low;
+        if (i > 0 && before(a[i], a[i - 1])) in_order = false;
     }
+    if (in_order) return;
     std::vector<int> digits;  // 0..3 the bytes of low, 4..11 those of high, least significant first
     for (int d = 0; d < 4; ++d)
         if ((low_differs >> (8 * d)) & 0xFF) digits.push_back(d);
