@@ -150,7 +150,7 @@ for name in ("tree_bench.json", "squarify_bench.json", "ui_bench.json"):
                 if b["name"].split("/iterations")[0] == prefix:
                     summary.append((label, ms, ms < 250.0, "< 250"))
             if b["name"] == "BM_MouseMoveOverTreemap":
-                summary.append(("1,000,000 rows: a mouse move's hit test (ms)", ms, ms < 1.0, "< 1"))
+                summary.append(("1,000,000 rows: a mouse move's hit test (µs)", ms * 1000, ms < 1.0, "< 1000"))
 if micro_rows:
     w("## Micro-benchmarks (Google Benchmark)\n")
     w("| benchmark | time per iteration |")

@@ -98,7 +98,7 @@ void BM_NameRanks(benchmark::State& state) {
                                  static_cast<unsigned>(state.range(0))));
     }
 }
-BENCHMARK(BM_NameRanks)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NameRanks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RebuildTreeRowsAtTheCap(benchmark::State& state) {
     vesk::ui::AppState st = make_results_state(150'000, 0);
