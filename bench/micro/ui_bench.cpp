@@ -123,7 +123,7 @@ BENCHMARK(BM_ComputeLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
 // A root folder that holds `files` files and one small sub-folder, "small", that holds none. A real
 // listing hands over fresh entries each time; here they are copied beforehand (`prepare`, outside the
-// timed part) and handed over by a move, so the timings are the window's work, not the copy's.
+// timed code) and handed over by a move, so the timings are the window's work, not the copy's.
 class BigFolderFs : public vesk::testing::FakeFileSystem {
 public:
     explicit BigFolderFs(std::size_t files) {

@@ -19,7 +19,7 @@ namespace {
 // Below this many names one thread is quicker than starting others.
 constexpr std::size_t kNamesPerThread = 32768;
 constexpr unsigned kMaxThreads = 8;
-constexpr unsigned kPartsPerThread = 4;
+constexpr unsigned kPiecesPerThread = 4;
 
 unsigned threads_for(std::size_t items) {
     if (items < 2 * kNamesPerThread) return 1;
@@ -28,19 +28,19 @@ unsigned threads_for(std::size_t items) {
     return static_cast<unsigned>(std::clamp<std::size_t>(items / kNamesPerThread, 1, cores));
 }
 
-// Runs task(0) .. task(count - 1) on this thread and up to `threads` - 1 helper threads, each taking
-// the next task not yet taken, and returns when all have finished: a helper that starts late (on a busy
-// machine) takes fewer tasks instead of holding up the rest. A helper that cannot be started is done
-// without; the first exception of any task is thrown here after every thread has finished.
-template <class Task>
-void run_tasks(unsigned count, unsigned threads, const Task& task) {
+// Runs job(0) .. job(count - 1) on this thread and up to `threads` - 1 helper threads, each taking
+// the next job not yet taken, and returns when all have finished: a helper that starts late (on a busy
+// machine) takes fewer jobs instead of holding up the rest. A helper that cannot be started is done
+// without; the first exception of any job is thrown here after every thread has finished.
+template <class Job>
+void run_jobs(unsigned count, unsigned threads, const Job& job) {
     std::atomic<unsigned> next{0};
     std::exception_ptr failed;
     std::mutex failed_lock;
     const auto work = [&] {
         for (unsigned i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             try {
-                task(i);
+                job(i);
             } catch (...) {
                 const std::lock_guard hold(failed_lock);
                 if (!failed) failed = std::current_exception();
@@ -96,10 +96,10 @@ int compare_bytes(std::string_view a, std::string_view b) {
 }
 
 // A list of names in the name order. Each name's lower-case key and the name itself are copied side by
-// side into a buffer of its part, and the key's first sixteen bytes and its length into the record, so
-// nearly every comparison is decided without reaching the strings. A large list is keyed in parts on
-// helper threads, then split by name at splitters drawn from a sample, so that each part sorts and
-// ranks names no other part has; the order is the same for any number of parts, since equal names are
+// side into a buffer of its piece, and the key's first sixteen bytes and its length into the record, so
+// nearly every comparison is decided without reaching the strings. A large list is keyed in pieces on
+// helper threads, then split by name at splitters drawn from a sample, so that each piece sorts and
+// ranks names no other piece has; the order is the same for any number of pieces, since equal names are
 // ordered by their place in the list.
 class NameSort {
 public:
@@ -108,38 +108,38 @@ public:
     void sort(std::uint32_t count, const NameAt& name, unsigned threads = 0) {
         if (threads == 0) threads = threads_for(count);
         threads_ = std::clamp<unsigned>(threads, 1, std::max<std::uint32_t>(count, 1));
-        // A few parts per thread, so that the threads that run take the parts of those that do not.
-        const unsigned parts = threads_ == 1 ? 1 : std::min<unsigned>(kPartsPerThread * threads_, count);
-        part_size_ = std::max<std::uint32_t>((count + parts - 1) / parts, 1);
-        parts_.assign(parts, {});
+        // A few pieces per thread, so that the threads that run take the pieces of those that do not.
+        const unsigned pieces = threads_ == 1 ? 1 : std::min<unsigned>(kPiecesPerThread * threads_, count);
+        piece_size_ = std::max<std::uint32_t>((count + pieces - 1) / pieces, 1);
+        pieces_.assign(pieces, {});
         texts_.resize(count);
         records_.resize(count);
-        const auto part_range = [&](unsigned p) {
-            const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{p} * part_size_, count));
-            const auto last = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{first} + part_size_, count));
+        const auto piece_range = [&](unsigned p) {
+            const auto first = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{p} * piece_size_, count));
+            const auto last = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{first} + piece_size_, count));
             return std::pair{first, last};
         };
-        if (parts == 1) {
-            key_part(parts_[0], 0, count, name);
+        if (pieces == 1) {
+            key_piece(pieces_[0], 0, count, name);
             std::sort(records_.begin(), records_.end(), Less{this});
             ranges_ = {0, count};
             return;
         }
-        run_tasks(parts, threads_, [&](unsigned p) {
-            const auto [first, last] = part_range(p);
-            key_part(parts_[p], first, last, name);
+        run_jobs(pieces, threads_, [&](unsigned p) {
+            const auto [first, last] = piece_range(p);
+            key_piece(pieces_[p], first, last, name);
         });
 
         // Splitters from an evenly spread sample, in name order; a name's range is the number of
         // splitters at or before it, so equal names share a range.
         std::vector<Record> sample;
-        const std::uint32_t samples = std::min<std::uint32_t>(count, 256 * parts);
+        const std::uint32_t samples = std::min<std::uint32_t>(count, 256 * pieces);
         sample.reserve(samples);
         for (std::uint32_t k = 0; k < samples; ++k)
             sample.push_back(records_[static_cast<std::size_t>(k) * count / samples]);
         std::sort(sample.begin(), sample.end(), Less{this});
         std::vector<Record> splitters;
-        for (unsigned m = 1; m < parts; ++m) splitters.push_back(sample[static_cast<std::size_t>(m) * samples / parts]);
+        for (unsigned m = 1; m < pieces; ++m) splitters.push_back(sample[static_cast<std::size_t>(m) * samples / pieces]);
         const auto range_of = [&](const Record& r) {
             return static_cast<std::uint8_t>(
                 std::upper_bound(splitters.begin(), splitters.end(), r,
@@ -147,37 +147,37 @@ public:
                 splitters.begin());
         };
 
-        // Each part counts its names per range, then moves them to their range's place: part p's names
-        // of range b follow those of the parts before it.
+        // Each piece counts its names per range, then moves them to their range's place: piece p's names
+        // of range b follow those of the pieces before it.
         Scratch<std::uint8_t> range;
         range.resize(count);
-        std::vector<std::vector<std::uint32_t>> counts(parts, std::vector<std::uint32_t>(parts, 0));
-        run_tasks(parts, threads_, [&](unsigned p) {
-            const auto [first, last] = part_range(p);
+        std::vector<std::vector<std::uint32_t>> counts(pieces, std::vector<std::uint32_t>(pieces, 0));
+        run_jobs(pieces, threads_, [&](unsigned p) {
+            const auto [first, last] = piece_range(p);
             for (std::uint32_t i = first; i < last; ++i) {
                 range[i] = range_of(records_[i]);
                 ++counts[p][range[i]];
             }
         });
-        ranges_.assign(parts + 1, 0);
-        std::vector<std::vector<std::uint32_t>> at(parts, std::vector<std::uint32_t>(parts, 0));
+        ranges_.assign(pieces + 1, 0);
+        std::vector<std::vector<std::uint32_t>> at(pieces, std::vector<std::uint32_t>(pieces, 0));
         std::uint32_t sum = 0;
-        for (unsigned b = 0; b < parts; ++b) {
+        for (unsigned b = 0; b < pieces; ++b) {
             ranges_[b] = sum;
-            for (unsigned p = 0; p < parts; ++p) {
+            for (unsigned p = 0; p < pieces; ++p) {
                 at[p][b] = sum;
                 sum += counts[p][b];
             }
         }
-        ranges_[parts] = sum;
+        ranges_[pieces] = sum;
         Scratch<Record> split;
         split.resize(count);
-        run_tasks(parts, threads_, [&](unsigned p) {
-            const auto [first, last] = part_range(p);
+        run_jobs(pieces, threads_, [&](unsigned p) {
+            const auto [first, last] = piece_range(p);
             for (std::uint32_t i = first; i < last; ++i) split[at[p][range[i]]++] = records_[i];
         });
         records_.swap(split);
-        run_tasks(parts, threads_, [&](unsigned b) {
+        run_jobs(pieces, threads_, [&](unsigned b) {
             std::sort(records_.begin() + ranges_[b], records_.begin() + ranges_[b + 1], Less{this});
         });
     }
@@ -188,7 +188,7 @@ public:
     std::vector<std::uint32_t> ranks() const {
         std::vector<std::uint32_t> out(records_.size());  // zeroed here: one pass, where the ranks go
         const auto range_count = static_cast<unsigned>(ranges_.size() - 1);
-        run_tasks(range_count, threads_, [&](unsigned b) {
+        run_jobs(range_count, threads_, [&](unsigned b) {
             std::uint32_t rank = ranges_[b];
             for (std::uint32_t k = ranges_[b]; k < ranges_[b + 1]; ++k) {
                 if (k == ranges_[b] || compare(records_[k - 1], records_[k]) != 0) rank = k;
@@ -212,7 +212,7 @@ private:
         bool has_case_bits;
     };
     struct Texts {
-        std::size_t at;  // of the key in its part's buffer; the name follows it
+        std::size_t at;  // of the key in its piece's buffer; the name follows it
         std::uint32_t key_len;
         std::uint32_t name_len;
     };
@@ -225,7 +225,7 @@ private:
     };
 
     template <class NameAt>
-    void key_part(std::string& text, std::uint32_t first, std::uint32_t last, const NameAt& name_at) {
+    void key_piece(std::string& text, std::uint32_t first, std::uint32_t last, const NameAt& name_at) {
         text.reserve(std::size_t{last - first} * 48);  // grows as needed: the texts are found by offset
         for (std::uint32_t i = first; i < last; ++i) {
             const std::string_view name = name_at(i);
@@ -265,7 +265,7 @@ private:
         }
     }
 
-    const char* base_of(std::uint32_t index) const noexcept { return parts_[index / part_size_].data(); }
+    const char* base_of(std::uint32_t index) const noexcept { return pieces_[index / piece_size_].data(); }
 
     // The name order of two records: -1, 0 or 1.
     int compare(const Record& a, const Record& b) const noexcept {
@@ -291,11 +291,11 @@ private:
     }
 
     unsigned threads_ = 1;
-    std::uint32_t part_size_ = 1;
-    std::vector<std::string> parts_;
+    std::uint32_t piece_size_ = 1;
+    std::vector<std::string> pieces_;
     Scratch<Texts> texts_;
     Scratch<Record> records_;
-    std::vector<std::uint32_t> ranges_;  // where each part's range of names starts, and the end
+    std::vector<std::uint32_t> ranges_;  // where each piece's range of names starts, and the end
 };
 
 struct Keyed {
