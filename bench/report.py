@@ -127,12 +127,30 @@ for shape, _ in SHAPES:
                             per_m <= TARGET_MB_PER_MILLION_FILES, f"≤ {TARGET_MB_PER_MILLION_FILES:.0f}"))
 w("")
 
+# The window's work on a folder of 1,000,000 files: each step within a quarter second, a mouse move's
+# hit test within a millisecond.
+UI_TARGETS = [
+    ("BM_OpenResults", "1,000,000 rows: opening the results (ms)"),
+    ("BM_SortBigFolder/0", "1,000,000 rows: first sort by name (ms)"),
+    ("BM_SortBigFolder/1", "1,000,000 rows: first sort by size (ms)"),
+    ("BM_SortBigFolder/2", "1,000,000 rows: first sort by % of parent (ms)"),
+    ("BM_SortBigFolder/3", "1,000,000 rows: first sort by items (ms)"),
+    ("BM_BackToTheRoot", "1,000,000 rows: back to the root (ms)"),
+]
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
 micro_rows = []
 for name in ("tree_bench.json", "squarify_bench.json", "ui_bench.json", "history_bench.json"):
     d = load(name)
     if d:
         for b in d["benchmarks"]:
             micro_rows.append((b["name"], b["real_time"], b["time_unit"]))
+            ms = b["real_time"] * UNIT_MS.get(b["time_unit"], float("nan"))
+            for prefix, label in UI_TARGETS:
+                if b["name"].split("/iterations")[0] == prefix:
+                    summary.append((label, ms, ms < 250.0, "< 250"))
+            if b["name"] == "BM_MouseMoveOverTreemap":
+                summary.append(("1,000,000 rows: a mouse move's hit test (µs)", ms * 1000, ms < 1.0, "< 1000"))
 if micro_rows:
     w("## Micro-benchmarks (Google Benchmark)\n")
     w("| benchmark | time per iteration |")

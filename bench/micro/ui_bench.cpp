@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/hit_test.h"
 #include "ui/input.h"
 #include "ui/layout.h"
+#include "ui/list_order.h"
 #include "ui/scan_lifecycle.h"
 
 namespace {
@@ -81,6 +83,23 @@ void BM_SortListRows(benchmark::State& state) {
 // Column 1 (Size, descending, the default) and column 0 (Name, ascending, the string comparison).
 BENCHMARK(BM_SortListRows)->Args({100'000, 1})->Args({100'000, 0})->Unit(benchmark::kMillisecond);
 
+// The name order of 1,000,000 names as ranks, on the given number of threads; the names of the big
+// folder below.
+void BM_NameRanks(benchmark::State& state) {
+    std::uint64_t s = 0x853c49e6748fea9bULL;
+    static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < 1'000'000; ++i)
+        names.push_back(std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin");
+    const vesk::ui::RowNameOf name_of = [&](std::uint32_t i) -> std::string_view { return names[i]; };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            vesk::ui::name_ranks(static_cast<std::uint32_t>(names.size()), name_of,
+                                 static_cast<unsigned>(state.range(0))));
+    }
+}
+BENCHMARK(BM_NameRanks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_RebuildTreeRowsAtTheCap(benchmark::State& state) {
     vesk::ui::AppState st = make_results_state(150'000, 0);
     for (auto _ : state) {
@@ -102,8 +121,9 @@ void BM_ComputeLayoutAndHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
-// A root folder that holds `files` files and one small sub-folder, "small", that holds none. The listing
-// is built once and copied for every call, as a real listing hands over fresh entries each time.
+// A root folder that holds `files` files and one small sub-folder, "small", that holds none. A real
+// listing hands over fresh entries each time; here they are copied beforehand (`prepare`, outside the
+// timed code) and handed over by a move, so the timings are the window's work, not the copy's.
 class BigFolderFs : public vesk::testing::FakeFileSystem {
 public:
     explicit BigFolderFs(std::size_t files) {
@@ -117,14 +137,22 @@ public:
             entries_.push_back({std::move(name), std::move(path), size});
         }
     }
+    // The next listing of the big folder, made now so that handing it over costs nothing.
+    void prepare() const { prepared_ = entries_; }
     vesk::ListFilesResult list_files(const vesk::PlatformPath& folder) const override {
         const std::string text = vesk::path_to_text(folder);
         if (text.size() >= 5 && text.compare(text.size() - 5, 5, "small") == 0) return std::vector<vesk::ListedFile>{};
+        if (prepared_) {
+            std::vector<vesk::ListedFile> out = std::move(*prepared_);
+            prepared_.reset();
+            return out;
+        }
         return entries_;
     }
 
 private:
     std::vector<vesk::ListedFile> entries_;
+    mutable std::optional<std::vector<vesk::ListedFile>> prepared_;
 };
 
 constexpr std::size_t kBigFolder = 1'000'000;
@@ -154,6 +182,15 @@ struct BigFolder {
         state.client_width = 1600;
         state.client_height = 900;
     }
+    // What starting a scan does to the window's results (they are dropped then, not when the next
+    // results open), and the listing the open will read.
+    void prepare_open(vesk::ui::ListColumn column, bool descending) {
+        state.tree.reset();
+        vesk::ui::reset_view(state);
+        state.sort_column = column;
+        state.sort_descending = descending;
+        fs->prepare();
+    }
     // What a finished scan does to the window: the results open on the root folder.
     void open_results() {
         auto [sender, receiver] = vesk::make_channel<vesk::ScanEvent>();
@@ -171,11 +208,15 @@ BigFolder& big_folder() {
     return *b;
 }
 
-// A finished scan of a folder with 1,000,000 files: the rows listed, sorted and laid out, and the first
-// frame's hit test of the pointer (which is where the treemap's cells are first needed).
+// A finished scan of a folder with 1,000,000 files, listed by size (the first sort of a new window):
+// the rows listed, sorted and laid out, and the first frame's hit test of the pointer (which is where
+// the treemap's cells are first needed).
 void BM_OpenResults(benchmark::State& state) {
     BigFolder& b = big_folder();
     for (auto _ : state) {
+        state.PauseTiming();
+        b.prepare_open(vesk::ui::ListColumn::Size, true);
+        state.ResumeTiming();
         b.open_results();
         vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
         benchmark::DoNotOptimize(b.state.list_rows.size());
@@ -186,6 +227,7 @@ BENCHMARK(BM_OpenResults)->Unit(benchmark::kMillisecond)->Iterations(5);
 // A mouse move over the treemap of that folder: the hit test of one pointer position.
 void BM_MouseMoveOverTreemap(benchmark::State& state) {
     BigFolder& b = big_folder();
+    b.prepare_open(vesk::ui::ListColumn::Size, true);
     b.open_results();
     const vesk::ui::Layout layout = vesk::ui::compute_layout(b.state, 1600, 900);
     const vesk::Rect area = layout.treemap_area;
@@ -199,13 +241,17 @@ void BM_MouseMoveOverTreemap(benchmark::State& state) {
 }
 BENCHMARK(BM_MouseMoveOverTreemap)->Unit(benchmark::kMicrosecond);
 
-// A click on a column header of that folder (sorted by size, descending, before each click), then the
-// frame's hit test. Columns: 0 Name, 1 Size (the same column: the order flips), 2 percent, 3 items.
+// The first click on a column header of that folder, freshly opened sorted by another column, then the
+// frame's hit test. Columns: 0 Name, 1 Size, 2 percent, 3 items (all files: every key ties, so the
+// order is by name). The list opens sorted by size, descending; for the size column, by percent.
 void BM_SortBigFolder(benchmark::State& state) {
     BigFolder& b = big_folder();
     const auto column = static_cast<vesk::ui::ListColumn>(state.range(0));
+    const auto opened_by =
+        column == vesk::ui::ListColumn::Size ? vesk::ui::ListColumn::PercentOfParent : vesk::ui::ListColumn::Size;
     for (auto _ : state) {
         state.PauseTiming();
+        b.prepare_open(opened_by, true);
         b.open_results();
         state.ResumeTiming();
         vesk::ui::set_sort(b.state, b.host, column);
@@ -215,13 +261,31 @@ void BM_SortBigFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_SortBigFolder)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A second click on the header the list is sorted by: the same column, the other direction.
+void BM_FlipBigFolderSort(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    const auto column = static_cast<vesk::ui::ListColumn>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.prepare_open(column, column != vesk::ui::ListColumn::Name);
+        b.open_results();
+        state.ResumeTiming();
+        vesk::ui::set_sort(b.state, b.host, column);
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+}
+BENCHMARK(BM_FlipBigFolderSort)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Back from the small sub-folder to the root that holds the 1,000,000 files, then the frame's hit test.
 void BM_BackToTheRoot(benchmark::State& state) {
     BigFolder& b = big_folder();
+    b.prepare_open(vesk::ui::ListColumn::Size, true);
     b.open_results();
     for (auto _ : state) {
         state.PauseTiming();
         vesk::ui::select_folder(b.state, b.host, 1);
+        b.fs->prepare();
         state.ResumeTiming();
         vesk::ui::select_folder(b.state, b.host, 0);
         vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);

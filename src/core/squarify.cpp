@@ -103,44 +103,30 @@ std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, dou
 }
 
 std::vector<TreemapCell> layout_treemap(std::size_t count, const TreemapRowSource& row_at, Rect area) {
+    if (count == 0 || area.width() < 3 || area.height() < 3) return {};
+    return layout_treemap(
+        select_treemap_leaders(
+            count, [&](std::size_t i) { return row_at(i).size; }, [&](std::size_t i) { return row_at(i).name; }),
+        area);
+}
+
+std::vector<TreemapCell> layout_treemap(const TreemapLeaders& leaders, Rect area) {
     const std::int64_t width = std::max<std::int64_t>(area.width(), 0);
     const std::int64_t height = std::max<std::int64_t>(area.height(), 0);
-    if (count == 0 || width < 3 || height < 3) return {};
-
-    struct Item {
-        std::size_t index;
-        TreemapRow row;
-    };
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < count; ++i) {
-        const TreemapRow r = row_at(i);
-        if (r.size != 0) items.push_back({i, r});
-    }
-    if (items.empty()) return {};
-
-    // Size descending, then name bytes, then row order: a total order, so sorting only the leading
-    // cells gives the same result as a stable sort of them all.
-    const auto before = [](const Item& a, const Item& b) {
-        if (a.row.size != b.row.size) return a.row.size > b.row.size;
-        if (int c = a.row.name.compare(b.row.name); c != 0) return c < 0;
-        return a.index < b.index;
-    };
-    const std::size_t own = std::min(items.size(), MAX_TREEMAP_CELLS);
-    std::partial_sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(own), items.end(), before);
+    if (leaders.leading.empty() || width < 3 || height < 3) return {};
 
     std::vector<TreemapCell> cells;
     std::vector<double> weights;
-    cells.reserve(own + 1);
-    for (std::size_t k = 0; k < own; ++k) {
-        const Item& it = items[k];
-        cells.push_back({it.index, std::string(it.row.name), {}, it.row.size, 1, k});
-        weights.push_back(static_cast<double>(it.row.size));
+    cells.reserve(leaders.leading.size() + 1);
+    for (std::size_t k = 0; k < leaders.leading.size(); ++k) {
+        const TreemapLeaders::Leader& it = leaders.leading[k];
+        cells.push_back({it.row, std::string(it.item.name), {}, it.item.size, 1, k});
+        weights.push_back(static_cast<double>(it.item.size));
     }
-    if (items.size() > own) {
-        std::uint64_t rest = 0;
-        for (std::size_t k = own; k < items.size(); ++k) rest = sat_add(rest, items[k].row.size);
-        cells.push_back({std::nullopt, SMALLER_ITEMS_NAME, {}, rest, items.size() - own, MAX_TREEMAP_CELLS});
-        weights.push_back(static_cast<double>(rest));
+    if (leaders.rest_count > 0) {
+        cells.push_back({std::nullopt, SMALLER_ITEMS_NAME, {}, leaders.rest_size, leaders.rest_count,
+                         MAX_TREEMAP_CELLS});
+        weights.push_back(static_cast<double>(leaders.rest_size));
     }
 
     const std::vector<PlacedEdges> placed =

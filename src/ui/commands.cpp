@@ -7,9 +7,9 @@
 namespace vesk::ui {
 namespace {
 
-const ListRow* selected_row(const AppState& state) {
-    if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return nullptr;
-    return &state.list_rows[*state.list_selection];
+std::optional<ListRow> selected_row(const AppState& state) {
+    if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return std::nullopt;
+    return state.list_rows[*state.list_selection];
 }
 
 void scan_folder(AppState& state, WindowHost& host) {
@@ -24,7 +24,7 @@ void scan_folder(AppState& state, WindowHost& host) {
 void reveal(AppState& state, WindowHost& host) {
     if (!shows_results(state)) return;
     std::optional<PlatformPath> target;
-    if (const ListRow* row = selected_row(state))
+    if (const std::optional<ListRow> row = selected_row(state))
         target = row->path;
     else
         target = current_folder_path(state);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "core/unicode.h"
 #include "ui/commands.h"
 #include "ui/layout.h"
+#include "ui/list_order.h"
 #include "ui/scan_history.h"
 #include "ui/scroll.h"
 
@@ -21,11 +20,6 @@ constexpr char kListError[] = "Couldn't list the files in this folder.";
 Rect pane_rows(const AppState& state, bool list) {
     const Layout layout = compute_layout(state, state.client_width, state.client_height);
     return list ? layout.list_rows : layout.tree_rows;
-}
-
-int compare_bytes(std::string_view a, std::string_view b) {
-    const int c = a.compare(b);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 // Every numeric column as one unsigned key in the column's order: the percentages' bits made
@@ -49,135 +43,49 @@ std::uint64_t numeric_key(ListColumn column, std::uint64_t size, double percent,
     }
 }
 
-// Sorts indices by name: the lower-case key, then the name's bytes, then the index. Both strings of
-// every entry are copied side by side into one buffer and the key's first sixteen bytes into the
-// record, so the comparisons never reach the scattered rows; the buffers are kept for the next call
-// (the runs of equal numeric keys).
-class NameOrder {
-public:
-    template <class NameOf>
-    void sort(std::span<std::uint32_t> indices, const NameOf& name_of, bool descending) {
-        std::size_t bytes = 0;
-        for (const std::uint32_t i : indices) bytes += name_of(i).size();
-        text_.clear();
-        text_.reserve(2 * bytes + 64);  // a lower-case key grows only for a few characters
-        texts_.clear();
-        texts_.reserve(indices.size());
-        records_.clear();
-        records_.reserve(indices.size());
-        for (const std::uint32_t i : indices) {
-            const std::string_view name = name_of(i);
-            const std::size_t at = text_.size();
-            append_lower_full(text_, name);
-            const auto key_len = static_cast<std::uint32_t>(text_.size() - at);
-            text_.append(name);
-            const char* key = text_.data() + at;
-            const auto byte = [&](std::uint32_t k) -> std::uint64_t {
-                return k < key_len ? static_cast<unsigned char>(key[k]) : 0u;
-            };
-            // Big-endian, zero padded: unequal prefixes order as the keys' bytes do.
-            Record r{0, 0, static_cast<std::uint32_t>(texts_.size()), i};
-            for (std::uint32_t k = 0; k < kPrefix / 2; ++k) r.high = (r.high << 8) | byte(k);
-            for (std::uint32_t k = kPrefix / 2; k < kPrefix; ++k) r.low = (r.low << 8) | byte(k);
-            const bool name_is_key = name.size() == key_len && std::memcmp(key, name.data(), key_len) == 0;
-            texts_.push_back({at, key_len, static_cast<std::uint32_t>(name.size()), name_is_key});
-            records_.push_back(r);
-        }
-        const Texts* texts = texts_.data();
-        const char* base = text_.data();
-        std::sort(records_.begin(), records_.end(), [=](const Record& a, const Record& b) {
-            int c;
-            if (a.high != b.high) {
-                c = a.high < b.high ? -1 : 1;
-            } else if (a.low != b.low) {
-                c = a.low < b.low ? -1 : 1;
-            } else {
-                c = compare_tail(base, texts[a.texts], texts[b.texts]);
-            }
-            if (descending) c = -c;
-            return c != 0 ? c < 0 : a.index < b.index;
-        });
-        for (std::size_t k = 0; k < indices.size(); ++k) indices[k] = records_[k].index;
-    }
+std::uint64_t row_key(ListColumn column, const ListRow& r) {
+    return numeric_key(column, r.size, r.percent, r.items.value_or(0), r.change);
+}
 
-private:
-    static constexpr std::uint32_t kPrefix = 16;
-    struct Record {
-        std::uint64_t high, low;  // the key's first sixteen bytes
-        std::uint32_t texts;      // in texts_
-        std::uint32_t index;
-    };
-    struct Texts {
-        std::size_t at;  // of the key in text_; the name follows it
-        std::uint32_t key_len;
-        std::uint32_t name_len;
-        bool name_is_key;  // the name is its own lower-case form
-    };
+// The column's keys of `rows`, by index; empty for the name column, whose order is the names'.
+std::vector<std::uint64_t> column_keys(std::span<const ListRow> rows, ListColumn column) {
+    std::vector<std::uint64_t> keys;
+    if (column == ListColumn::Name) return keys;
+    keys.reserve(rows.size());
+    for (const ListRow& r : rows) keys.push_back(row_key(column, r));
+    return keys;
+}
 
-    // The order of two entries whose keys' prefixes are equal.
-    static int compare_tail(const char* base, const Texts& a, const Texts& b) {
-        int c;
-        if (a.key_len <= kPrefix && b.key_len <= kPrefix) {
-            // Equal padded prefixes: the shorter key is a prefix of the longer.
-            c = a.key_len < b.key_len ? -1 : a.key_len > b.key_len ? 1 : 0;
-        } else {
-            c = compare_bytes({base + a.at, a.key_len}, {base + b.at, b.key_len});
-        }
-        if (c != 0 || (a.name_is_key && b.name_is_key)) return c;
-        return compare_bytes({base + a.at + a.key_len, a.name_len}, {base + b.at + b.key_len, b.name_len});
-    }
+// The same for the made rows of a list, the listed files read where they lie.
+std::vector<std::uint64_t> column_keys(const ListRows& rows, ListColumn column) {
+    std::vector<std::uint64_t> keys;
+    if (column == ListColumn::Name) return keys;
+    keys.reserve(rows.whole_rows().size() + rows.files().size());
+    for (const ListRow& r : rows.whole_rows()) keys.push_back(row_key(column, r));
+    for (const ListedFile& f : rows.files()) keys.push_back(numeric_key(column, f.size, rows.file_share(f), 0, FolderChange{}));
+    return keys;
+}
 
-    std::string text_;
-    std::vector<Texts> texts_;
-    std::vector<Record> records_;
-};
-
-// The list order of `n` entries as indices: a stable sort by the column, ties of the numeric columns
-// by name ascending. `name_of(i)` is entry i's name, `key_of(i)` its numeric_key for the column. The
-// index as the last key makes std::sort's order the stable one.
-template <class NameOf, class KeyOf>
-std::vector<std::uint32_t> list_order(std::size_t n, ListColumn column, bool descending,
-                                      const NameOf& name_of, const KeyOf& key_of) {
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
-    NameOrder by_name;
-    if (column == ListColumn::Name) {
-        by_name.sort(order, name_of, descending);
-        return order;
-    }
-    struct Keyed {
-        std::uint64_t key;
-        std::uint32_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) keyed.push_back({key_of(i), i});
-    std::sort(keyed.begin(), keyed.end(), [descending](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
-        return a.index < b.index;
-    });
-    for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
-    // Equal keys go by name ascending; only their rows need a lower-case key.
-    for (std::size_t first = 0; first < n;) {
-        std::size_t last = first + 1;
-        while (last < n && keyed[last].key == keyed[first].key) ++last;
-        if (last - first > 1) by_name.sort(std::span(order).subspan(first, last - first), name_of, false);
-        first = last;
-    }
-    return order;
+RowNameOf names_of(std::span<const ListRow> rows) {
+    return [rows](std::uint32_t i) -> std::string_view { return rows[i].name; };
 }
 
 }  // namespace
 
+void sort_rows(ListRows& rows, ListColumn column, bool descending) {
+    SortedOrder sorted = sorted_order(
+        rows.order(), column_keys(rows, column), descending,
+        [&rows](std::uint32_t i) { return rows.made_name(i); }, rows.name_ranks());
+    if (!sorted.found_ranks.empty()) rows.set_name_ranks(std::move(sorted.found_ranks));
+    rows.reorder(std::move(sorted.order));
+}
+
 void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending) {
-    // The rows are large and scattered: the order is found on compact records and applied once.
     const std::size_t n = rows.size();
-    const std::vector<std::uint32_t> order = list_order(
-        n, column, descending, [rows](std::uint32_t i) -> std::string_view { return rows[i].name; },
-        [rows, column](std::uint32_t i) {
-            const ListRow& r = rows[i];
-            return numeric_key(column, r.size, r.percent, r.items.value_or(0), r.change);
-        });
+    std::vector<std::uint32_t> current(n);
+    for (std::size_t i = 0; i < n; ++i) current[i] = static_cast<std::uint32_t>(i);
+    const std::vector<std::uint32_t> order =
+        sorted_order(current, column_keys(rows, column), descending, names_of(rows), {}).order;
     // Rows move into place along the permutation's cycles: each once, with no second array of rows.
     std::vector<bool> placed(n, false);
     for (std::size_t start = 0; start < n; ++start) {
@@ -282,54 +190,18 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
         state.list_error = kListError;
     }
 
-    // The rows are made once, already in the list order found from their sources.
-    std::vector<const Node*> children;
-    std::vector<NodeId> child_ids;
-    children.reserve(folder->children.size());
-    child_ids.reserve(folder->children.size());
+    // The sub-folders' rows are made here; the listed files stay as the listing handed them over and
+    // are read as rows where they lie, so opening a folder of a million files makes no row for them.
+    std::vector<ListRow> folders;
+    folders.reserve(folder->children.size());
     for (NodeId id : folder->children) {
         const Node* child = tree.node(id);
         if (!child) continue;
-        children.push_back(child);
-        child_ids.push_back(id);
+        folders.push_back(ListRow{id, items(*child), child->name, node_path(tree, id), child->size,
+                                  share_of_parent(child->size, folder->size), true, node_change(state, id)});
     }
-    const std::size_t folders = children.size();
-    const ListColumn column = state.sort_column;
-    const std::vector<std::uint32_t> order = list_order(
-        folders + files.size(), column, state.sort_descending,
-        [&](std::uint32_t i) -> std::string_view {
-            return i < folders ? std::string_view(children[i]->name)
-                               : std::string_view(files[i - folders].name);
-        },
-        [&](std::uint32_t i) {
-            if (i < folders) {
-                const Node& c = *children[i];
-                return numeric_key(column, c.size, share_of_parent(c.size, folder->size), items(c),
-                                   node_change(state, child_ids[i]));
-            }
-            const ListedFile& f = files[i - folders];
-            return numeric_key(column, f.size, share_of_parent(f.size, folder->size), 0, FolderChange{});
-        });
-
-    std::vector<ListRow> rows;
-    rows.reserve(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        // The sources are read in the list order, which is scattered: ask for them ahead.
-        constexpr std::size_t kAhead = 8;
-        if (k + kAhead < order.size() && order[k + kAhead] >= folders)
-            __builtin_prefetch(&files[order[k + kAhead] - folders]);
-        const std::uint32_t i = order[k];
-        if (i < folders) {
-            const Node& child = *children[i];
-            const NodeId id = child_ids[i];
-            rows.push_back(ListRow{id, items(child), child.name, node_path(tree, id), child.size,
-                                   share_of_parent(child.size, folder->size), true, node_change(state, id)});
-        } else {
-            ListedFile& f = files[i - folders];
-            rows.push_back(ListRow{std::nullopt, std::nullopt, std::move(f.name), std::move(f.path), f.size,
-                                   share_of_parent(f.size, folder->size), false});
-        }
-    }
+    ListRows rows(std::move(folders), std::move(files), folder->size);
+    sort_rows(rows, state.sort_column, state.sort_descending);
     state.list_rows = std::move(rows);
     state.list_selection.reset();
     state.hover = HitTarget::nothing();
@@ -392,14 +264,22 @@ void set_sort(AppState& state, WindowHost& host, ListColumn column) {
             selected_path = row.path;
         }
     }
-    sort_list_rows(state.list_rows.edit(), state.sort_column, state.sort_descending);
+    sort_rows(state.list_rows, state.sort_column, state.sort_descending);
     state.list_selection.reset();
     if (selected_node || selected_path) {
-        for (std::size_t i = 0; i < state.list_rows.size(); ++i) {
-            const ListRow& row = state.list_rows[i];
-            const bool same = selected_node ? row.is_folder && row.node == selected_node
-                                            : !row.is_folder && same_path(row.path, *selected_path);
-            if (same) {
+        // The first row of the new order that is the selected item. The made rows are searched straight
+        // through (the list order would visit them scattered), then the order for the first of them.
+        const ListRows& rows = state.list_rows;
+        std::vector<bool> same;
+        same.reserve(rows.size());
+        for (const ListRow& row : rows.whole_rows())
+            same.push_back(selected_node ? row.is_folder && row.node == selected_node
+                                         : !row.is_folder && same_path(row.path, *selected_path));
+        for (const ListedFile& f : rows.files()) same.push_back(!selected_node && same_path(f.path, *selected_path));
+        const bool any = std::find(same.begin(), same.end(), true) != same.end();
+        const std::span<const std::uint32_t> order = state.list_rows.order();
+        for (std::size_t i = 0; any && i < order.size(); ++i) {
+            if (same[order[i]]) {
                 state.list_selection = i;
                 ensure_list_row_visible(state, i);
                 break;

@@ -29,7 +29,10 @@ void ensure_list_row_visible(AppState& state, std::uint64_t index);
 void ensure_tree_node_visible(AppState& state, NodeId node);
 void clamp_scrolls(AppState& state);
 
-// The list order: a stable sort by one column, ties of the numeric columns by name ascending.
+// The list order: a stable sort by one column, ties of the numeric columns by name ascending. Rows
+// that compare equal keep their current order.
+void sort_rows(ListRows& rows, ListColumn column, bool descending);
+// The same order for rows held in a plain sequence: they are moved into it.
 void sort_list_rows(std::span<ListRow> rows, ListColumn column, bool descending);
 
 // Whether two paths have the same components (separators / and \ alike, repeated separators and "."

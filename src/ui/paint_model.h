@@ -33,7 +33,7 @@ struct PaintModel {
     const Theme& theme;
     const paint::Fonts* fonts;  // null where no fonts exist (tests without Windows)
     std::span<const TreeRow> tree_rows;
-    std::span<const ListRow> list_rows;
+    const ListRows& list_rows;
     VisibleRows tree_view;  // which tree rows the frame shows and where, as the hit test finds them
     VisibleRows list_view;
     // The treemap's cells as hit testing finds them, laid out in `treemap_area`: the state's cached

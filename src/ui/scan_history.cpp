@@ -79,8 +79,9 @@ bool poll_history(AppState& state, WindowHost& host) {
     } else {
         // The rows stay where they are, selection and scroll too; only their changes are filled in, so
         // a folder of a million files is not listed a second time.
-        for (ListRow& row : state.list_rows.edit())
+        state.list_rows.edit_whole_rows([&state](ListRow& row) {
             if (row.node) row.change = node_change(state, *row.node);
+        });
     }
     host.invalidate();
     return false;

@@ -10,7 +10,13 @@ std::span<const TreemapCell> TreemapCache::cells(const ListRows& rows, const Rec
     if (!valid_ || !(key == key_)) {
         // Invalid first: if the layout throws, no half-made cells are taken for the new key.
         valid_ = false;
-        cells_ = layout_treemap(rows.size(), treemap_rows(rows), area);
+        // Only rows that may lead are read whole: the others are passed over by their compact sizes.
+        cells_ = area.width() < 3 || area.height() < 3
+                     ? std::vector<TreemapCell>{}
+                     : layout_treemap(select_treemap_leaders(
+                                          rows.size(), [&rows](std::size_t i) { return rows.size_at(i); },
+                                          [&rows](std::size_t i) { return rows.name_at(i); }),
+                                      area);
         key_ = key;
         valid_ = true;
         ++layouts_;

@@ -230,6 +230,55 @@ TEST(LayoutTreemap, HugeSizesSaturateTheAggregate) {
     EXPECT_EQ(cells.back().count, 2u);
 }
 
+// The leading rows found by one pass against a stable sort of every row: equal for row counts on both
+// sides of the pass's size threshold, few and many distinct sizes and names (so ties on size, and on
+// size and name, at the boundary), zero sizes among them, and sizes near the saturation limit.
+TEST(SelectTreemapLeaders, EqualAStableSortOfAllRows) {
+    std::uint64_t seed = 0x2545f4914f6cdd1dULL;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t count = next() % (round % 4 == 0 ? 3000 : 120);
+        const std::uint64_t distinct_sizes = 1 + next() % (round % 3 == 0 ? 4 : 5000);
+        const std::uint64_t distinct_names = 1 + next() % (round % 5 == 0 ? 3 : 500);
+        const bool huge = round % 7 == 0;
+        std::vector<std::string> names(count);
+        std::vector<TreemapRow> rows(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            names[i] = "n" + std::to_string(next() % distinct_names);
+            const std::uint64_t size = next() % (distinct_sizes + 1);  // 0 included
+            rows[i] = {names[i], huge && size != 0 ? U64_MAX - size : size};
+        }
+        std::vector<std::size_t> sorted;
+        for (std::size_t i = 0; i < count; ++i)
+            if (rows[i].size != 0) sorted.push_back(i);
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+            if (rows[a].size != rows[b].size) return rows[a].size > rows[b].size;
+            return rows[a].name < rows[b].name;
+        });
+        const std::size_t own = std::min(sorted.size(), MAX_TREEMAP_CELLS);
+        std::uint64_t rest = 0;
+        for (std::size_t k = own; k < sorted.size(); ++k) rest = sat_add(rest, rows[sorted[k]].size);
+
+        const TreemapLeaders got = select_treemap_leaders(
+            count, [&](std::size_t i) { return rows[i].size; }, [&](std::size_t i) { return rows[i].name; });
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " rows");
+        ASSERT_EQ(got.leading.size(), own);
+        for (std::size_t k = 0; k < own; ++k) {
+            EXPECT_EQ(got.leading[k].row, sorted[k]) << k;
+            EXPECT_EQ(got.leading[k].item.size, rows[sorted[k]].size) << k;
+            EXPECT_EQ(got.leading[k].item.name, rows[sorted[k]].name) << k;
+        }
+        EXPECT_EQ(got.rest_count, sorted.size() - own);
+        EXPECT_EQ(got.rest_size, rest);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 TEST(TreemapHitTest, RowsAggregateAndOutside) {
     std::vector<std::string> names;
     std::vector<std::uint64_t> sizes(48, 1000);

@@ -92,7 +92,7 @@ TEST(MakePaintModel, ResultsShowTheFolderInView) {
     EXPECT_EQ(m.folder_path, "/data/sub");
     EXPECT_EQ(m.tree, &*s.tree);
     EXPECT_EQ(&m.theme, &s.theme);
-    EXPECT_EQ(m.list_rows.data(), s.list_rows.data());
+    EXPECT_EQ(&m.list_rows, &s.list_rows);
     EXPECT_EQ(m.list_rows.size(), 1u);
     EXPECT_EQ(m.status, "status");
     EXPECT_EQ(m.scan_elapsed_ms, 0u) << "only while scanning";

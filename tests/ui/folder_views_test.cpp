@@ -110,6 +110,50 @@ TEST(SortListRows, MatchesTheOrderByDefinition) {
     }
 }
 
+// A folder's kept rows (sub-folders made whole, files as listed) re-sorted column after column, using
+// the name ranks the first sorts found, against the rows shown each time sorted afresh as plain rows:
+// the same rows in the same order, equal rows in the order they were shown in.
+TEST(SortRows, KeptRowsSortAsTheShownRowsDo) {
+    std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const char* names[] = {"a", "A", "b", "\u00C9t\u00E9", "\u00E9t\u00E9", "report-1.bin", "Report-1.bin", "x"};
+    std::vector<ListRow> folders;
+    std::vector<ListedFile> files;
+    for (NodeId i = 0; i < 40; ++i) {
+        ListRow f = folder_row(i, names[next() % std::size(names)], next() % 4, next() % 3);
+        f.path = path_from_text("dir" + std::to_string(i));
+        f.percent = i % 9 == 0 ? std::nan("") : static_cast<double>(next() % 3);
+        folders.push_back(std::move(f));
+    }
+    for (int i = 0; i < 200; ++i)
+        files.push_back({names[next() % std::size(names)], path_from_text("file" + std::to_string(i)), next() % 4});
+    ListRows kept(folders, files, 6);
+    std::vector<ListRow> shown(kept.begin(), kept.end());
+    using enum ListColumn;
+    const std::pair<ListColumn, bool> sorts[] = {{Size, true}, {Name, false}, {Items, true}, {PercentOfParent, false},
+                                                 {Name, true}, {Size, false}, {Items, false}, {PercentOfParent, true}};
+    for (const auto& [column, descending] : sorts) {
+        sort_rows(kept, column, descending);
+        sort_list_rows(shown, column, descending);
+        ASSERT_EQ(kept.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ListRow row = kept[i];
+            ASSERT_EQ(row.path, shown[i].path) << int(column) << descending << " row " << i;
+            EXPECT_EQ(row.name, shown[i].name);
+            EXPECT_EQ(row.size, shown[i].size);
+            EXPECT_EQ(row.items, shown[i].items);
+            EXPECT_EQ(row.node, shown[i].node);
+            EXPECT_TRUE(row.percent == shown[i].percent || (std::isnan(row.percent) && std::isnan(shown[i].percent)));
+        }
+        EXPECT_FALSE(kept.name_ranks().empty()) << "kept for the sorts to come";
+    }
+}
+
 TEST(LoadFolderList, FoldersThenFilesWithPercents) {
     Results r(R"(
         big.bin 3000

@@ -90,7 +90,7 @@ TEST(TreemapCells, RowsChangedInPlaceAreLaidOutAgain) {
     Results r(kTree);
     const Layout layout = compute_layout(r.state, r.state.client_width, r.state.client_height);
     const std::string first(treemap_cells(r.state, layout).front().name);
-    sort_list_rows(r.state.list_rows.edit(), ListColumn::Size, false);  // smallest first, sizes unchanged
+    sort_rows(r.state.list_rows, ListColumn::Size, false);  // smallest first, sizes unchanged
     expect_fresh(r.state, "an edit");
     r.state.list_rows.push_back(ListRow{std::nullopt, std::nullopt, "huge.bin", {}, 1'000'000, 0, false});
     expect_fresh(r.state, "a row added");
@@ -120,7 +120,7 @@ TEST(TreemapCells, GenerationsAreNeverShared) {
     const ListRows copy = a;
     EXPECT_EQ(copy.generation(), a.generation());
     const std::uint64_t before = a.generation();
-    (void)a.edit();
+    a.reorder({0});
     EXPECT_NE(a.generation(), before);
     a = std::vector<ListRow>(3);
     EXPECT_NE(a.generation(), copy.generation());
