@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/escape.h"
 #include "cli/json_output.h"
+#include "cli/ntfs_image.h"
 #include "cli/text_report.h"
 #include "core/scan.h"
 
@@ -17,6 +18,21 @@ void report_error(std::ostream& err, std::string_view text) {
     std::string line = "vesk-cli: ";
     append_escaped(line, text);
     err << line << "\n";
+}
+
+// The report of a finished scan, as text or JSON.
+int print_tree(const CliOptions& o, const ScanTree& tree, const std::string& root_text, std::ostream& out,
+               std::ostream& err) {
+    if (o.json)
+        write_tree_json(out, tree, root_text);
+    else
+        out << text_report(tree, root_text, o.top);
+    out.flush();
+    if (!out) {
+        err << "vesk-cli: couldn't write the result\n";
+        return EXIT_SCAN_FAILED;
+    }
+    return EXIT_SCANNED;
 }
 
 }  // namespace
@@ -33,6 +49,15 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     if (o.help) {
         out << CLI_USAGE;
         return EXIT_SCANNED;
+    }
+
+    if (!o.ntfs_image.empty()) {
+        Result<NtfsImageScan> scanned = scan_ntfs_image(o.ntfs_image, o.folder);
+        if (!scanned) {
+            report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
+            return EXIT_SCAN_FAILED;
+        }
+        return print_tree(o, scanned.value().tree, scanned.value().root_text, out, err);
     }
 
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
@@ -68,17 +93,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: the scan was cancelled\n";
         return EXIT_SCAN_FAILED;
     }
-    const std::string root_text = path_to_text(root);
-    if (o.json)
-        write_tree_json(out, finished->tree, root_text);
-    else
-        out << text_report(finished->tree, root_text, o.top);
-    out.flush();
-    if (!out) {
-        err << "vesk-cli: couldn't write the result\n";
-        return EXIT_SCAN_FAILED;
-    }
-    return EXIT_SCANNED;
+    return print_tree(o, finished->tree, path_to_text(root), out, err);
 }
 
 }  // namespace vesk::cli

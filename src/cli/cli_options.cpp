@@ -45,6 +45,11 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.cross_mounts = true;
             continue;
         }
+        if (a == "--ntfs-image") {
+            if (i + 1 >= args.size()) return Error{"--ntfs-image needs a volume image file"};
+            o.ntfs_image = args[++i];
+            continue;
+        }
         // --threads N and --threads=N, likewise --top.
         std::string_view name = a, value;
         bool inline_value = false;
@@ -68,7 +73,7 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.top = *n;
         }
     }
-    if (!have_folder && !o.help) return Error{"no folder given"};
+    if (!have_folder && !o.help && o.ntfs_image.empty()) return Error{"no folder given"};
     return o;
 }
 

@@ -11,6 +11,7 @@ namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
     "Usage: vesk-cli [--threads N] [--top K] [--json] [--cross-mounts] FOLDER\n"
+    "       vesk-cli [--top K] [--json] --ntfs-image FILE [FOLDER]\n"
     "Scans FOLDER and prints its totals and its K largest folders, or the whole folder tree as JSON.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"
@@ -18,6 +19,9 @@ inline constexpr char CLI_USAGE[] =
     "  --cross-mounts\n"
     "               also enter folders on other file systems (mount points), which are otherwise\n"
     "               listed but neither entered nor counted (not on Windows)\n"
+    "  --ntfs-image FILE\n"
+    "               scan FILE, an NTFS volume image or device, from its file table; FOLDER is then\n"
+    "               the folder inside the volume (default: its root)\n"
     "Exit status: 0 scanned, 1 the folder could not be scanned, 2 bad arguments.\n";
 
 inline constexpr int EXIT_SCANNED = 0;
@@ -31,6 +35,7 @@ struct CliOptions {
     bool cross_mounts = false;
     bool help = false;
     std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
+    std::string ntfs_image;  // --ntfs-image: the volume to read; `folder` is then inside it
 };
 
 // The options of `args` (without the program name), or a message saying what is wrong.
