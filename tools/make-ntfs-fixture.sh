@@ -43,7 +43,7 @@ cleanup() {
 trap cleanup EXIT
 
 case "$mode" in
-  small) size=48M ;;
+  small) size=32M ;;
   large) size=3G ;;
   *) echo "make-ntfs-fixture: unknown mode $mode" >&2; exit 1 ;;
 esac
@@ -135,13 +135,14 @@ populate_small() {
   head -c 9999 /dev/zero >"$m/Config.Msi/inner/hidden.bin"
   head -c 9999 /dev/zero >"$m/docs/SYSTEM VOLUME INFORMATION/hidden.bin"
   head -c 9999 /dev/zero >"$m/Config.Msi.old/counted.bin"
-  # Fragment the MFT: fill the space after the table, then make it grow.
-  head -c 6M /dev/zero >"$m/filler-1.bin"
+  # Fragment the MFT: fill the volume, free it again, then grow the table between new files' data.
+  { cat /dev/zero >"$m/filler.bin" || true; } 2>/dev/null
+  rm -f "$m/filler.bin"
   mkdir "$m/later"
-  for i in $(seq 1 1500); do : >"$m/later/f$i"; done
-  head -c 4M /dev/zero >"$m/filler-2.bin"
-  for i in $(seq 1501 3000); do : >"$m/later/f$i"; done
-  rm -f "$m/filler-1.bin"
+  for i in $(seq 1 30); do
+    head -c 100000 /dev/zero >"$m/later/block-$i.bin"
+    for j in $(seq 1 100); do : >"$m/later/f$i-$j"; done
+  done
 }
 
 populate_large() {
