@@ -65,6 +65,10 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         return EXIT_USAGE;
     }
     const FileSystem& fs = o.cross_mounts ? *platform.fs_crossing_mounts : platform.fs;
+    if (o.source == SourceChoice::Mft && platform.fast_scan == nullptr) {
+        err << "vesk-cli: --source mft is not available on this system\n" << CLI_USAGE;
+        return EXIT_USAGE;
+    }
 
     const PlatformPath root = platform.path_from_arg(o.folder);
     if (Result<void> scannable = platform.check_root(root); !scannable) {
@@ -76,7 +80,17 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
     auto [sender, receiver] = make_channel<ScanEvent>();
-    run_scan(fs, root, workers, cancel, progress, sender);
+    switch (o.source) {
+        case SourceChoice::List:
+            run_scan(fs, root, workers, cancel, progress, sender);
+            break;
+        case SourceChoice::Mft:
+            run_fast_scan(*platform.fast_scan, fs, root, cancel, progress, sender);
+            break;
+        case SourceChoice::Auto:
+            run_scan_preferring(platform.fast_scan, fs, root, workers, cancel, progress, sender);
+            break;
+    }
 
     Received<ScanEvent> received = receiver.try_recv();
     if (received.status != RecvStatus::Value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fast_scan.h"
 #include "core/file_system.h"
 #include "core/result.h"
 
@@ -21,6 +22,8 @@ struct CliPlatform {
     unsigned processors = 0;
     // The same listing, except that it enters mount points; null where there is none (Windows).
     const FileSystem* fs_crossing_mounts = nullptr;
+    // The scan from the volume's MFT (--source); null where there is none (POSIX).
+    const FastScan* fast_scan = nullptr;
 };
 
 // Runs vesk-cli with `args` (without the program name) and returns its exit code.

@@ -16,6 +16,13 @@ std::optional<std::uint64_t> parse_number(std::string_view text, std::uint64_t l
     return v;
 }
 
+std::optional<SourceChoice> parse_source(std::string_view text) {
+    if (text == "auto") return SourceChoice::Auto;
+    if (text == "mft") return SourceChoice::Mft;
+    if (text == "list") return SourceChoice::List;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
@@ -43,6 +50,14 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
         }
         if (a == "--cross-mounts") {
             o.cross_mounts = true;
+            continue;
+        }
+        if (a == "--source" || a.starts_with("--source=")) {
+            if (a == "--source" && i + 1 >= args.size()) return Error{"--source needs mft, list or auto"};
+            const std::string_view value = a == "--source" ? std::string_view(args[++i]) : a.substr(9);
+            const std::optional<SourceChoice> source = parse_source(value);
+            if (!source) return Error{"--source needs mft, list or auto, not \"" + std::string(value) + "\""};
+            o.source = *source;
             continue;
         }
         if (a == "--ntfs-image") {

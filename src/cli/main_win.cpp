@@ -1,15 +1,18 @@
 // vesk-cli.exe: the arguments arrive as UTF-16 and are handed on as UTF-8; the folder is made
 // absolute in display form, as the window does, and scanned with the Windows file system. Output is
-// UTF-8; the console is switched to UTF-8 for the run and switched back at the end.
+// UTF-8; the console is switched to UTF-8 for the run and switched back at the end. Where the
+// volume's MFT can be read (--source), the tree comes from it.
 #include <windows.h>
 
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "cli/cli.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/mft/win_volume_access.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace {
@@ -50,10 +53,11 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(vesk::fs::wide_to_text(argv[i]));
     const vesk::fs::WinFileSystem fs;
+    const std::shared_ptr<const vesk::FastScan> mft = vesk::mft::make_mft_scan();
     const vesk::cli::CliPlatform platform{
         fs,
         [](const std::string& arg) { return vesk::path_from_text(vesk::fs::absolute_display_path(vesk::path_from_text(arg))); },
-        root_problem, std::thread::hardware_concurrency()};
+        root_problem, std::thread::hardware_concurrency(), nullptr, mft.get()};
     const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);
     std::cout.flush();
     return code;

@@ -58,7 +58,8 @@ const ThreadLauncher& win_thread_launcher() {
     return launcher;
 }
 
-WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {}
+WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
+    : fs_(std::move(fs)), fast_(std::move(fast)) {}
 
 void WinWindowHost::set_window(HWND window) noexcept {
     window_ = window;
