@@ -26,6 +26,8 @@ constexpr std::size_t UPCASE_UNITS = 65536;
 // records, so that a table with scattered free records is still read in large pieces.
 constexpr std::uint64_t BATCH_BYTES = 1 << 20;
 constexpr std::uint64_t MAX_GAP_RECORDS = 64;
+// All the non-resident attribute lists of one volume together; real ones are rare and small.
+constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
 
 Error damaged(const std::string& why) { return Error{"The volume's file table is damaged (" + why + ")."}; }
 Error cancelled_error() { return Error{"The scan was cancelled."}; }
@@ -89,9 +91,12 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
 // list names them. Only records that name this base (with its sequence number) count, each once, so
 // a list that names its own record, repeats a record or points at a stranger adds nothing.
 Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::uint64_t number, RecordInfo& base,
-                              std::unordered_map<std::uint64_t, RecordInfo>& extensions) {
+                              std::unordered_map<std::uint64_t, RecordInfo>& extensions, std::uint64_t& list_bytes) {
     std::vector<AttributeListEntry> list = std::move(base.attribute_list);
     if (base.attribute_list_value) {
+        // Lists that all claim a megabyte would read the volume over and over: the sum is bounded.
+        list_bytes = sat_add(list_bytes, base.attribute_list_value->data_size);
+        if (list_bytes > MAX_ATTRIBUTE_LISTS_BYTES) return damaged("attribute lists too large");
         auto bytes = read_nonresident(volume, g, *base.attribute_list_value, MAX_ATTRIBUTE_LIST_BYTES);
         if (!bytes) return std::move(bytes).error();
         auto parsed = parse_attribute_list(bytes.value());
@@ -177,9 +182,10 @@ Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, const
             }
         }
     }
+    std::uint64_t list_bytes = 0;
     for (auto& [number, info] : with_lists) {
         if (cancel.load()) return cancelled_error();
-        if (Result<void> r = merge_extensions(volume, g, number, info, extensions); !r)
+        if (Result<void> r = merge_extensions(volume, g, number, info, extensions, list_bytes); !r)
             return damaged("record " + std::to_string(number) + ": " + r.error().message);
         count_record(index, number, info, progress);
     }
