@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds an NTFS image file with mkntfs and fills it through an ntfs-3g (FUSE) mount, for the MFT
 # reader's tests and benchmark. The image is written next to IMAGE and renamed into place when
-# complete, so a broken run never leaves a half-built fixture behind; an existing IMAGE newer than
-# this script is kept as it is.
+# complete, so a broken run never leaves a half-built fixture behind. IMAGE.version records what was
+# built; an image whose record matches is kept as it is (bump the versions below when the contents change).
 #
 #   tools/make-ntfs-fixture.sh small IMAGE          the test volume: every feature the reader must read
 #   tools/make-ntfs-fixture.sh large IMAGE [FILES]  FILES empty-ish files (default 1000000) in
@@ -29,7 +29,14 @@ if [ "$mode" = mount ]; then
   exec ntfs-3g -o "ro,$mount_options" "$image" "$3"
 fi
 
-if [ -s "$image" ] && [ "$image" -nt "$0" ]; then exit 0; fi
+case "$mode" in
+  small) version="small 2" ;;
+  large) version="large 1 ${3:-1000000}" ;;
+  *) echo "make-ntfs-fixture: unknown mode $mode" >&2; exit 1 ;;
+esac
+stamp=$image.version
+if [ -s "$image" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$version" ]; then exit 0; fi
+rm -f "$stamp"
 
 mkdir -p "$(dirname "$image")"
 partial="$image.partial"
@@ -45,7 +52,6 @@ trap cleanup EXIT
 case "$mode" in
   small) size=32M ;;
   large) size=3G ;;
-  *) echo "make-ntfs-fixture: unknown mode $mode" >&2; exit 1 ;;
 esac
 rm -f "$partial"
 truncate -s "$size" "$partial"
@@ -113,13 +119,12 @@ populate_small() {
   truncate -s 10M "$m/sparse/hole-only.bin"
   head -c 20000 /dev/urandom >"$m/sparse/data-then-hole.bin" && truncate -s 50M "$m/sparse/data-then-hole.bin"
   dd if=/dev/urandom of="$m/sparse/hole-then-data.bin" bs=4096 seek=1000 count=3 status=none
-  # Compressed files, through a compressed folder and through the file's own attribute.
+  # Compressed files, through a compressed folder (ntfs-3g does not compress a file whose own
+  # attribute is set afterwards).
   mkdir "$m/compressed"
   set_attributes "$m/compressed" 0x810
   { yes 'the same line, over and over, compresses well' || true; } | head -c 300000 >"$m/compressed/repetitive.txt"
   head -c 70000 /dev/urandom >"$m/compressed/random.bin"
-  { yes 'abc' || true; } | head -c 200000 >"$m/docs/compressed-later.txt"
-  set_attributes "$m/docs/compressed-later.txt" 0x820
   # Files whose data is elsewhere: offline, recall on open, recall on data access.
   mkdir "$m/cloud"
   for spec in offline:0x1020 recall-on-open:0x40020 recall-on-access:0x400020; do
@@ -170,3 +175,4 @@ esac
 fusermount -u "$mnt"
 wait "$driver"
 mv "$partial" "$image"
+echo "$version" >"$stamp"
