@@ -14,7 +14,7 @@ using namespace testing;
 
 Result<ScanTree> scan(const Volume& v, std::vector<std::u16string> folder = {}) {
     MemorySource source(v.image());
-    NtfsScanRequest request{std::move(folder), "vol", &join_with_slash, "vol"};
+    NtfsScanRequest request{std::move(folder), path_from_text("vol"), &join_with_slash, "vol"};
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
     return scan_ntfs(source, request, cancel, progress);
@@ -156,7 +156,7 @@ TEST(NtfsScan, TruncatedVolumesFailWithoutReadingPastTheEnd) {
         MemorySource source(std::vector<std::uint8_t>(whole.begin(), whole.begin() + size));
         const std::atomic<bool> cancel{false};
         ScanProgress progress;
-        EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{{u"d"}, "v", &join_with_slash, {}}, cancel, progress).ok())
+        EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{{u"d"}, path_from_text("v"), &join_with_slash, {}}, cancel, progress).ok())
             << size;
         EXPECT_TRUE(progress.done);
     }
