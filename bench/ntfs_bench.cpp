@@ -1,5 +1,6 @@
-// vesk-bench-ntfs IMAGE [RUNS]: the MFT scan of a whole NTFS image, on one thread, RUNS times
-// (default 5); prints the records in use, the best and the mean time and the records per second.
+// vesk-bench-ntfs IMAGE [RUNS] [THREADS]: the MFT scan of a whole NTFS image as vesk-cli
+// --ntfs-image makes it (the image mapped), RUNS times (default 5) on THREADS threads (default 1);
+// prints the records in use, the best and the mean time and the records per second.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/ntfs_image.h"
 #include "core/ntfs/ntfs_scan.h"
 #include "core/ntfs/ntfs_volume.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const auto threads = static_cast<std::uint32_t>(argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
     vesk::ntfs::ImageFileSource layout_source{argv[1]};
     auto mft = vesk::ntfs::read_mft_layout(layout_source);
     if (!mft) {
@@ -28,19 +31,15 @@ int main(int argc, char** argv) {
     double best = 1e30, total = 0;
     std::uint64_t files = 0, folders = 0;
     for (int i = 0; i < runs; ++i) {
-        vesk::ntfs::ImageFileSource source{argv[1]};
-        const std::atomic<bool> cancel{false};
-        vesk::ScanProgress progress;
         const auto t0 = std::chrono::steady_clock::now();
-        auto tree = vesk::ntfs::scan_ntfs(source, vesk::ntfs::NtfsScanRequest{{}, "/", &vesk::join_with_slash, "/"},
-                                          cancel, progress);
+        auto scanned = vesk::cli::scan_ntfs_image(argv[1], "", threads);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!tree) {
-            std::fprintf(stderr, "%s\n", tree.error().message.c_str());
+        if (!scanned) {
+            std::fprintf(stderr, "%s\n", scanned.error().message.c_str());
             return 1;
         }
-        files = tree.value().total_files;
-        folders = tree.value().total_folders;
+        files = scanned.value().tree.total_files;
+        folders = scanned.value().tree.total_folders;
         best = std::min(best, s);
         total += s;
     }

@@ -260,6 +260,9 @@ Expected reference_parse(const std::vector<std::string>& args) {
             e.options.json = true;
         } else if (a == "--cross-mounts") {
             e.options.cross_mounts = true;
+        } else if (a == "--ntfs-image") {
+            if (i + 1 >= args.size()) return bad();
+            e.options.ntfs_image = args[++i];
         } else {
             const std::size_t eq = a.find('=');
             const std::string name = a.substr(0, eq);
@@ -277,7 +280,7 @@ Expected reference_parse(const std::vector<std::string>& args) {
             (name == "--threads" ? e.options.threads : e.options.top) = *n;
         }
     }
-    if (!folder && !e.options.help) return bad();
+    if (!folder && !e.options.help && e.options.ntfs_image.empty()) return bad();
     return e;
 }
 
@@ -293,7 +296,7 @@ void check_args(FuzzInput& in) {
                                                  "--threads=", "--top=", "8",      "64",
                                                  "65",         "0",      "-1",     "1000000000",
                                                  "1000000001", "+1",     "007",    "x",
-                                                 "",           "--x",    "-j"};
+                                                 "",           "--x",    "-j",     "--ntfs-image"};
     std::vector<std::string> args;
     for (std::size_t n = in.below(7); n > 0; --n) {
         std::string a(words[in.below(std::size(words))]);
@@ -314,7 +317,7 @@ void check_args(FuzzInput& in) {
     const vesk::cli::CliOptions& o = got.value();
     const vesk::cli::CliOptions& w = want.options;
     CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.cross_mounts == w.cross_mounts &&
-              o.help == w.help && o.folder == w.folder,
+              o.help == w.help && o.folder == w.folder && o.ntfs_image == w.ntfs_image,
           "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
                             << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
                             << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "

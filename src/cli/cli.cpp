@@ -52,7 +52,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     }
 
     if (!o.ntfs_image.empty()) {
-        Result<NtfsImageScan> scanned = scan_ntfs_image(o.ntfs_image, o.folder);
+        Result<NtfsImageScan> scanned = scan_ntfs_image(o.ntfs_image, o.folder, static_cast<std::uint32_t>(o.threads));
         if (!scanned) {
             report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
             return EXIT_SCAN_FAILED;

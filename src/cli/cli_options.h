@@ -11,7 +11,7 @@ namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
     "Usage: vesk-cli [--threads N] [--top K] [--json] [--cross-mounts] [--source S] FOLDER\n"
-    "       vesk-cli [--top K] [--json] --ntfs-image FILE [FOLDER]\n"
+    "       vesk-cli [--threads N] [--top K] [--json] --ntfs-image FILE [FOLDER]\n"
     "Scans FOLDER and prints its totals and its K largest folders, or the whole folder tree as JSON.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "cli/ntfs_image.h"
 #include "core/ntfs/ntfs_scan.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/unicode.h"
@@ -192,6 +193,14 @@ TEST_F(NtfsImage, CountsWhatTheListingCounts) {
     EXPECT_EQ(folder("/many")->files, 1500u);
     EXPECT_EQ(folder("/later")->files, 3030u);
     EXPECT_EQ(tree.total_folders, facts.size() - 1);
+}
+
+TEST_F(NtfsImage, ThreadsReadingTheMappedImageBuildTheSameTree) {
+    for (std::uint32_t threads : {1u, 3u, 8u}) {
+        auto scanned = cli::scan_ntfs_image(IMAGE, "", threads);
+        ASSERT_TRUE(scanned.ok()) << scanned.error().message;
+        EXPECT_TRUE(facts_of(scanned.value().tree) == facts) << threads << " threads";
+    }
 }
 
 TEST_F(NtfsImage, FixtureHasAFragmentedTableAndAnAttributeList) {

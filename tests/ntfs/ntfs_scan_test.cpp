@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 #include "core/ntfs/ntfs_volume.h"
 #include "ntfs/synthetic_volume.h"
 
@@ -207,6 +209,41 @@ TEST(NtfsScan, ReadsOnlyTheUsedPartOfTheTable) {
     ASSERT_TRUE(t.ok()) << t.error().message;
     EXPECT_EQ(t.value().total_files, 2u);
     EXPECT_LE(source.reads, 8u);
+}
+
+TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
+    Volume v;
+    v.record_count = 4096;
+    std::uint64_t n = 16;
+    for (int d = 0; d < 20; ++d) {
+        const std::uint64_t dir = n++;
+        v.records[dir] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d" + std::u16string(1, char16_t(u'a' + d)))});
+        for (int f = 0; f < 150; ++f)
+            v.records[n++] = record(1, false, {standard_information(0x20), file_name(make_ref(dir, 1), u"f"),
+                                               resident_data(static_cast<std::size_t>(f))});
+    }
+    const std::vector<std::uint8_t> image = v.image();
+    const auto run = [&](bool concurrent, std::uint32_t threads) {
+        MemorySource source(image, concurrent);
+        const std::atomic<bool> cancel{false};
+        ScanProgress progress;
+        NtfsScanRequest request;
+        request.threads = threads;
+        auto t = scan_ntfs(source, request, cancel, progress);
+        EXPECT_TRUE(t.ok());
+        EXPECT_EQ(progress.files, 3000u);
+        return std::move(t).value();
+    };
+    const ScanTree one = run(false, 0), many = run(true, 4);
+    ASSERT_EQ(one.nodes.size(), 21u);
+    ASSERT_EQ(many.nodes.size(), 21u);
+    EXPECT_EQ(many.total_files, 3000u);
+    for (const Node& a : one.nodes[0].children | std::views::transform([&](NodeId id) -> const Node& { return one.nodes[id]; })) {
+        const Node* b = child(many, many.nodes[0], a.name);
+        ASSERT_NE(b, nullptr) << a.name;
+        EXPECT_EQ(a.own_size, b->own_size);
+        EXPECT_EQ(a.file_count, b->file_count);
+    }
 }
 
 }  // namespace

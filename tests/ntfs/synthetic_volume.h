@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -210,20 +211,24 @@ inline void add_upcase(Volume& v) {
                                        Attr::nonresident(attr_type::DATA, 0, 31, 131072, 131072, one_run(32, 32))});
 }
 
-// A volume held in memory; reads past its end fail.
+// A volume held in memory; reads past its end fail. With `concurrent`, it says threads may read it
+// at once.
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit MemorySource(std::vector<std::uint8_t> bytes, bool concurrent = false)
+        : bytes_(std::move(bytes)), concurrent_(concurrent) {}
+    bool concurrent_reads() const override { return concurrent_; }
     Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
         ++reads;
         if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return Error{"read past the end"};
         std::memcpy(out.data(), bytes_.data() + offset, out.size());
         return {};
     }
-    std::uint64_t reads = 0;
+    std::atomic<std::uint64_t> reads{0};
 
 private:
     std::vector<std::uint8_t> bytes_;
+    bool concurrent_;
 };
 
 }  // namespace vesk::ntfs::testing

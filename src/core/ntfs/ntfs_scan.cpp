@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/ntfs/ntfs_volume.h"
@@ -24,8 +27,9 @@ constexpr std::size_t UPCASE_UNITS = 65536;
 
 // Reads of the table cover up to this many bytes, and run on through up to this many unused
 // records, so that a table with scattered free records is still read in large pieces.
-constexpr std::uint64_t BATCH_BYTES = 1 << 20;
+constexpr std::uint64_t BATCH_BYTES = 256 << 10;
 constexpr std::uint64_t MAX_GAP_RECORDS = 64;
+constexpr std::uint32_t MAX_PARSE_THREADS = 8;
 // All the non-resident attribute lists of one volume together; real ones are rare and small.
 constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
 
@@ -61,7 +65,18 @@ struct VolumeIndex {
     std::optional<std::uint16_t> root_sequence;
 };
 
-void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& info, ScanProgress& progress) {
+// Counters gathered by one thread and published once per batch.
+struct LocalProgress {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    void publish(ScanProgress& progress) {
+        atomic_sat_add(progress.files, files);
+        atomic_sat_add(progress.bytes, bytes);
+        files = bytes = 0;
+    }
+};
+
+void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& info, LocalProgress& progress) {
     const FileRef ref = make_ref(number, info.sequence);
     const std::uint32_t attributes = info.attributes.value_or(0);
     if (info.is_directory) {
@@ -81,10 +96,8 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
         f.bytes = sat_add(f.bytes, size);
         f.files = sat_add(f.files, 1);
     }
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < info.names.size(); ++i) bytes = sat_add(bytes, size);
-    atomic_sat_add(progress.files, info.names.size());
-    atomic_sat_add(progress.bytes, bytes);
+    for (std::size_t i = 0; i < info.names.size(); ++i) progress.bytes = sat_add(progress.bytes, size);
+    progress.files = sat_add(progress.files, info.names.size());
 }
 
 // Adds the attributes that a file's extension records hold to its base record's, as its attribute
@@ -120,77 +133,157 @@ Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::
     return {};
 }
 
-// One pass over the used part of the table.
-Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, const std::atomic<bool>& cancel,
-                                 ScanProgress& progress) {
-    const VolumeGeometry& g = mft.geometry;
+// What one thread of the pass over the table gathers.
+struct Pass {
     VolumeIndex index;
-    index.cluster_size = g.cluster_size;
-    const ParseOptions options{g.cluster_count(), false};
-    const std::uint64_t per_batch = std::max<std::uint64_t>(1, BATCH_BYTES / g.record_size);
-    std::vector<std::uint8_t> buffer;
     std::vector<std::pair<std::uint64_t, RecordInfo>> with_lists;
     std::unordered_map<std::uint64_t, RecordInfo> extensions;
-
+    std::vector<std::uint8_t> buffer;
+    LocalProgress progress;
     std::uint64_t checked = 0;
-    std::uint64_t next = FIRST_USER_RECORD;
-    // The root folder first, then everything from record 16 on.
-    bool root_done = false;
-    while (true) {
-        std::uint64_t start, end;
-        if (!root_done) {
-            start = ROOT_RECORD;
-            end = ROOT_RECORD + 1;
-            root_done = true;
-        } else {
-            while (next < mft.record_count && !mft.in_use(next)) {
-                if (next % 8 == 0 && next / 8 < mft.bitmap.size() && mft.bitmap[next / 8] == 0) next += 8;
-                else ++next;
-            }
-            if (next >= mft.record_count) break;
-            start = next;
-            std::uint64_t last_used = start;
-            for (std::uint64_t r = start + 1; r < mft.record_count && r - start < per_batch; ++r) {
-                if (mft.in_use(r)) last_used = r;
-                else if (r - last_used > MAX_GAP_RECORDS) break;
-            }
-            end = last_used + 1;
-            next = end;
-        }
-        if (cancel.load()) return cancelled_error();
-        buffer.resize((end - start) * g.record_size);
-        if (Result<void> r = read_records(volume, mft, start, end - start, buffer); !r) return std::move(r).error();
+};
 
-        for (std::uint64_t number = start; number < end; ++number) {
-            if (++checked % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
-            if (!mft.in_use(number)) continue;
-            const auto bytes = std::span(buffer).subspan((number - start) * g.record_size, g.record_size);
-            // A record the bitmap counts but that was never written holds zeros: not a file.
-            if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) continue;
-            if (Result<void> r = apply_fixups(bytes, "FILE"); !r)
-                return damaged("record " + std::to_string(number) + ": " + r.error().message);
-            auto parsed = parse_record(bytes, options);
-            if (!parsed) return damaged("record " + std::to_string(number) + ": " + parsed.error().message);
-            RecordInfo& info = parsed.value();
-            if (!info.in_use) continue;
-            if (info.base != 0) {
-                extensions.insert_or_assign(number, std::move(info));
-            } else if (info.has_attribute_list) {
-                with_lists.emplace_back(number, std::move(info));
-            } else {
-                count_record(index, number, info, progress);
-            }
+// The pieces the used part of the table is read in: the root folder's record first, then runs of
+// used records from 16 on, each at most BATCH_BYTES and bridging at most MAX_GAP_RECORDS free ones.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_batches(const MftLayout& mft) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> batches{{ROOT_RECORD, ROOT_RECORD + 1}};
+    const std::uint64_t per_batch = std::max<std::uint64_t>(1, BATCH_BYTES / mft.geometry.record_size);
+    std::uint64_t next = FIRST_USER_RECORD;
+    for (;;) {
+        while (next < mft.record_count && !mft.in_use(next)) {
+            if (next % 8 == 0 && next / 8 < mft.bitmap.size() && mft.bitmap[next / 8] == 0) next += 8;
+            else ++next;
+        }
+        if (next >= mft.record_count) break;
+        const std::uint64_t start = next;
+        std::uint64_t last_used = start;
+        for (std::uint64_t r = start + 1; r < mft.record_count && r - start < per_batch; ++r) {
+            if (mft.in_use(r)) last_used = r;
+            else if (r - last_used > MAX_GAP_RECORDS) break;
+        }
+        batches.emplace_back(start, last_used + 1);
+        next = last_used + 1;
+    }
+    return batches;
+}
+
+// Reads records [start, end) and adds each used one to the pass.
+Result<void> index_batch(ByteSource& volume, const MftLayout& mft, std::uint64_t start, std::uint64_t end,
+                         Pass& pass, const std::atomic<bool>& cancel) {
+    const VolumeGeometry& g = mft.geometry;
+    const ParseOptions options{g.cluster_count(), false};
+    pass.buffer.resize((end - start) * g.record_size);
+    if (Result<void> r = read_records(volume, mft, start, end - start, pass.buffer); !r) return r;
+    for (std::uint64_t number = start; number < end; ++number) {
+        if (++pass.checked % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
+        if (!mft.in_use(number)) continue;
+        const auto bytes = std::span(pass.buffer).subspan((number - start) * g.record_size, g.record_size);
+        // A record the bitmap counts but that was never written holds zeros: not a file.
+        if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) continue;
+        if (Result<void> r = apply_fixups(bytes, "FILE"); !r)
+            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+        auto parsed = parse_record(bytes, options);
+        if (!parsed) return damaged("record " + std::to_string(number) + ": " + parsed.error().message);
+        RecordInfo& info = parsed.value();
+        if (!info.in_use) continue;
+        if (info.base != 0) {
+            pass.extensions.insert_or_assign(number, std::move(info));
+        } else if (info.has_attribute_list) {
+            pass.with_lists.emplace_back(number, std::move(info));
+        } else {
+            count_record(pass.index, number, info, pass.progress);
         }
     }
-    std::uint64_t list_bytes = 0;
-    for (auto& [number, info] : with_lists) {
-        if (cancel.load()) return cancelled_error();
-        if (Result<void> r = merge_extensions(volume, g, number, info, extensions, list_bytes); !r)
-            return damaged("record " + std::to_string(number) + ": " + r.error().message);
-        count_record(index, number, info, progress);
+    return {};
+}
+
+// Adds what another thread gathered.
+void merge_pass(Pass& into, Pass& from) {
+    const auto offset = static_cast<std::uint32_t>(into.index.folders.size());
+    into.index.folders.insert(into.index.folders.end(), from.index.folders.begin(), from.index.folders.end());
+    for (FolderName& n : from.index.names) {
+        n.folder += offset;
+        into.index.names.push_back(std::move(n));
     }
-    if (!index.root_sequence) return damaged("no root folder");
-    return index;
+    for (const auto& [ref, f] : from.index.files_in) {
+        FolderFiles& t = into.index.files_in[ref];
+        t.bytes = sat_add(t.bytes, f.bytes);
+        t.files = sat_add(t.files, f.files);
+    }
+    if (from.index.root_sequence) into.index.root_sequence = from.index.root_sequence;
+    for (auto& w : from.with_lists) into.with_lists.push_back(std::move(w));
+    for (auto& [n, e] : from.extensions) into.extensions.insert_or_assign(n, std::move(e));
+}
+
+// The batches on one thread per pass (the calling one among them). The first failure stops the
+// others at their next batch.
+Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft,
+                               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& batches,
+                               std::vector<Pass>& passes, const std::atomic<bool>& cancel, ScanProgress& progress) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::optional<Error> error;
+    const auto work = [&](Pass& pass) {
+        for (std::size_t i; !failed.load() && (i = next.fetch_add(1)) < batches.size();) {
+            Result<void> r = index_batch(volume, mft, batches[i].first, batches[i].second, pass, cancel);
+            pass.progress.publish(progress);
+            if (!r) {
+                std::lock_guard lock(mutex);
+                if (!error) error = std::move(r).error();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < passes.size(); ++t) {
+        try {
+            threads.emplace_back(work, std::ref(passes[t]));
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the others take more batches
+        }
+    }
+    work(passes[0]);
+    for (std::thread& t : threads) t.join();
+    if (error) return *error;
+    return {};
+}
+
+// One pass over the used part of the table in large sequential reads, split over several threads
+// when the volume can be read from them at once.
+Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::uint32_t threads,
+                                 const std::atomic<bool>& cancel, ScanProgress& progress) {
+    const VolumeGeometry& g = mft.geometry;
+    const auto batches = plan_batches(mft);
+    if (threads == 0) threads = std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, MAX_PARSE_THREADS);
+    threads = std::min<std::uint32_t>(threads, MAX_PARSE_THREADS);
+    if (!volume.concurrent_reads() || batches.size() < 2 * threads) threads = 1;
+
+    std::vector<Pass> passes(threads);
+    for (Pass& p : passes) p.index.cluster_size = g.cluster_size;
+    if (threads > 1) {
+        if (Result<void> r = index_in_parallel(volume, mft, batches, passes, cancel, progress); !r)
+            return std::move(r).error();
+        for (std::size_t t = 1; t < passes.size(); ++t) merge_pass(passes[0], passes[t]);
+    } else {
+        for (const auto& [start, end] : batches) {
+            if (cancel.load()) return cancelled_error();
+            Result<void> r = index_batch(volume, mft, start, end, passes[0], cancel);
+            passes[0].progress.publish(progress);
+            if (!r) return std::move(r).error();
+        }
+    }
+    Pass& pass = passes[0];
+    std::uint64_t list_bytes = 0;
+    for (auto& [number, info] : pass.with_lists) {
+        if (cancel.load()) return cancelled_error();
+        if (Result<void> r = merge_extensions(volume, g, number, info, pass.extensions, list_bytes); !r)
+            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+        count_record(pass.index, number, info, pass.progress);
+    }
+    pass.progress.publish(progress);
+    if (!pass.index.root_sequence) return damaged("no root folder");
+    return std::move(pass.index);
 }
 
 // The volume's upper-case table ($UpCase): NTFS compares names unit by unit through it.
@@ -267,7 +360,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
 
     auto mft = read_mft_layout(volume);
     if (!mft) return fail(std::move(mft).error());
-    auto indexed = index_volume(volume, mft.value(), cancel, progress);
+    auto indexed = index_volume(volume, mft.value(), request.threads, cancel, progress);
     if (!indexed) return fail(std::move(indexed).error());
     VolumeIndex& index = indexed.value();
     std::sort(index.names.begin(), index.names.end(),

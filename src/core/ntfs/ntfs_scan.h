@@ -21,6 +21,9 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Whether read_at may be called from several threads at once (positioned reads of a file or a
+    // device). The scan then reads and parses the table on several threads; otherwise on one.
+    virtual bool concurrent_reads() const { return false; }
 };
 
 // What to scan: the chosen folder's components below the volume's root folder (empty: the root
@@ -32,6 +35,9 @@ struct NtfsScanRequest {
     // The root node's name, as the listing's FileSystem::display_name gives it; empty: the text of
     // root_path.
     std::string root_name;
+    // Threads that read and parse the table when the volume allows concurrent_reads(): 0 for the
+    // processors, at most 8.
+    std::uint32_t threads = 0;
 };
 
 // Scans the folder. Moves `progress` as the listing scan does and checks `cancel` often enough that
