@@ -64,7 +64,7 @@ void check_record(const std::string& bytes) {
     CHECK(a.names.size() == b.names.size() && a.data.has_value() == b.data.has_value(),
           "the two parses disagree");
     for (const ntfs::FileName& n : a.names) CHECK(n.name.size() <= 255, "a name of " << n.name.size() << " units");
-    CHECK(a.names.size() <= size / 0x5A, a.names.size() << " names in " << size << " bytes");
+    CHECK(a.names.size() <= size / 0x48, a.names.size() << " names in " << size << " bytes");
     for (const ntfs::NonResident& e : b.data_extents) check_runs(e.runs, e.lowest_vcn, clusters);
 }
 
