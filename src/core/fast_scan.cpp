@@ -27,6 +27,8 @@ Result<ScanTree, FastScanError> try_fast_scan(const FastScan& fast, const FileSy
     } catch (const std::exception& e) {
         // A hostile volume may exhaust memory; that is one more reason to list instead.
         scanned = FastScanError::unavailable(e.what());
+    } catch (...) {
+        scanned = FastScanError::unavailable("the volume's table could not be read");
     }
     // A stop that came while the table was read wins, as it does over a listing that completed.
     if (cancel.load() || (!scanned && scanned.error().is_cancelled())) return cancelled();

@@ -112,7 +112,7 @@ TEST(FastScan, WhatItCantScanIsListedWithTheSameResult) {
     };
     // The fixture's tree is empty unless set: a table that gave no root node.
     for (const Case& c : {Case{"unavailable", Answer::Unavailable}, Case{"throws", Answer::Throws},
-                          Case{"no root node", Answer::Tree}}) {
+                          Case{"throws something else", Answer::ThrowsOther}, Case{"no root node", Answer::Tree}}) {
         SCOPED_TRACE(c.what);
         FakeFastScan fast;
         fast.answer = c.answer;

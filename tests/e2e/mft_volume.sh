@@ -44,10 +44,9 @@ rm -f "$work"/*.png "$work"/*.json "$work"/*.err
 
 mkdir -p "$mnt"
 mountpoint -q "$mnt" && fusermount -u "$mnt"
-if ! "$fixture_tool" mount "$image" "$mnt" >"$work/mount.log" 2>&1; then
-  echo "SKIPPED: ntfs-3g could not mount the fixture here: $(head -c 300 "$work/mount.log")"
-  exit 77
-fi
+# The fixture was just built through an ntfs-3g mount, so a mount that fails now is a fault.
+"$fixture_tool" mount "$image" "$mnt" >"$work/mount.log" 2>&1 ||
+  fail "ntfs-3g could not mount the fixture read-only: $(head -c 300 "$work/mount.log")"
 
 # A CMake build tree marks where the prefix belongs; the prefix itself is made here, with a display.
 touch "$work/CMakeCache.txt"

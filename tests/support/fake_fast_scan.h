@@ -1,6 +1,7 @@
 #pragma once
 // A FastScan for tests: answers every scan from a fixture (a tree, a reason it can't be used, a
-// cancellation or an exception), moves the progress counters on the way, and records what it was asked.
+// cancellation or an exception of either kind), moves the progress counters on the way, and records
+// what it was asked.
 
 #include <atomic>
 #include <functional>
@@ -16,7 +17,7 @@ namespace vesk::testing {
 
 class FakeFastScan : public FastScan {
 public:
-    enum class Answer { Tree, Unavailable, Cancelled, Throws };
+    enum class Answer { Tree, Unavailable, Cancelled, Throws, ThrowsOther };
 
     Answer answer = Answer::Tree;
     ScanTree tree;             // copied into every Tree answer
@@ -54,6 +55,8 @@ public:
                 return FastScanError::cancelled();
             case Answer::Throws:
                 throw std::runtime_error("the table ran out of memory");
+            case Answer::ThrowsOther:
+                throw 42;  // not a std::exception
         }
         return FastScanError::unavailable(reason);
     }
