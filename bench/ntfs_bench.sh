@@ -99,10 +99,10 @@ lines = [heading, "",
     f"Peak RSS: MFT {mb(rss_mft)} on 8 threads, {mb(rss_mft1)} on 1; listing {mb(rss_list)}; "
     f"`vesk-cli --help` alone {mb(rss_idle)}. (MFT ≤ listing: {ok(int(rss_mft) <= int(rss_list))}.)", "",
     "Where the time goes: the table is 1 GB, and a thread copies it out of the page cache at a few GB/s, "
-    "so one thread spends most of its time copying, not parsing (perf on one thread: 54 % in the copy out of the mapped image, 12 % in parse_record); eight threads share the copy. The "
+    "so one thread spends most of its time copying, not parsing (perf on one thread with a mapped image: 54 % in the copy, 12 % in parse_record; positioned reads of 64 KiB, which stay in the processor's cache, halved the time); eight threads share the copy. The "
     "MFT scan keeps only folders and each folder's file totals (a file's record is parsed in the read "
     "buffer and added to its parent's totals), so its memory follows the folders, not the files; above "
-    "the process's own it is the read buffers (256 KiB a thread) and the thread stacks and arenas. "
+    "the process's own it is the read buffers (64 KiB a thread) and the thread stacks and arenas. "
     "This tree has only 1,010 folders, so the listing's tree is small too; "
     "the warm listing is the kernel answering from its caches and is not what a listing of a volume "
     "costs on Windows.", ""]

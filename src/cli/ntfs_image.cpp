@@ -4,12 +4,9 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #endif
 
 #include "core/ntfs/ntfs_scan.h"
@@ -21,35 +18,6 @@ namespace vesk::cli {
 namespace {
 
 #ifndef _WIN32
-// An image file mapped read-only: reads are copies out of the page cache, which threads may make at
-// once. The pages a large read covered are unmapped again (they stay cached), so the mapping does
-// not add the table's size to the process.
-class MappedImage final : public ntfs::ByteSource {
-public:
-    MappedImage(void* base, std::size_t size) : base_(static_cast<std::uint8_t*>(base)), size_(size) {}
-    ~MappedImage() override { munmap(base_, size_); }
-    MappedImage(const MappedImage&) = delete;
-    MappedImage& operator=(const MappedImage&) = delete;
-
-    Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        if (offset > size_ || out.size() > size_ - offset)
-            return Error{"The volume could not be read at offset " + std::to_string(offset) + "."};
-        std::memcpy(out.data(), base_ + offset, out.size());
-        if (out.size() >= RELEASE_AT) {
-            const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-            const std::uint64_t from = (offset + page - 1) / page * page, to = (offset + out.size()) / page * page;
-            if (from < to) (void)madvise(base_ + from, to - from, MADV_DONTNEED);
-        }
-        return {};
-    }
-    bool concurrent_reads() const override { return true; }
-
-private:
-    static constexpr std::size_t RELEASE_AT = 64 * 1024;
-    std::uint8_t* base_;
-    std::size_t size_;
-};
-
 // An image or device file read with positioned reads, which threads may issue at once.
 class PositionedFile final : public ntfs::ByteSource {
 public:
@@ -81,15 +49,6 @@ Result<std::unique_ptr<ntfs::ByteSource>> open_ntfs_image(const std::string& ima
 #ifndef _WIN32
     const int fd = open(image.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error{"the file could not be opened"};
-    // A regular file is mapped; a device (or a file that cannot be mapped) is read.
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* base = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-        if (base != MAP_FAILED) {
-            close(fd);
-            return std::unique_ptr<ntfs::ByteSource>(std::make_unique<MappedImage>(base, static_cast<std::size_t>(st.st_size)));
-        }
-    }
     return std::unique_ptr<ntfs::ByteSource>(std::make_unique<PositionedFile>(fd));
 #else
     const std::u8string utf8(image.begin(), image.end());

@@ -16,8 +16,8 @@ struct NtfsImageScan {
     std::string root_text;  // IMAGE:/FOLDER, as the report names the scanned folder
 };
 
-// The volume in the file `image`: read with positioned reads on POSIX, so that the table is read
-// and parsed on several threads; else through a stream.
+// The volume in the file `image`: read with positioned reads on POSIX, which several threads may
+// make at once, so that the table is read and parsed on several; elsewhere through a stream.
 Result<std::unique_ptr<ntfs::ByteSource>> open_ntfs_image(const std::string& image);
 
 // Scans `inside` (components separated by / or \, empty: the volume's root) of the volume in the

@@ -242,8 +242,11 @@ Result<RecordInfo> parse_record(std::span<const std::uint8_t> r, const ParseOpti
             const std::uint8_t chars = value[0x40], space = value[0x41];
             if (!fits(value.size(), 0x42, std::uint64_t{chars} * 2)) return damaged("file name past its attribute");
             if (space == NAMESPACE_DOS) break;
-            FileName fn{u64_at(value, 0), std::u16string(chars, u'\0')};
-            for (std::size_t i = 0; i < chars; ++i) fn.name[i] = static_cast<char16_t>(u16_at(value, 0x42 + 2 * i));
+            FileName fn{u64_at(value, 0), {}};
+            if (options.file_names || info.is_directory || info.base != 0) {
+                fn.name.resize(chars);
+                for (std::size_t i = 0; i < chars; ++i) fn.name[i] = static_cast<char16_t>(u16_at(value, 0x42 + 2 * i));
+            }
             info.names.push_back(std::move(fn));
             break;
         }

@@ -133,6 +133,7 @@ struct RecordInfo {
 struct ParseOptions {
     std::uint64_t cluster_count = 0;  // run lists must stay inside the volume
     bool keep_runs = false;           // keep $DATA's runs and $BITMAP (for $MFT and $UpCase)
+    bool file_names = true;           // spell out the names of a file's base record, not only parents
 };
 
 // Parses a file record whose fixups have been applied. A record that is not in use parses to

@@ -25,9 +25,11 @@ constexpr std::uint64_t ROOT_RECORD = 5;
 constexpr std::uint64_t UPCASE_RECORD = 10;
 constexpr std::size_t UPCASE_UNITS = 65536;
 
-// Reads of the table cover up to this many bytes, and run on through up to this many unused
-// records, so that a table with scattered free records is still read in large pieces.
-constexpr std::uint64_t BATCH_BYTES = 256 << 10;
+// Reads of the table cover up to this many bytes and run on through up to this many unused records,
+// so that a table with scattered free records is still read in large pieces. Larger pieces read
+// from the page cache more slowly: the piece no longer stays in the processor's cache between the
+// copy and the parse (1 MiB pieces took twice as long as these on a 1 GB table).
+constexpr std::uint64_t BATCH_BYTES = 64 << 10;
 constexpr std::uint64_t MAX_GAP_RECORDS = 64;
 constexpr std::uint32_t MAX_PARSE_THREADS = 8;
 // All the non-resident attribute lists of one volume together; real ones are rare and small.
@@ -171,7 +173,8 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_batches(const MftLayou
 Result<void> index_batch(ByteSource& volume, const MftLayout& mft, std::uint64_t start, std::uint64_t end,
                          Pass& pass, const std::atomic<bool>& cancel) {
     const VolumeGeometry& g = mft.geometry;
-    const ParseOptions options{g.cluster_count(), false};
+    // A file is counted by its names' parents; only folders' names are spelt out.
+    const ParseOptions options{g.cluster_count(), false, false};
     pass.buffer.resize((end - start) * g.record_size);
     if (Result<void> r = read_records(volume, mft, start, end - start, pass.buffer); !r) return r;
     for (std::uint64_t number = start; number < end; ++number) {
@@ -254,10 +257,11 @@ Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft,
 Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::uint32_t threads,
                                  const std::atomic<bool>& cancel, ScanProgress& progress) {
     const VolumeGeometry& g = mft.geometry;
-    const auto batches = plan_batches(mft);
     if (threads == 0) threads = std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, MAX_PARSE_THREADS);
     threads = std::min<std::uint32_t>(threads, MAX_PARSE_THREADS);
-    if (!volume.concurrent_reads() || batches.size() < 2 * threads) threads = 1;
+    if (!volume.concurrent_reads()) threads = 1;
+    const auto batches = plan_batches(mft);
+    if (batches.size() < 2 * threads) threads = 1;  // too little to share
 
     std::vector<Pass> passes(threads);
     for (Pass& p : passes) p.index.cluster_size = g.cluster_size;
