@@ -211,6 +211,46 @@ TEST(NtfsScan, ReadsOnlyTheUsedPartOfTheTable) {
     EXPECT_LE(source.reads, 8u);
 }
 
+// A volume whose table's runs are split over record 0 and an extension record (17) that record 0's
+// attribute list names, as on a table fragmented into more runs than one record holds.
+std::vector<std::uint8_t> table_in_two_extents(FileRef extension_base) {
+    Volume v;
+    v.records[40] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"far"), resident_data(1)});
+    std::vector<std::uint8_t> bitmap(8, 0);
+    bitmap[0] = 0x21;  // records 0 and 5
+    bitmap[2] = 0x02;  // 17
+    bitmap[5] = 0x01;  // 40
+    v.records[17] = record(1, false, {Attr::nonresident(attr_type::DATA, 8, 15, 0, 0, one_run(8, MFT_LCN + 8))},
+                           extension_base);
+    std::vector<std::uint8_t> img = v.image();
+    const std::vector<std::uint8_t> zero = record(
+        1, false,
+        {standard_information(6),
+         attribute_list({{attr_type::STANDARD_INFORMATION, make_ref(0, 1)}, {attr_type::DATA, make_ref(0, 1)},
+                         {attr_type::DATA, make_ref(17, 1)}}),
+         file_name(Volume::root(), u"$MFT", 3),
+         Attr::nonresident(attr_type::DATA, 0, 7, 16 * CLUSTER, 64 * RECORD, one_run(8, MFT_LCN)),
+         Attr::resident(attr_type::BITMAP, bitmap)});
+    std::copy(zero.begin(), zero.end(), img.begin() + MFT_LCN * CLUSTER);
+    return img;
+}
+
+TEST(NtfsScan, TableRunsInExtensionRecordsOfRecordZero) {
+    MemorySource source(table_in_two_extents(make_ref(0, 1)));
+    auto mft = read_mft_layout(source);
+    ASSERT_TRUE(mft.ok()) << mft.error().message;
+    EXPECT_EQ(mft.value().runs.size(), 2u);
+    EXPECT_EQ(mft.value().record_count, 64u);
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    auto t = scan_ntfs(source, NtfsScanRequest{}, cancel, progress);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().total_files, 1u);  // record 40 lies in the second extent
+
+    MemorySource stranger(table_in_two_extents(make_ref(9, 1)));
+    EXPECT_FALSE(read_mft_layout(stranger).ok());
+}
+
 TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
     Volume v;
     v.record_count = 4096;

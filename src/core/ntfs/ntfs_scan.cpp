@@ -119,13 +119,12 @@ Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::
         list = std::move(parsed).value();
     }
     const FileRef self = make_ref(number, base.sequence);
-    std::vector<std::uint64_t> merged;
     for (const AttributeListEntry& e : list) {
         const std::uint64_t rec = record_of(e.record);
-        if (rec == number || std::find(merged.begin(), merged.end(), rec) != merged.end()) continue;
+        if (rec == number) continue;
+        // Taken out once merged, so a record the list names again adds nothing the second time.
         const auto it = extensions.find(rec);
         if (it == extensions.end() || it->second.base != self) continue;
-        merged.push_back(rec);
         RecordInfo& ext = it->second;
         for (FileName& n : ext.names) base.names.push_back(std::move(n));
         if (!base.data && ext.data) base.data = ext.data;

@@ -100,6 +100,8 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
             list = std::move(parsed).value();
         }
         std::vector<std::uint64_t> seen;
+        std::size_t total_runs = 0;
+        for (const NonResident& x : extents) total_runs += x.runs.size();
         for (const AttributeListEntry& e : list) {
             const std::uint64_t rec = record_of(e.record);
             if (e.type != attr_type::DATA || e.named || rec == 0) continue;
@@ -123,7 +125,11 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
             if (!ext) return std::move(ext).error();
             if (!ext.value().in_use || record_of(ext.value().base) != 0)
                 return damaged("an extension record of the table belongs elsewhere");
-            for (NonResident& x : ext.value().data_extents) extents.push_back(std::move(x));
+            for (NonResident& x : ext.value().data_extents) {
+                total_runs += x.runs.size();
+                if (total_runs > MAX_MFT_RUNS) return damaged("too many runs in the table");
+                extents.push_back(std::move(x));
+            }
         }
     }
     auto runs = join_extents(extents, g.cluster_count());

@@ -29,7 +29,8 @@ struct MftLayout {
 // The largest $MFT bitmap and attribute list read, and the most extension records of $MFT followed.
 inline constexpr std::uint64_t MAX_BITMAP_BYTES = std::uint64_t{1} << 30;
 inline constexpr std::uint64_t MAX_ATTRIBUTE_LIST_BYTES = std::uint64_t{1} << 20;
-inline constexpr std::size_t MAX_MFT_EXTENSIONS = 4096;
+inline constexpr std::size_t MAX_MFT_EXTENSIONS = 256;
+inline constexpr std::size_t MAX_MFT_RUNS = 1 << 20;
 
 // Reads the boot sector, record 0 (with its extension records, if it has an attribute list) and the
 // table's bitmap.
