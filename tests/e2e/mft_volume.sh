@@ -40,6 +40,16 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 wine_run() { (cd "$work" && "$tools/wine-run.sh" "$@"); }
 rect() { grep "^$1 " "$work/layout-$2.txt" | cut -d' ' -f2-; }
+# The first window with this title, within 60 s. xdotool gives up on a window that closes while it
+# looks (BadWindow), as Wine's short-lived windows do at start-up, so it looks again.
+find_window() {
+  local id
+  for _ in $(seq 240); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.25
+  done
+}
 rm -f "$work"/*.png "$work"/*.json "$work"/*.err
 
 mkdir -p "$mnt"
@@ -163,12 +173,21 @@ wine_run "$dump" results 1060 720 96 tree </dev/null 2>/dev/null | tr -d "\r" >"
 grep -q welcome_0 "$work/layout-idle.txt" || fail "no layout"
 wine_run "$exe" </dev/null >/dev/null 2>&1 &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --name '^Vesk$' | head -1)
+wid=$(find_window '^Vesk$')
 [ -n "$wid" ] || fail "no window titled Vesk"
 sleep 1
 read -r l t r b <<<"$(rect welcome_0 idle)"
-xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
-picker=$(timeout 60 xdotool search --sync --name '^Choose a folder to scan$' | head -1)
+# A click that comes while a loaded machine is still drawing the window can be lost: click again
+# until the picker is up (while it is, it takes every click itself).
+picker=
+for _ in 1 2 3 4; do
+  xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
+  for _ in $(seq 40); do
+    picker=$(xdotool search --name '^Choose a folder to scan$' 2>/dev/null | head -1)
+    [ -n "$picker" ] && break 2
+    sleep 0.25
+  done
+done
 [ -n "$picker" ] || { import -window root "$work/no-picker.png"; fail "Choose Folder opened no picker"; }
 sleep 0.5
 xdotool windowactivate --sync "$picker" type --delay 30 'N:\'
