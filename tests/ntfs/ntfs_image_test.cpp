@@ -195,7 +195,7 @@ TEST_F(NtfsImage, CountsWhatTheListingCounts) {
     EXPECT_EQ(tree.total_folders, facts.size() - 1);
 }
 
-TEST_F(NtfsImage, ThreadsReadingTheMappedImageBuildTheSameTree) {
+TEST_F(NtfsImage, ThreadsReadingTheImageBuildTheSameTree) {
     for (std::uint32_t threads : {1u, 3u, 8u}) {
         auto scanned = cli::scan_ntfs_image(IMAGE, "", threads);
         ASSERT_TRUE(scanned.ok()) << scanned.error().message;

@@ -62,7 +62,7 @@ public:
         a.header(type, false, name, name_at);
         put32(a.bytes, 0x10, static_cast<std::uint32_t>(value.size()));
         put16(a.bytes, 0x14, static_cast<std::uint16_t>(value_at));
-        std::memcpy(a.bytes.data() + value_at, value.data(), value.size());
+        if (!value.empty()) std::memcpy(a.bytes.data() + value_at, value.data(), value.size());
         return a;
     }
     static Attr nonresident(std::uint32_t type, std::uint64_t lowest, std::uint64_t highest, std::uint64_t allocated,
@@ -81,7 +81,7 @@ public:
         put64(a.bytes, 0x30, size);
         put64(a.bytes, 0x38, size);
         if (compressed) put64(a.bytes, 0x40, *compressed);
-        std::memcpy(a.bytes.data() + runs_at, runs.data(), runs.size());
+        if (!runs.empty()) std::memcpy(a.bytes.data() + runs_at, runs.data(), runs.size());
         return a;
     }
     std::vector<std::uint8_t> bytes;
