@@ -323,6 +323,31 @@ Expected reference_parse(const std::vector<std::string>& args) {
             e.options.version = true;
         } else if (a == "--cross-mounts") {
             e.options.cross_mounts = true;
+        } else if (a == "--changes") {
+            e.options.changes = true;
+        } else if (a == "--no-history") {
+            e.options.no_history = true;
+        } else if (a == "--ntfs-image") {
+            if (i + 1 >= args.size()) return bad();
+            e.options.ntfs_image = args[++i];
+        } else if (a == "--source" || a.starts_with("--source=")) {
+            std::string value;
+            if (a != "--source") {
+                value = a.substr(9);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return bad();
+            }
+            using vesk::cli::SourceChoice;
+            if (value == "mft")
+                e.options.source = SourceChoice::Mft;
+            else if (value == "list")
+                e.options.source = SourceChoice::List;
+            else if (value == "auto")
+                e.options.source = SourceChoice::Auto;
+            else
+                return bad();
         } else {
             const std::size_t eq = a.find('=');
             const std::string name = a.substr(0, eq);
@@ -341,7 +366,7 @@ Expected reference_parse(const std::vector<std::string>& args) {
         }
     }
     if (e.options.json && e.options.csv) return bad();
-    if (!folder && !e.options.help && !e.options.version) return bad();
+    if (!folder && !e.options.help && !e.options.version && e.options.ntfs_image.empty()) return bad();
     return e;
 }
 
@@ -357,7 +382,9 @@ void check_args(FuzzInput& in) {
                                                  "--threads=", "--top=", "8",      "64",
                                                  "65",         "0",      "-1",     "1000000000",
                                                  "1000000001", "+1",     "007",    "x",
-                                                 "",           "--x",    "-j"};
+                                                 "",           "--x",    "-j",     "--ntfs-image",
+                                                 "--changes",  "--no-history", "--source", "--source=",
+                                                 "mft",        "list",   "auto"};
     std::vector<std::string> args;
     for (std::size_t n = in.below(7); n > 0; --n) {
         std::string a(words[in.below(std::size(words))]);
@@ -379,7 +406,8 @@ void check_args(FuzzInput& in) {
     const vesk::cli::CliOptions& w = want.options;
     CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.csv == w.csv &&
               o.cross_mounts == w.cross_mounts && o.help == w.help && o.version == w.version &&
-              o.folder == w.folder,
+              o.folder == w.folder && o.ntfs_image == w.ntfs_image && o.changes == w.changes &&
+              o.no_history == w.no_history && o.source == w.source,
           "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
                             << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
                             << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "

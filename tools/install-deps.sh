@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb openbox xdotool imagemagick hyperfine fonts-liberation tesseract-ocr tesseract-ocr-eng
+  ntfs-3g attr
   "$@"
 )
 

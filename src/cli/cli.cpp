@@ -8,6 +8,7 @@
 #include "cli/csv_output.h"
 #include "cli/escape.h"
 #include "cli/json_output.h"
+#include "cli/ntfs_image.h"
 #include "cli/text_report.h"
 #include "core/format.h"
 #include "core/scan.h"
@@ -22,6 +23,37 @@ void report_error(std::ostream& err, std::string_view text) {
     std::string line = "vesk-cli: ";
     append_escaped(line, text);
     err << line << "\n";
+}
+
+// The report of a finished scan, as text, JSON, CSV or the folders that changed most. The scan is
+// compared with the previous scan of the same root and recorded when `history` names a store.
+int print_tree(const CliOptions& o, const ScanTree& tree, const std::string& root_text,
+               const std::optional<PlatformPath>& history, std::ostream& out, std::ostream& err) {
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::optional<Baseline> baseline;
+    if (history && !o.no_history) baseline = exchange_history(*history, tree, now, err);
+    const Baseline* compared = baseline ? &*baseline : nullptr;
+    if (o.json)
+        write_tree_json(out, tree, root_text, compared);
+    else if (o.csv)
+        write_tree_csv(out, tree, root_text);
+    else if (o.changes)
+        out << changes_report(tree, baseline, now, root_text, o.top);
+    else
+        out << text_report(tree, root_text, o.top);
+    out.flush();
+    if (!out) {
+        err << "vesk-cli: couldn't write the result\n";
+        return EXIT_SCAN_FAILED;
+    }
+    // The scan stands; what it could not read is said beside the result, where a script's output
+    // does not take it in.
+    if (const std::uint64_t unreadable = tree.unreadable_folders; unreadable > 0)
+        err << "vesk-cli: " << format_count(unreadable) << (unreadable == 1 ? " folder" : " folders")
+            << " could not be read; what " << (unreadable == 1 ? "it holds is" : "they hold is")
+            << " not counted\n";
+    return EXIT_SCANNED;
 }
 
 }  // namespace
@@ -44,11 +76,24 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         return EXIT_SCANNED;
     }
 
+    if (!o.ntfs_image.empty()) {
+        Result<NtfsImageScan> scanned = scan_ntfs_image(o.ntfs_image, o.folder, static_cast<std::uint32_t>(o.threads));
+        if (!scanned) {
+            report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
+            return EXIT_SCAN_FAILED;
+        }
+        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, out, err);
+    }
+
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
         err << "vesk-cli: --cross-mounts is not available on this system\n" << CLI_USAGE;
         return EXIT_USAGE;
     }
     const FileSystem& fs = o.cross_mounts ? *platform.fs_crossing_mounts : platform.fs;
+    if (o.source == SourceChoice::Mft && platform.fast_scan == nullptr) {
+        err << "vesk-cli: --source mft is not available on this system\n" << CLI_USAGE;
+        return EXIT_USAGE;
+    }
 
     const PlatformPath root = platform.path_from_arg(o.folder);
     if (Result<void> scannable = platform.check_root(root); !scannable) {
@@ -60,7 +105,17 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
     auto [sender, receiver] = make_channel<ScanEvent>();
-    run_scan(fs, root, workers, cancel, progress, sender);
+    switch (o.source) {
+        case SourceChoice::List:
+            run_scan(fs, root, workers, cancel, progress, sender);
+            break;
+        case SourceChoice::Mft:
+            run_fast_scan(*platform.fast_scan, fs, root, cancel, progress, sender);
+            break;
+        case SourceChoice::Auto:
+            run_scan_preferring(platform.fast_scan, fs, root, workers, cancel, progress, sender);
+            break;
+    }
 
     Received<ScanEvent> received = receiver.try_recv();
     if (received.status != RecvStatus::Value) {
@@ -77,33 +132,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: the scan was cancelled\n";
         return EXIT_SCAN_FAILED;
     }
-    const std::string root_text = path_to_text(root);
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::optional<Baseline> baseline;
-    if (platform.history_folder && !o.no_history)
-        baseline = exchange_history(*platform.history_folder, finished->tree, now, err);
-    const Baseline* compared = baseline ? &*baseline : nullptr;
-    if (o.json)
-        write_tree_json(out, finished->tree, root_text, compared);
-    else if (o.csv)
-        write_tree_csv(out, finished->tree, root_text);
-    else if (o.changes)
-        out << changes_report(finished->tree, baseline, now, root_text, o.top);
-    else
-        out << text_report(finished->tree, root_text, o.top);
-    out.flush();
-    if (!out) {
-        err << "vesk-cli: couldn't write the result\n";
-        return EXIT_SCAN_FAILED;
-    }
-    // The scan stands; what it could not read is said beside the result, where a script's output
-    // does not take it in.
-    if (const std::uint64_t unreadable = finished->tree.unreadable_folders; unreadable > 0)
-        err << "vesk-cli: " << format_count(unreadable) << (unreadable == 1 ? " folder" : " folders")
-            << " could not be read; what " << (unreadable == 1 ? "it holds is" : "they hold is")
-            << " not counted\n";
-    return EXIT_SCANNED;
+    return print_tree(o, finished->tree, path_to_text(root), platform.history_folder, out, err);
 }
 
 }  // namespace vesk::cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fast_scan.h"
 #include "core/file_system.h"
 #include "core/result.h"
 
@@ -23,6 +24,8 @@ struct CliPlatform {
     const FileSystem* fs_crossing_mounts = nullptr;
     // Where finished scans are remembered (the window's store); none: no history is read or written.
     std::optional<PlatformPath> history_folder = std::nullopt;
+    // The scan from the volume's MFT (--source); null where there is none (POSIX).
+    const FastScan* fast_scan = nullptr;
 };
 
 // Runs vesk-cli with `args` (without the program name) and returns its exit code.

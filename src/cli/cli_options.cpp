@@ -16,6 +16,13 @@ std::optional<std::uint64_t> parse_number(std::string_view text, std::uint64_t l
     return v;
 }
 
+std::optional<SourceChoice> parse_source(std::string_view text) {
+    if (text == "auto") return SourceChoice::Auto;
+    if (text == "mft") return SourceChoice::Mft;
+    if (text == "list") return SourceChoice::List;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
@@ -61,6 +68,19 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.no_history = true;
             continue;
         }
+        if (a == "--source" || a.starts_with("--source=")) {
+            if (a == "--source" && i + 1 >= args.size()) return Error{"--source needs mft, list or auto"};
+            const std::string_view value = a == "--source" ? std::string_view(args[++i]) : a.substr(9);
+            const std::optional<SourceChoice> source = parse_source(value);
+            if (!source) return Error{"--source needs mft, list or auto, not \"" + std::string(value) + "\""};
+            o.source = *source;
+            continue;
+        }
+        if (a == "--ntfs-image") {
+            if (i + 1 >= args.size()) return Error{"--ntfs-image needs a volume image file"};
+            o.ntfs_image = args[++i];
+            continue;
+        }
         // --threads N and --threads=N, likewise --top.
         std::string_view name = a, value;
         bool inline_value = false;
@@ -85,7 +105,7 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
         }
     }
     if (o.json && o.csv) return Error{"--json and --csv can't be used together"};
-    if (!have_folder && !o.help && !o.version) return Error{"no folder given"};
+    if (!have_folder && !o.help && !o.version && o.ntfs_image.empty()) return Error{"no folder given"};
     return o;
 }
 

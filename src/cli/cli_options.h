@@ -13,7 +13,8 @@ namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
     "Usage: vesk-cli [--threads N] [--top K] [--json | --csv | --changes] [--no-history]\n"
-    "                [--cross-mounts] FOLDER\n"
+    "                [--cross-mounts] [--source S] FOLDER\n"
+    "       vesk-cli [--threads N] [--top K] [--json | --csv] --ntfs-image FILE [FOLDER]\n"
     "       vesk-cli --help | --version\n"
     "Scans FOLDER and prints its totals and its K largest folders, or every folder as JSON or CSV.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
@@ -24,6 +25,12 @@ inline constexpr char CLI_USAGE[] =
     "  --cross-mounts\n"
     "               also enter folders on other file systems (mount points), which are otherwise\n"
     "               listed but neither entered nor counted (not on Windows)\n"
+    "  --source mft|list|auto\n"
+    "               read the tree from the volume's MFT (Windows, as administrator), list the\n"
+    "               folders, or the MFT where it can be read and else the listing (default auto)\n"
+    "  --ntfs-image FILE\n"
+    "               scan FILE, an NTFS volume image or device, from its file table; FOLDER is then\n"
+    "               the folder inside the volume (default: its root)\n"
     "  --changes    list the K folders that grew most since the previous scan of FOLDER\n"
     "  --no-history neither compare with the previous scan nor record this one\n"
     "  --help       print this text\n"
@@ -35,6 +42,10 @@ inline constexpr int EXIT_SCANNED = 0;
 inline constexpr int EXIT_SCAN_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// Where the tree comes from: the volume's master file table, the folder listing, or the table where
+// it can be read and else the listing.
+enum class SourceChoice { Auto, Mft, List };
+
 struct CliOptions {
     std::uint64_t threads = 0;  // 0: the default for this machine
     std::uint64_t top = 10;
@@ -45,7 +56,9 @@ struct CliOptions {
     bool no_history = false;
     bool help = false;
     bool version = false;
+    SourceChoice source = SourceChoice::Auto;
     std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
+    std::string ntfs_image;  // --ntfs-image: the volume to read; `folder` is then inside it
 };
 
 // The options of `args` (without the program name), or a message saying what is wrong.

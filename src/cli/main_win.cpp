@@ -1,11 +1,13 @@
 // vesk-cli.exe: the arguments are read from the command line by vesk.exe's rules (a quote only
 // groups, so "D:\My Folder\" is that folder, where the C runtime's argv would end in a quote) and
 // handed on as UTF-8; the folder is resolved against the current folder as vesk.exe resolves it, and
-// scanned with the Windows file system. Output is UTF-8; the console is switched to UTF-8 for the run
-// and switched back at the end.
+// scanned with the Windows file system, or read from its volume's MFT where that can be read
+// (--source). Output is UTF-8; the console is switched to UTF-8 for the run and switched back at the
+// end.
 #include <windows.h>
 
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "cli/cli.h"
@@ -15,6 +17,7 @@
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/system/environment.h"
+#include "platform_win/mft/win_volume_access.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace {
@@ -58,6 +61,7 @@ int wmain(int, wchar_t**) {
         args.push_back(vesk::fs::wide_to_text(a));
     const vesk::fs::WinFileSystem fs;
     const vesk::PlatformPath current = vesk::fs::current_directory();
+    const std::shared_ptr<const vesk::FastScan> mft = vesk::mft::make_mft_scan();
     const vesk::cli::CliPlatform platform{
         fs,
         [&current](const std::string& arg) {
@@ -66,7 +70,8 @@ int wmain(int, wchar_t**) {
         root_problem, std::thread::hardware_concurrency(), nullptr,
         vesk::default_history_folder([](std::string_view name) {
             return vesk::sys::environment_variable(vesk::utf8_to_utf16<wchar_t>(name).c_str());
-        })};
+        }),
+        mft.get()};
     const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);
     std::cout.flush();
     return code;

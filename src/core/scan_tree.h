@@ -13,6 +13,9 @@ namespace vesk {
 
 using NodeId = std::uint64_t;
 
+// What built a tree: folder-by-folder listing, or the volume's own table of files (NTFS's MFT).
+enum class ScanSource : std::uint8_t { Listing, Mft };
+
 struct Node {
     std::optional<NodeId> parent;  // absent for the root only; always below the node's own id
     std::string name;              // as listed by the parent (for the root: its display name)
@@ -34,6 +37,7 @@ struct ScanTree {
     std::uint64_t total_folders = 0;       // nodes minus one
     std::uint64_t unreadable_folders = 0;  // sub-folders whose listing failed
     std::uint64_t elapsed_ms = 0;
+    ScanSource source = ScanSource::Listing;
 
     const Node& root_node() const { return nodes.at(root); }
     // The node with this id, or null when the id is out of range.

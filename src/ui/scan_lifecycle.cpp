@@ -35,6 +35,12 @@ void open_results(AppState& state, WindowHost& host, ScanTree tree) {
     host.invalidate();
 }
 
+// The listing is how a tree is normally made and goes unmarked; a tree read from the volume's table
+// says so, since that is why it came so fast (and why a run without elevation may not).
+std::string source_mark(ScanSource source) {
+    return source == ScanSource::Mft ? " \u00B7 MFT" : "";
+}
+
 // A scan that could not be started. A scan that was running has been cancelled already: the screen
 // behind the box must not go on showing its progress and an enabled Stop.
 void refuse_start(AppState& state, WindowHost& host, const Error& error) {
@@ -61,10 +67,11 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     auto [sender, receiver] = make_channel<ScanEvent>();
     const std::uint64_t workers = scan_worker_count(host.processor_count());
     std::shared_ptr<const FileSystem> fs = host.file_system();
+    std::shared_ptr<const FastScan> fast = host.fast_scan();
 
     const ThreadLauncher* launcher = &host.scan_thread_launcher();  // outlives every scan
-    auto body = [fs, path, workers, cancel, progress, launcher, sender = std::move(sender)] {
-        run_scan(*fs, path, workers, *cancel, *progress, sender, *launcher);
+    auto body = [fs, fast, path, workers, cancel, progress, launcher, sender = std::move(sender)] {
+        run_scan_preferring(fast.get(), *fs, path, workers, *cancel, *progress, sender, *launcher);
     };
     if (Result<void> started = host.start_thread("vesk-scan", std::move(body)); !started) {
         refuse_start(state, host, started.error());
@@ -179,7 +186,7 @@ std::string status_text(const AppState& state) {
             const ScanTree& t = *state.tree;
             return finished_status_text(t.root_node().size, t.total_files, t.total_folders, t.elapsed_ms,
                                         t.unreadable_folders) +
-                   change_status_text(state);
+                   source_mark(t.source) + change_status_text(state);
         }
         case ViewMode::Idle:
             break;

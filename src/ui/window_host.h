@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fast_scan.h"
 #include "core/file_system.h"
 #include "core/history/history_store.h"
 #include "core/platform_path.h"
@@ -47,6 +48,9 @@ public:
     virtual ~ScanServices() = default;
     // Shared with the scan threads, which may outlive the window.
     virtual std::shared_ptr<const FileSystem> file_system() = 0;
+    // A faster way to the tree of some folders (the volume's master file table on Windows), tried
+    // before the listing, which scans whatever it can't; none by default. Shared like the file system.
+    virtual std::shared_ptr<const FastScan> fast_scan() { return nullptr; }
     // Starts a detached thread with that name; the system's description of the failure when it cannot.
     virtual Result<void> start_thread(const std::string& name, std::function<void()> body) = 0;
     // Starts the scan's worker threads; the Windows side names them. The launcher must outlive every

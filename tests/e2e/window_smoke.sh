@@ -118,6 +118,8 @@ for part in "${parts[@]}"; do
   case "$(squash <<<"$status_text")" in *"$(squash <<<"$part")"*) ;;
     *) fail "status line reads '$status_text', expected '$part' ($expected)" ;; esac
 done
+# The profile is on Wine's C:, which is no NTFS volume's root: the tree was listed, and says nothing of a source.
+case "$status_text" in *MFT*) fail "the status line of a listed tree reads '$status_text', with the MFT mark" ;; esac
 
 # The folder picker opens from Scan Folder and a cancel changes nothing.
 read -r l t r b <<<"$(grep '^header_0 ' "$work/layout-results.txt" | cut -d' ' -f2-)"

@@ -16,6 +16,7 @@
 #include "cli/text_report.h"
 #include "core/scan.h"
 #include "support/failure_text.h"
+#include "support/fake_fast_scan.h"
 #include "support/fake_file_system.h"
 #include "temp_dir.h"
 #include "version.h"
@@ -66,6 +67,16 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     ASSERT_TRUE(csv);
     EXPECT_TRUE(csv.value().csv);
     EXPECT_FALSE(csv.value().json);
+
+    for (const auto& [args, source] : {std::pair<std::vector<std::string>, SourceChoice>{{"dir"}, SourceChoice::Auto},
+                                       {{"--source", "mft", "dir"}, SourceChoice::Mft},
+                                       {{"--source=list", "dir"}, SourceChoice::List},
+                                       {{"dir", "--source", "auto"}, SourceChoice::Auto}}) {
+        Result<CliOptions> r = parse_cli_args(args);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r.value().source, source);
+        EXPECT_EQ(r.value().folder, "dir");
+    }
 }
 
 TEST(CliOptions, RejectsWhatItCannotUse) {
@@ -84,6 +95,9 @@ TEST(CliOptions, RejectsWhatItCannotUse) {
         {{"--json", "--csv", "d"}, "--json and --csv can't be used together"},
         {{"--csv"}, "no folder given"},
         {{"--version=1"}, "unknown option: --version=1"},
+        {{"--source", "MFT", "d"}, "--source needs mft, list or auto, not \"MFT\""},
+        {{"--source=", "d"}, "--source needs mft, list or auto, not \"\""},
+        {{"d", "--source"}, "--source needs mft, list or auto"},
     };
     for (const auto& [args, message] : cases) {
         Result<CliOptions> r = parse_cli_args(args);
@@ -310,13 +324,14 @@ struct CliRun {
 };
 
 CliRun run(const testing::FakeFileSystem& fs, const std::vector<std::string>& args,
-           std::optional<std::string> root_problem = std::nullopt, const FileSystem* crossing = nullptr) {
+           std::optional<std::string> root_problem = std::nullopt, const FileSystem* crossing = nullptr,
+           const FastScan* fast = nullptr) {
     const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
                                [&](const PlatformPath&) -> Result<void> {
                                    if (root_problem) return Error{*root_problem};
                                    return {};
                                },
-                               4, crossing};
+                               4, crossing, fast};
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};
@@ -397,6 +412,47 @@ TEST(Cli, CrossMountsScansWithTheListingThatEntersMountPoints) {
     EXPECT_EQ(unavailable.err.rfind("vesk-cli: --cross-mounts is not available on this system\nUsage: ", 0),
               0u);
     EXPECT_TRUE(unavailable.out.empty());
+}
+
+TEST(Cli, SourceChoosesWhereTheTreeComesFrom) {
+    using Answer = testing::FakeFastScan::Answer;
+    const testing::FakeFileSystem fs("a/f 100\n");
+    struct Case {
+        std::vector<std::string> args;
+        Answer answer;
+        int code;
+        const char* out_has;  // in the report
+        std::string err;
+        bool listed, fast_asked;
+    };
+    const std::string reason = "can't open the volume N: for reading: Access denied.";
+    const Case cases[] = {
+        {{"root"}, Answer::Tree, EXIT_SCANNED, "Files       3\n", "", false, true},
+        {{"--source", "auto", "root"}, Answer::Unavailable, EXIT_SCANNED, "Files       1\n", "", true, true},
+        {{"--source", "mft", "root"}, Answer::Tree, EXIT_SCANNED, "Files       3\n", "", false, true},
+        {{"--source", "mft", "root"}, Answer::Unavailable, EXIT_SCAN_FAILED, "", "vesk-cli: can't scan root: " + reason + "\n",
+         false, true},
+        {{"--source", "list", "root"}, Answer::Tree, EXIT_SCANNED, "Files       1\n", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back() + (c.answer == Answer::Tree ? ", a tree" : ", unavailable"));
+        const testing::FakeFileSystem disk("a/f 100\n");
+        testing::FakeFastScan fast;
+        fast.answer = c.answer;
+        fast.reason = reason;
+        fast.tree = testing::small_fast_tree();
+        const CliRun r = run(disk, c.args, std::nullopt, nullptr, &fast);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(disk.reads() > 0, c.listed);
+        EXPECT_EQ(fast.calls().size(), c.fast_asked ? 1u : 0u);
+    }
+    // Where there is no MFT scan at all (here), asking for it is a mistake in the arguments.
+    const CliRun none = run(fs, {"--source", "mft", "root"});
+    EXPECT_EQ(none.code, EXIT_USAGE);
+    EXPECT_EQ(none.err.rfind("vesk-cli: --source mft is not available on this system\nUsage: ", 0), 0u);
+    EXPECT_EQ(run(fs, {"--source", "auto", "root"}).code, EXIT_SCANNED);
 }
 
 TEST(PosixRootCheck, TellsAMissingPathAndAFileFromAFolder) {

@@ -59,6 +59,10 @@ public:
         note("file_system");
         return fs_;
     }
+    std::shared_ptr<const FastScan> fast_scan() override {
+        note("fast_scan");
+        return fast;
+    }
     Result<void> start_thread(const std::string& name, std::function<void()> body) override {
         note("start_thread");
         thread_names.push_back(name);
@@ -169,6 +173,7 @@ public:
     bool timer_on = false;
     std::vector<std::string> timer_calls;
     std::set<PlatformPath> missing;  // paths that are not existing folders
+    std::shared_ptr<const FastScan> fast;  // what fast_scan answers (none: the listing only)
     std::vector<std::string> thread_names;
     std::vector<std::function<void()>> threads;
     bool refuse_threads = false;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fake_window_host.h"
+#include "support/fake_fast_scan.h"
 #include "ui/folder_views.h"
 
 namespace vesk::ui {
 namespace {
 
+using testing::FakeFastScan;
 using testing::FakeFileSystem;
 using testing::FakeWindowHost;
 
@@ -270,6 +272,56 @@ TEST(StatusText, IdleAndElapsed) {
     }
     f.state.tree->unreadable_folders = 2;
     EXPECT_NE(status_text(f.state).find(" \u00B7 2 unreadable"), std::string::npos);
+}
+
+TEST(StatusText, SaysWhenTheTreeCameFromTheVolumesTable) {
+    Fixture f;
+    f.scan_to_end();
+    poll_scan(f.state, f.host);
+    const std::string listed = status_text(f.state);
+    EXPECT_EQ(listed.find("MFT"), std::string::npos);
+    f.state.tree->source = ScanSource::Mft;
+    EXPECT_EQ(status_text(f.state), listed + " \u00B7 MFT");
+    f.state.tree->unreadable_folders = 2;
+    EXPECT_TRUE(status_text(f.state).ends_with(" \u00B7 2 unreadable \u00B7 MFT")) << status_text(f.state);
+}
+
+TEST(StartScan, TriesTheFastScanFirstAndListsWhatItCant) {
+    for (const bool usable : {true, false}) {
+        SCOPED_TRACE(usable ? "usable" : "unavailable");
+        Fixture f;
+        auto fast = std::make_shared<FakeFastScan>();
+        fast->answer = usable ? FakeFastScan::Answer::Tree : FakeFastScan::Answer::Unavailable;
+        fast->tree = testing::small_fast_tree();
+        f.host.fast = fast;
+        f.scan_to_end();
+        ASSERT_EQ(fast->calls().size(), 1u);
+        EXPECT_EQ(fast->calls()[0].root, f.fs->root());
+        EXPECT_EQ(f.fs->reads() == 0, usable);
+        poll_scan(f.state, f.host);
+        ASSERT_EQ(f.state.mode, ViewMode::Results);
+        EXPECT_EQ(f.state.tree->source, usable ? ScanSource::Mft : ScanSource::Listing);
+        const std::string s = status_text(f.state);
+        EXPECT_EQ(s.rfind(usable ? "12.3 KB \u00B7 3 files \u00B7 1 folders \u00B7 " : "1.55 KB \u00B7 3 files", 0), 0u) << s;
+        EXPECT_EQ(s.ends_with(" \u00B7 MFT"), usable) << s;
+        EXPECT_TRUE(f.host.errors.empty());  // no box either way
+    }
+}
+
+TEST(RequestStop, DuringTheFastScanCancelsWithoutListing) {
+    Fixture f;
+    auto fast = std::make_shared<FakeFastScan>();
+    fast->tree = testing::small_fast_tree();
+    fast->during = [&f] {
+        EXPECT_EQ(status_text(f.state), "Scanning\u2026 7 files \u00B7 28.7 KB");  // the table's counters move
+        request_stop(f.state, f.host);
+    };
+    f.host.fast = fast;
+    f.scan_to_end();
+    poll_scan(f.state, f.host);
+    EXPECT_EQ(f.state.mode, ViewMode::Idle);
+    EXPECT_EQ(f.state.notice, "Scan cancelled.");
+    EXPECT_EQ(f.fs->reads(), 0u);
 }
 
 TEST(ScanElapsed, WholeMillisecondsSinceStart) {

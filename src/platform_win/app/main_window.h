@@ -29,7 +29,8 @@ inline constexpr wchar_t WINDOW_TITLE[] = L"Vesk";
 inline constexpr UINT WM_OPEN_START_FOLDER = WM_APP + 1;
 
 struct MainWindow {
-    MainWindow(AppState s, std::shared_ptr<const FileSystem> fs) : state(std::move(s)), host(std::move(fs)) {}
+    MainWindow(AppState s, std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast = nullptr)
+        : state(std::move(s)), host(std::move(fs), std::move(fast)) {}
 
     AppState state;
     WinWindowHost host;

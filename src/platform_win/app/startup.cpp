@@ -14,6 +14,7 @@
 #include "platform_win/fs_rules/folder_arguments.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
+#include "platform_win/mft/win_volume_access.h"
 #include "platform_win/paint/frame_theme.h"
 #include "platform_win/shell/system_queries.h"
 #include "platform_win/system/com_apartment.h"
@@ -118,7 +119,7 @@ std::optional<StartFailure> start_and_run() {
     std::optional<std::string> drive_label = label_for_drive_root(system_drive_root());
 
     auto window = std::make_unique<MainWindow>(make_app_state(dpi, dark, std::move(drive_label)),
-                                               std::make_shared<WinFileSystem>());
+                                               std::make_shared<WinFileSystem>(), mft::make_mft_scan());
     window->fonts = create_fonts(dpi);
     window->host.set_cursors(arrow, hand);
     window->icons = std::move(icons);

@@ -59,7 +59,8 @@ const ThreadLauncher& win_thread_launcher() {
     return launcher;
 }
 
-WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs) : fs_(std::move(fs)) {
+WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
+    : fs_(std::move(fs)), fast_(std::move(fast)) {
     const auto env = [](std::string_view name) { return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str()); };
     if (std::optional<PlatformPath> folder = default_history_folder(env))
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));

@@ -26,7 +26,8 @@ const ThreadLauncher& win_thread_launcher();
 
 class WinWindowHost : public ui::WindowHost {
 public:
-    explicit WinWindowHost(std::shared_ptr<const FileSystem> fs);
+    // `fast`, when given, is tried before the listing of every scan (the MFT scan).
+    explicit WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast = nullptr);
 
     // The main window, once it exists; boxes shown before have no owner.
     void set_window(HWND window) noexcept;
@@ -42,6 +43,7 @@ public:
     void kill_poll_timer() override;
     bool is_existing_folder(const PlatformPath& path) override;
     std::shared_ptr<const FileSystem> file_system() override { return fs_; }
+    std::shared_ptr<const FastScan> fast_scan() override { return fast_; }
     Result<void> start_thread(const std::string& name, std::function<void()> body) override;
     const ThreadLauncher& scan_thread_launcher() override { return win_thread_launcher(); }
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
@@ -71,6 +73,7 @@ private:
     WinMessageBoxes boxes_;
     std::shared_ptr<const FileSystem> fs_;
     std::shared_ptr<const HistoryStore> history_;  // under %LOCALAPPDATA%; none without that variable
+    std::shared_ptr<const FastScan> fast_;
 };
 
 // Names the calling thread where the system supports it (Windows 10 1607 and later).

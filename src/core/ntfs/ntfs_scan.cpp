@@ -1,0 +1,439 @@
+#include "core/ntfs/ntfs_scan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "core/ntfs/ntfs_volume.h"
+#include "core/saturating.h"
+#include "core/unicode.h"
+#include "platform_win/fs_rules/disk_size.h"
+
+namespace vesk::ntfs {
+
+namespace {
+
+// The volume's own files: the table, its mirror, the log, the root folder (5), $UpCase (10),
+// $Extend (11) and the records reserved up to 15. What $Extend holds hangs below record 11, which
+// is never part of a tree, so it is left out with it.
+constexpr std::uint64_t FIRST_USER_RECORD = 16;
+constexpr std::uint64_t ROOT_RECORD = 5;
+constexpr std::uint64_t UPCASE_RECORD = 10;
+constexpr std::size_t UPCASE_UNITS = 65536;
+
+// Reads of the table cover up to this many bytes and run on through up to this many unused records,
+// so that a table with scattered free records is still read in large pieces. Larger pieces read
+// from the page cache more slowly: the piece no longer stays in the processor's cache between the
+// copy and the parse (1 MiB pieces took twice as long as these on a 1 GB table).
+constexpr std::uint64_t BATCH_BYTES = 64 << 10;
+constexpr std::uint64_t MAX_GAP_RECORDS = 64;
+constexpr std::uint32_t MAX_PARSE_THREADS = 8;
+// All the non-resident attribute lists of one volume together; real ones are rare and small.
+constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
+
+Error damaged(const std::string& why) { return Error{"The volume's file table is damaged (" + why + ")."}; }
+Error cancelled_error() { return Error{"The scan was cancelled."}; }
+
+// What the files directly inside one folder add up to; keyed by the folder's full reference, so a
+// name whose parent has since been reused (another sequence number) counts nowhere.
+struct FolderFiles {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;
+};
+
+struct Folder {
+    FileRef ref = 0;
+    std::uint32_t attributes = 0;
+    bool entered = false;
+};
+
+struct FolderName {
+    FileRef parent = 0;
+    std::uint32_t folder = 0;  // index in the folders
+    std::u16string name;
+};
+
+// Everything the pass over the table keeps: the folders with their names, and the files' totals
+// per parent folder. Files themselves are not kept.
+struct VolumeIndex {
+    std::uint32_t cluster_size = 0;
+    std::vector<Folder> folders;
+    std::vector<FolderName> names;
+    std::unordered_map<FileRef, FolderFiles> files_in;
+    std::optional<std::uint16_t> root_sequence;
+};
+
+// Counters gathered by one thread and published once per batch.
+struct LocalProgress {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    void publish(ScanProgress& progress) {
+        atomic_sat_add(progress.files, files);
+        atomic_sat_add(progress.bytes, bytes);
+        files = bytes = 0;
+    }
+};
+
+void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& info, LocalProgress& progress) {
+    const FileRef ref = make_ref(number, info.sequence);
+    const std::uint32_t attributes = info.attributes.value_or(0);
+    if (info.is_directory) {
+        if (number == ROOT_RECORD) index.root_sequence = info.sequence;
+        if (index.folders.size() >= UINT32_MAX) return;
+        const auto id = static_cast<std::uint32_t>(index.folders.size());
+        index.folders.push_back(Folder{ref, attributes | fs::attr::DIRECTORY, false});
+        for (const FileName& n : info.names)
+            if (n.parent != ref) index.names.push_back(FolderName{n.parent, id, n.name});
+        return;
+    }
+    if (info.names.empty()) return;
+    const DataInfo data = info.data.value_or(DataInfo{});
+    const std::uint64_t size = fs::on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
+    for (const FileName& n : info.names) {
+        FolderFiles& f = index.files_in[n.parent];
+        f.bytes = sat_add(f.bytes, size);
+        f.files = sat_add(f.files, 1);
+    }
+    for (std::size_t i = 0; i < info.names.size(); ++i) progress.bytes = sat_add(progress.bytes, size);
+    progress.files = sat_add(progress.files, info.names.size());
+}
+
+// Adds the attributes that a file's extension records hold to its base record's, as its attribute
+// list names them. Only records that name this base (with its sequence number) count, each once, so
+// a list that names its own record, repeats a record or points at a stranger adds nothing.
+Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::uint64_t number, RecordInfo& base,
+                              std::unordered_map<std::uint64_t, RecordInfo>& extensions, std::uint64_t& list_bytes) {
+    std::vector<AttributeListEntry> list = std::move(base.attribute_list);
+    if (base.attribute_list_value) {
+        // Lists that all claim a megabyte would read the volume over and over: the sum is bounded.
+        list_bytes = sat_add(list_bytes, base.attribute_list_value->data_size);
+        if (list_bytes > MAX_ATTRIBUTE_LISTS_BYTES) return damaged("attribute lists too large");
+        auto bytes = read_nonresident(volume, g, *base.attribute_list_value, MAX_ATTRIBUTE_LIST_BYTES);
+        if (!bytes) return std::move(bytes).error();
+        auto parsed = parse_attribute_list(bytes.value());
+        if (!parsed) return std::move(parsed).error();
+        list = std::move(parsed).value();
+    }
+    const FileRef self = make_ref(number, base.sequence);
+    for (const AttributeListEntry& e : list) {
+        const std::uint64_t rec = record_of(e.record);
+        if (rec == number) continue;
+        // Taken out once merged, so a record the list names again adds nothing the second time.
+        const auto it = extensions.find(rec);
+        if (it == extensions.end() || it->second.base != self) continue;
+        RecordInfo& ext = it->second;
+        for (FileName& n : ext.names) base.names.push_back(std::move(n));
+        if (!base.data && ext.data) base.data = ext.data;
+        if (!base.reparse_tag && ext.reparse_tag) base.reparse_tag = ext.reparse_tag;
+        extensions.erase(it);
+    }
+    return {};
+}
+
+// What one thread of the pass over the table gathers.
+struct Pass {
+    VolumeIndex index;
+    std::vector<std::pair<std::uint64_t, RecordInfo>> with_lists;
+    std::unordered_map<std::uint64_t, RecordInfo> extensions;
+    std::vector<std::uint8_t> buffer;
+    LocalProgress progress;
+    std::uint64_t checked = 0;
+};
+
+// The pieces the used part of the table is read in: the root folder's record first, then runs of
+// used records from 16 on, each at most BATCH_BYTES and bridging at most MAX_GAP_RECORDS free ones.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_batches(const MftLayout& mft) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> batches{{ROOT_RECORD, ROOT_RECORD + 1}};
+    const std::uint64_t per_batch = std::max<std::uint64_t>(1, BATCH_BYTES / mft.geometry.record_size);
+    std::uint64_t next = FIRST_USER_RECORD;
+    for (;;) {
+        while (next < mft.record_count && !mft.in_use(next)) {
+            if (next % 8 == 0 && next / 8 < mft.bitmap.size() && mft.bitmap[next / 8] == 0) next += 8;
+            else ++next;
+        }
+        if (next >= mft.record_count) break;
+        const std::uint64_t start = next;
+        std::uint64_t last_used = start;
+        for (std::uint64_t r = start + 1; r < mft.record_count && r - start < per_batch; ++r) {
+            if (mft.in_use(r)) last_used = r;
+            else if (r - last_used > MAX_GAP_RECORDS) break;
+        }
+        batches.emplace_back(start, last_used + 1);
+        next = last_used + 1;
+    }
+    return batches;
+}
+
+// Reads records [start, end) and adds each used one to the pass.
+Result<void> index_batch(ByteSource& volume, const MftLayout& mft, std::uint64_t start, std::uint64_t end,
+                         Pass& pass, const std::atomic<bool>& cancel) {
+    const VolumeGeometry& g = mft.geometry;
+    // A file is counted by its names' parents; only folders' names are spelt out.
+    const ParseOptions options{g.cluster_count(), false, false};
+    pass.buffer.resize((end - start) * g.record_size);
+    if (Result<void> r = read_records(volume, mft, start, end - start, pass.buffer); !r) return r;
+    for (std::uint64_t number = start; number < end; ++number) {
+        if (++pass.checked % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
+        if (!mft.in_use(number)) continue;
+        const auto bytes = std::span(pass.buffer).subspan((number - start) * g.record_size, g.record_size);
+        // A record the bitmap counts but that was never written holds zeros: not a file.
+        if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) continue;
+        if (Result<void> r = apply_fixups(bytes, "FILE"); !r)
+            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+        auto parsed = parse_record(bytes, options);
+        if (!parsed) return damaged("record " + std::to_string(number) + ": " + parsed.error().message);
+        RecordInfo& info = parsed.value();
+        if (!info.in_use) continue;
+        if (info.base != 0) {
+            pass.extensions.insert_or_assign(number, std::move(info));
+        } else if (info.has_attribute_list) {
+            pass.with_lists.emplace_back(number, std::move(info));
+        } else {
+            count_record(pass.index, number, info, pass.progress);
+        }
+    }
+    return {};
+}
+
+// Adds what another thread gathered.
+void merge_pass(Pass& into, Pass& from) {
+    const auto offset = static_cast<std::uint32_t>(into.index.folders.size());
+    into.index.folders.insert(into.index.folders.end(), from.index.folders.begin(), from.index.folders.end());
+    for (FolderName& n : from.index.names) {
+        n.folder += offset;
+        into.index.names.push_back(std::move(n));
+    }
+    for (const auto& [ref, f] : from.index.files_in) {
+        FolderFiles& t = into.index.files_in[ref];
+        t.bytes = sat_add(t.bytes, f.bytes);
+        t.files = sat_add(t.files, f.files);
+    }
+    if (from.index.root_sequence) into.index.root_sequence = from.index.root_sequence;
+    for (auto& w : from.with_lists) into.with_lists.push_back(std::move(w));
+    for (auto& [n, e] : from.extensions) into.extensions.insert_or_assign(n, std::move(e));
+}
+
+// The batches on one thread per pass (the calling one among them). The first failure stops the
+// others at their next batch.
+Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft,
+                               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& batches,
+                               std::vector<Pass>& passes, const std::atomic<bool>& cancel, ScanProgress& progress) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::optional<Error> error;
+    const auto work = [&](Pass& pass) {
+        for (std::size_t i; !failed.load() && (i = next.fetch_add(1)) < batches.size();) {
+            Result<void> r = index_batch(volume, mft, batches[i].first, batches[i].second, pass, cancel);
+            pass.progress.publish(progress);
+            if (!r) {
+                std::lock_guard lock(mutex);
+                if (!error) error = std::move(r).error();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < passes.size(); ++t) {
+        try {
+            threads.emplace_back(work, std::ref(passes[t]));
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the others take more batches
+        }
+    }
+    work(passes[0]);
+    for (std::thread& t : threads) t.join();
+    if (error) return *error;
+    return {};
+}
+
+// One pass over the used part of the table in large sequential reads, split over several threads
+// when the volume can be read from them at once.
+Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::uint32_t threads,
+                                 const std::atomic<bool>& cancel, ScanProgress& progress) {
+    const VolumeGeometry& g = mft.geometry;
+    if (threads == 0) threads = std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, MAX_PARSE_THREADS);
+    threads = std::min<std::uint32_t>(threads, MAX_PARSE_THREADS);
+    if (!volume.concurrent_reads()) threads = 1;
+    const auto batches = plan_batches(mft);
+    if (batches.size() < 2 * threads) threads = 1;  // too little to share
+
+    std::vector<Pass> passes(threads);
+    for (Pass& p : passes) p.index.cluster_size = g.cluster_size;
+    if (threads > 1) {
+        if (Result<void> r = index_in_parallel(volume, mft, batches, passes, cancel, progress); !r)
+            return std::move(r).error();
+        for (std::size_t t = 1; t < passes.size(); ++t) merge_pass(passes[0], passes[t]);
+    } else {
+        for (const auto& [start, end] : batches) {
+            if (cancel.load()) return cancelled_error();
+            Result<void> r = index_batch(volume, mft, start, end, passes[0], cancel);
+            passes[0].progress.publish(progress);
+            if (!r) return std::move(r).error();
+        }
+    }
+    Pass& pass = passes[0];
+    std::uint64_t list_bytes = 0;
+    for (auto& [number, info] : pass.with_lists) {
+        if (cancel.load()) return cancelled_error();
+        if (Result<void> r = merge_extensions(volume, g, number, info, pass.extensions, list_bytes); !r)
+            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+        count_record(pass.index, number, info, pass.progress);
+    }
+    pass.progress.publish(progress);
+    if (!pass.index.root_sequence) return damaged("no root folder");
+    return std::move(pass.index);
+}
+
+// The volume's upper-case table ($UpCase): NTFS compares names unit by unit through it.
+Result<std::vector<char16_t>> read_upcase(ByteSource& volume, const MftLayout& mft) {
+    auto record = read_record(volume, mft, UPCASE_RECORD);
+    if (!record) return std::move(record).error();
+    auto info = parse_record(record.value(), ParseOptions{mft.geometry.cluster_count(), true});
+    if (!info) return std::move(info).error();
+    if (!info.value().in_use || info.value().data_extents.empty()) return damaged("no upper-case table");
+    auto bytes = read_nonresident(volume, mft.geometry, info.value().data_extents.front(), 2 * UPCASE_UNITS);
+    if (!bytes) return std::move(bytes).error();
+    if (bytes.value().size() != 2 * UPCASE_UNITS) return damaged("upper-case table of the wrong size");
+    std::vector<char16_t> table(UPCASE_UNITS);
+    for (std::size_t i = 0; i < UPCASE_UNITS; ++i)
+        table[i] = static_cast<char16_t>(bytes.value()[2 * i] | (bytes.value()[2 * i + 1] << 8));
+    return table;
+}
+
+bool same_name(std::u16string_view a, std::u16string_view b, const std::vector<char16_t>& upcase) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upcase[a[i]] != upcase[b[i]]) return false;
+    return true;
+}
+
+#ifdef _WIN32
+bool has_unpaired_surrogate(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;
+        else if (u >= 0xD800 && u <= 0xDFFF) return true;
+    }
+    return false;
+}
+#endif
+
+// The one place a folder node is made: its name as UTF-8, plus its own units where the UTF-8 text
+// does not spell them (an unpaired surrogate, on a system whose paths are UTF-16).
+NodeId add_folder_node(std::vector<Node>& nodes, std::optional<NodeId> parent, std::string name,
+                       std::u16string_view units) {
+    PlatformPath own;
+#ifdef _WIN32
+    if (has_unpaired_surrogate(units)) own.assign(units.begin(), units.end());
+#else
+    (void)units;
+#endif
+    const NodeId id = nodes.size();
+    nodes.push_back(Node{parent, std::move(name), std::move(own), {}, 0, 0, 0});
+    if (parent) nodes[*parent].children.push_back(id);
+    return id;
+}
+
+// The range of `names` (sorted by parent) whose parent is `ref`.
+std::pair<std::size_t, std::size_t> children_of(const std::vector<FolderName>& names, FileRef ref) {
+    const auto lo = std::lower_bound(names.begin(), names.end(), ref,
+                                     [](const FolderName& n, FileRef r) { return n.parent < r; });
+    const auto hi = std::upper_bound(lo, names.end(), ref,
+                                     [](FileRef r, const FolderName& n) { return r < n.parent; });
+    return {static_cast<std::size_t>(lo - names.begin()), static_cast<std::size_t>(hi - names.begin())};
+}
+
+}  // namespace
+
+Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, const std::atomic<bool>& cancel,
+                           ScanProgress& progress) {
+    const auto started = std::chrono::steady_clock::now();
+    progress.reset();
+    const auto fail = [&](Error e) -> Result<ScanTree> {
+        progress.cancelled = cancel.load();
+        progress.done = true;
+        return e;
+    };
+    if (cancel.load()) return fail(cancelled_error());
+
+    auto mft = read_mft_layout(volume);
+    if (!mft) return fail(std::move(mft).error());
+    auto indexed = index_volume(volume, mft.value(), request.threads, cancel, progress);
+    if (!indexed) return fail(std::move(indexed).error());
+    VolumeIndex& index = indexed.value();
+    std::sort(index.names.begin(), index.names.end(),
+              [](const FolderName& a, const FolderName& b) { return a.parent < b.parent; });
+
+    // The chosen folder, found from the root one component at a time.
+    FileRef at = make_ref(ROOT_RECORD, *index.root_sequence);
+    if (!request.folder.empty()) {
+        auto upcase = read_upcase(volume, mft.value());
+        if (!upcase) return fail(std::move(upcase).error());
+        for (const std::u16string& component : request.folder) {
+            const auto [lo, hi] = children_of(index.names, at);
+            std::optional<FileRef> found;
+            for (std::size_t i = lo; i < hi && !found; ++i)
+                if (same_name(index.names[i].name, component, upcase.value()))
+                    found = index.folders[index.names[i].folder].ref;
+            if (!found) return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
+            at = *found;
+        }
+    }
+
+    std::vector<Node> nodes;
+    struct Pending {
+        NodeId node;
+        FileRef ref;
+    };
+    std::deque<Pending> pending;
+    const std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
+    pending.push_back({add_folder_node(nodes, std::nullopt, root_name, {}), at});
+    for (Folder& f : index.folders)
+        if (f.ref == at) f.entered = true;
+    std::uint64_t total_files = 0, made = 0;
+    while (!pending.empty()) {
+        const Pending p = pending.front();
+        pending.pop_front();
+        if (++made % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return fail(cancelled_error());
+        if (const auto it = index.files_in.find(p.ref); it != index.files_in.end()) {
+            nodes[p.node].own_size = it->second.bytes;
+            nodes[p.node].file_count = it->second.files;
+            total_files = sat_add(total_files, it->second.files);
+        }
+        const auto [lo, hi] = children_of(index.names, p.ref);
+        for (std::size_t i = lo; i < hi; ++i) {
+            Folder& child = index.folders[index.names[i].folder];
+            if (child.entered) continue;  // a second name or a loop back up: entered once
+            std::string name = utf16_to_utf8(index.names[i].name);
+            if (!fs::should_descend(child.attributes, name)) continue;
+            child.entered = true;
+            pending.push_back({add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
+            atomic_sat_add(progress.folders, 1);
+        }
+    }
+
+    roll_up(nodes);
+    sort_children(nodes);
+    ScanTree tree;
+    tree.total_files = total_files;
+    tree.total_folders = nodes.size() - 1;
+    progress.files = total_files;
+    progress.bytes = nodes.front().size;
+    progress.folders = tree.total_folders;
+    tree.nodes = std::move(nodes);
+    tree.root = 0;
+    tree.root_path = request.root_path;
+    tree.join_rule = request.join_rule;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
+    progress.cancelled = false;
+    progress.done = true;
+    return tree;
+}
+
+}  // namespace vesk::ntfs

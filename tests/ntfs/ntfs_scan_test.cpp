@@ -1,0 +1,290 @@
+// The MFT scan on hand-built volumes: what it counts, and that hostile tables end in an error or a
+// finite tree, never a loop or a read out of range.
+#include "core/ntfs/ntfs_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <ranges>
+
+#include "core/ntfs/ntfs_volume.h"
+#include "ntfs/synthetic_volume.h"
+
+namespace vesk::ntfs {
+namespace {
+
+using namespace testing;
+
+Result<ScanTree> scan(const Volume& v, std::vector<std::u16string> folder = {}) {
+    MemorySource source(v.image());
+    NtfsScanRequest request{std::move(folder), path_from_text("vol"), &join_with_slash, "vol"};
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    return scan_ntfs(source, request, cancel, progress);
+}
+
+// The node under `parent` named `name`, or null.
+const Node* child(const ScanTree& t, const Node& parent, std::string_view name) {
+    for (NodeId id : parent.children)
+        if (t.nodes[id].name == name) return &t.nodes[id];
+    return nullptr;
+}
+
+Attr nonresident_data(std::uint64_t size, std::optional<std::uint64_t> compressed = std::nullopt) {
+    const std::uint64_t clusters = (size + CLUSTER - 1) / CLUSTER;
+    return Attr::nonresident(attr_type::DATA, 0, clusters - 1, clusters * CLUSTER, size,
+                             one_run(static_cast<std::uint32_t>(clusters), 200), compressed);
+}
+
+TEST(NtfsScan, CountsFilesByTheListingsRules) {
+    Volume v;
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"docs")});
+    const FileRef docs = make_ref(16, 1);
+    v.records[17] = record(1, false, {standard_information(0x20), file_name(docs, u"one byte"), resident_data(1)});
+    v.records[18] = record(1, false, {standard_information(0x20), file_name(docs, u"5000"), nonresident_data(5000)});
+    v.records[19] = record(1, false, {standard_information(0x820), file_name(docs, u"packed"), nonresident_data(90000, 12345)});
+    v.records[20] = record(1, false, {standard_information(0x1020), file_name(docs, u"offline"), nonresident_data(90000)});
+    v.records[21] = record(1, false, {standard_information(0x20), file_name(docs, u"empty"), resident_data(0)});
+    // Two names in two folders: each counts in full.
+    v.records[22] = record(1, false, {standard_information(0x20), file_name(docs, u"a"),
+                                      file_name(Volume::root(), u"b"), resident_data(10)});
+    auto t = scan(v);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    const ScanTree& tree = t.value();
+    ASSERT_EQ(tree.nodes.size(), 2u);
+    EXPECT_EQ(tree.nodes[0].name, "vol");
+    const Node* d = child(tree, tree.nodes[0], "docs");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->file_count, 6u);
+    EXPECT_EQ(d->own_size, 4096u + 8192 + 12345 + 0 + 0 + 4096);
+    EXPECT_EQ(tree.nodes[0].file_count, 1u);
+    EXPECT_EQ(tree.nodes[0].size, d->own_size + 4096);
+    EXPECT_EQ(tree.total_files, 7u);
+    EXPECT_EQ(tree.total_folders, 1u);
+}
+
+TEST(NtfsScan, LeavesOutMetadataReparsePointsAndSkippedFolders) {
+    Volume v;
+    v.records[11] = record(11, true, {standard_information(0x16), file_name(Volume::root(), u"$Extend", 3)});
+    v.records[24] = record(1, false, {standard_information(0x26), file_name(make_ref(11, 11), u"$Quota"), resident_data(50)});
+    v.records[16] = record(1, true, {standard_information(0x410), file_name(Volume::root(), u"junction")});
+    v.records[17] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"config.msi")});
+    v.records[18] = record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"x"), resident_data(50)});
+    v.records[19] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Config.Msi.old")});
+    auto t = scan(v);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    ASSERT_EQ(t.value().nodes.size(), 2u);
+    EXPECT_NE(child(t.value(), t.value().nodes[0], "Config.Msi.old"), nullptr);
+    EXPECT_EQ(t.value().total_files, 0u);
+}
+
+TEST(NtfsScan, StaleParentReferenceCountsNowhere) {
+    Volume v;
+    v.records[16] = record(2, true, {standard_information(0x10), file_name(Volume::root(), u"d")});
+    v.records[17] = record(1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"old"), resident_data(5)});
+    auto t = scan(v);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t.value().total_files, 0u);
+}
+
+TEST(NtfsScan, CyclesInParentReferencesEnd) {
+    Volume v;
+    // 16 and 17 are each other's parent and hang off nothing.
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(make_ref(17, 1), u"a")});
+    v.records[17] = record(1, true, {standard_information(0x10), file_name(make_ref(16, 1), u"b")});
+    // 18 has a name under the root and a second one under its own child 19.
+    v.records[18] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"c"),
+                                     file_name(make_ref(19, 1), u"c-again")});
+    v.records[19] = record(1, true, {standard_information(0x10), file_name(make_ref(18, 1), u"d")});
+    // A folder that names itself as its parent.
+    v.records[20] = record(1, true, {standard_information(0x10), file_name(make_ref(20, 1), u"self")});
+    auto t = scan(v);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().nodes.size(), 3u);  // root, c, c/d
+}
+
+TEST(NtfsScan, AttributeListMergesOnlyItsOwnExtensionRecords) {
+    Volume v;
+    const FileRef base = make_ref(30, 4);
+    // The list names itself, a sound extension record (twice), one that belongs to another file
+    // and one that is not there.
+    v.records[30] = record(4, false, {standard_information(0x20),
+                                      attribute_list({{attr_type::STANDARD_INFORMATION, base},
+                                                      {attr_type::FILE_NAME, make_ref(31, 1)},
+                                                      {attr_type::DATA, make_ref(31, 1)},
+                                                      {attr_type::FILE_NAME, make_ref(32, 1)},
+                                                      {attr_type::FILE_NAME, make_ref(40, 1)}})});
+    v.records[31] = record(1, false, {file_name(Volume::root(), u"in ext"), file_name(Volume::root(), u"2nd"),
+                                      resident_data(100)}, base);
+    v.records[32] = record(1, false, {file_name(Volume::root(), u"stranger")}, make_ref(33, 1));
+    auto t = scan(v);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().nodes[0].file_count, 2u);
+    EXPECT_EQ(t.value().nodes[0].own_size, 2u * 4096);
+}
+
+TEST(NtfsScan, FindsTheChosenFolderIgnoringCase) {
+    Volume v;
+    add_upcase(v);
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Ünïcode")});
+    v.records[17] = record(1, true, {standard_information(0x10), file_name(make_ref(16, 1), u"Inner")});
+    v.records[18] = record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"f"), resident_data(1)});
+    auto t = scan(v, {u"üNÏCODE", u"inner"});
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().nodes.size(), 1u);
+    EXPECT_EQ(t.value().total_files, 1u);
+    EXPECT_FALSE(scan(v, {u"Ünïcode", u"missing"}).ok());
+    EXPECT_FALSE(scan(v, {u"Ünïcode", u"Inner", u"f"}).ok());  // a file is no folder
+}
+
+TEST(NtfsScan, DamagedRecordsFailTheScan) {
+    Volume v;
+    v.records[16] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"torn")});
+    v.records[16][1022] ^= 0xFF;
+    auto t = scan(v);
+    ASSERT_FALSE(t.ok());
+    EXPECT_NE(t.error().message.find("record 16"), std::string::npos) << t.error().message;
+
+    Volume zeroed;  // in the bitmap but never written: not a file
+    zeroed.records[16] = std::vector<std::uint8_t>(RECORD, 0);
+    EXPECT_TRUE(scan(zeroed).ok());
+}
+
+TEST(NtfsScan, TruncatedVolumesFailWithoutReadingPastTheEnd) {
+    Volume v;
+    add_upcase(v);
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d")});
+    const std::vector<std::uint8_t> whole = v.image();
+    for (std::size_t size : {0, 100, 512, 16384, 16384 + 600, 20000, 81920, 200000}) {
+        MemorySource source(std::vector<std::uint8_t>(whole.begin(), whole.begin() + size));
+        const std::atomic<bool> cancel{false};
+        ScanProgress progress;
+        EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{{u"d"}, path_from_text("v"), &join_with_slash, {}}, cancel, progress).ok())
+            << size;
+        EXPECT_TRUE(progress.done);
+    }
+}
+
+TEST(NtfsScan, CancelledScanFails) {
+    Volume v;
+    for (std::uint64_t n = 16; n < 64; ++n)
+        v.records[n] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
+    MemorySource source(v.image());
+    const std::atomic<bool> cancel{true};
+    ScanProgress progress;
+    EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{}, cancel, progress).ok());
+    EXPECT_TRUE(progress.cancelled);
+    EXPECT_TRUE(progress.done);
+    EXPECT_EQ(source.reads, 0u);
+}
+
+TEST(NtfsScan, ProgressEndsAtTheTreesTotals) {
+    Volume v;
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d")});
+    for (std::uint64_t n = 17; n < 40; ++n)
+        v.records[n] = record(1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"f"), resident_data(1)});
+    MemorySource source(v.image());
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    auto t = scan_ntfs(source, NtfsScanRequest{}, cancel, progress);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(progress.files, 23u);
+    EXPECT_EQ(progress.folders, 1u);
+    EXPECT_EQ(progress.bytes, 23u * 4096);
+    EXPECT_TRUE(progress.done);
+    EXPECT_FALSE(progress.cancelled);
+}
+
+TEST(NtfsScan, ReadsOnlyTheUsedPartOfTheTable) {
+    Volume v;
+    v.record_count = 4096;  // 4 MiB of table, nearly all free
+    v.records[16] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
+    v.records[4000] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"g"), resident_data(1)});
+    std::vector<std::uint8_t> img = v.image();
+    // Free records full of garbage are never parsed.
+    for (std::uint64_t n = 100; n < 3900; ++n) img[MFT_LCN * CLUSTER + n * RECORD] = 0xEE;
+    MemorySource source(img);
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    auto t = scan_ntfs(source, NtfsScanRequest{}, cancel, progress);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().total_files, 2u);
+    EXPECT_LE(source.reads, 8u);
+}
+
+// A volume whose table's runs are split over record 0 and an extension record (17) that record 0's
+// attribute list names, as on a table fragmented into more runs than one record holds.
+std::vector<std::uint8_t> table_in_two_extents(FileRef extension_base) {
+    Volume v;
+    v.records[40] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"far"), resident_data(1)});
+    std::vector<std::uint8_t> bitmap(8, 0);
+    bitmap[0] = 0x21;  // records 0 and 5
+    bitmap[2] = 0x02;  // 17
+    bitmap[5] = 0x01;  // 40
+    v.records[17] = record(1, false, {Attr::nonresident(attr_type::DATA, 8, 15, 0, 0, one_run(8, MFT_LCN + 8))},
+                           extension_base);
+    std::vector<std::uint8_t> img = v.image();
+    const std::vector<std::uint8_t> zero = record(
+        1, false,
+        {standard_information(6),
+         attribute_list({{attr_type::STANDARD_INFORMATION, make_ref(0, 1)}, {attr_type::DATA, make_ref(0, 1)},
+                         {attr_type::DATA, make_ref(17, 1)}}),
+         file_name(Volume::root(), u"$MFT", 3),
+         Attr::nonresident(attr_type::DATA, 0, 7, 16 * CLUSTER, 64 * RECORD, one_run(8, MFT_LCN)),
+         Attr::resident(attr_type::BITMAP, bitmap)});
+    std::copy(zero.begin(), zero.end(), img.begin() + MFT_LCN * CLUSTER);
+    return img;
+}
+
+TEST(NtfsScan, TableRunsInExtensionRecordsOfRecordZero) {
+    MemorySource source(table_in_two_extents(make_ref(0, 1)));
+    auto mft = read_mft_layout(source);
+    ASSERT_TRUE(mft.ok()) << mft.error().message;
+    EXPECT_EQ(mft.value().runs.size(), 2u);
+    EXPECT_EQ(mft.value().record_count, 64u);
+    const std::atomic<bool> cancel{false};
+    ScanProgress progress;
+    auto t = scan_ntfs(source, NtfsScanRequest{}, cancel, progress);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t.value().total_files, 1u);  // record 40 lies in the second extent
+
+    MemorySource stranger(table_in_two_extents(make_ref(9, 1)));
+    EXPECT_FALSE(read_mft_layout(stranger).ok());
+}
+
+TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
+    Volume v;
+    v.record_count = 4096;
+    std::uint64_t n = 16;
+    for (int d = 0; d < 20; ++d) {
+        const std::uint64_t dir = n++;
+        v.records[dir] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d" + std::u16string(1, char16_t(u'a' + d)))});
+        for (int f = 0; f < 150; ++f)
+            v.records[n++] = record(1, false, {standard_information(0x20), file_name(make_ref(dir, 1), u"f"),
+                                               resident_data(static_cast<std::size_t>(f))});
+    }
+    const std::vector<std::uint8_t> image = v.image();
+    const auto run = [&](bool concurrent, std::uint32_t threads) {
+        MemorySource source(image, concurrent);
+        const std::atomic<bool> cancel{false};
+        ScanProgress progress;
+        NtfsScanRequest request;
+        request.threads = threads;
+        auto t = scan_ntfs(source, request, cancel, progress);
+        EXPECT_TRUE(t.ok());
+        EXPECT_EQ(progress.files, 3000u);
+        return std::move(t).value();
+    };
+    const ScanTree one = run(false, 0), many = run(true, 4);
+    ASSERT_EQ(one.nodes.size(), 21u);
+    ASSERT_EQ(many.nodes.size(), 21u);
+    EXPECT_EQ(many.total_files, 3000u);
+    for (const Node& a : one.nodes[0].children | std::views::transform([&](NodeId id) -> const Node& { return one.nodes[id]; })) {
+        const Node* b = child(many, many.nodes[0], a.name);
+        ASSERT_NE(b, nullptr) << a.name;
+        EXPECT_EQ(a.own_size, b->own_size);
+        EXPECT_EQ(a.file_count, b->file_count);
+    }
+}
+
+}  // namespace
+}  // namespace vesk::ntfs
