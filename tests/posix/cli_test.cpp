@@ -331,7 +331,7 @@ CliRun run(const testing::FakeFileSystem& fs, const std::vector<std::string>& ar
                                    if (root_problem) return Error{*root_problem};
                                    return {};
                                },
-                               4, crossing, fast};
+                               4, crossing, std::nullopt, fast};
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};
