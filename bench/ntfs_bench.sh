@@ -6,7 +6,7 @@
 #     and again at once (the kernel's FUSE caches answer), with hyperfine;
 #   - records per second of the MFT scan on its one thread (vesk-bench-ntfs);
 #   - peak resident memory of both.
-# Writes the section "MFT scan of an NTFS volume" at the end of DOC (replacing an earlier one).
+# Writes the section "MFT scan of an NTFS volume" into DOC: in place of an earlier one, else at the end.
 #
 #   bench/ntfs_bench.sh BUILD_DIR DOC       BENCH_NTFS_FILES=N for another size of volume
 set -euo pipefail
@@ -107,9 +107,14 @@ lines = [heading, "",
     "the warm listing is the kernel answering from its caches and is not what a listing of a volume "
     "costs on Windows.", ""]
 text = open(doc, encoding="utf-8").read()
+# Only this section is replaced, in its place; the sections after it stay.
 at = text.find(heading)
 if at >= 0:
-    text = text[:at]
-open(doc, "w", encoding="utf-8").write(text.rstrip() + "\n\n" + "\n".join(lines))
+    end = text.find("\n## ", at + len(heading))
+    rest = text[end + 1:] if end >= 0 else ""
+    text = text[:at].rstrip() + "\n\n" + "\n".join(lines).rstrip() + "\n" + ("\n" + rest if rest else "")
+else:
+    text = text.rstrip() + "\n\n" + "\n".join(lines)
+open(doc, "w", encoding="utf-8").write(text)
 EOF
 echo "wrote the MFT section of $doc"

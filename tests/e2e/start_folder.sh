@@ -103,7 +103,8 @@ sleep 1.5
 import -window "$wid" "$work/missing.png" 2>/dev/null
 [ "$(probe missing 5 5)" = F3F3F3 ] || fail "missing: not the welcome screen"
 notice=$(read_rect missing welcome_notice layout-idle.txt)
-case "$(tr -d " " <<<"$notice")" in *"scan"*"gone"*"doesn"*) ;; *) fail "missing: the notice reads '$notice'" ;; esac
+# The folder's name is read loosely: OCR takes the "o" of "gone" for an "a" at times.
+case "$(tr -d " " <<<"$notice")" in *"scan"*g?ne*"doesn"*) ;; *) fail "missing: the notice reads '$notice'" ;; esac
 close
 
 echo "start folder: quoted, relative and several-item starts scanned ('$status'), a missing one noticed ('$notice'); screenshots in $work"
