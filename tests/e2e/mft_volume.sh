@@ -9,8 +9,8 @@
 #    ntfs-3g's symbolic links): there the MFT tree has the sizes a walk of the mount computes from
 #    ntfs-3g's own figures. --source auto takes the MFT, a sub-folder scans alone, and --source mft on
 #    a drive that is not an NTFS volume fails with exit status 1 and says why.
-# 2. The window, given N:\ through its folder picker, scans it from the MFT: its status line ends
-#    with "· MFT" beside the totals of the same tree.
+# 2. The window, given N:\ through its folder picker, scans it from the MFT: its status line has
+#    "· MFT" after the totals of the same tree (and then the change since an earlier scan of N:\, if any).
 # Exit status 77 (skipped) when mkntfs, ntfs-3g or FUSE is not available here. The prefix is kept
 # between runs (made once, about 10 s); screenshots are left in WORKDIR.
 set -u
@@ -227,12 +227,14 @@ def fmt(b):
 print(f"{fmt(t['size'])}|{t['files']:,} files|{t['folders']:,} folders")
 PY
 )
-# OCR reads a zero as a capital O at times and spaces loosely; no capital O occurs in these texts.
-squash() { tr 'O' '0' | tr -d ' '; }
+# OCR reads a zero as a capital O, a seven as a question mark at times, and spaces loosely; no capital
+# O and no question mark occur in these texts.
+squash() { tr 'O?' '07' | tr -d ' '; }
 IFS='|' read -ra parts <<<"$expected"
 status_text=
 while IFS= read -r reading; do
-  case "$reading" in *MFT) ;; *) continue ;; esac
+  # The mark follows the scan's own figures; the change since an earlier scan of N:\ may follow it.
+  case "$reading" in *"s"*"MFT"*) ;; *) continue ;; esac
   all=1
   for part in "${parts[@]}"; do
     case "$(squash <<<"$reading")" in *"$(squash <<<"$part")"*) ;; *) all= ;; esac
@@ -240,5 +242,5 @@ while IFS= read -r reading; do
   [ -n "$all" ] && status_text=$reading && break
 done <<<"$readings"
 [ -n "$status_text" ] ||
-  fail "the status line does not read '$expected' with the MFT mark at its end; OCR read: $(tr '\n' '/' <<<"$readings")"
+  fail "the status line does not read '$expected' with the MFT mark after them; OCR read: $(tr '\n' '/' <<<"$readings")"
 echo "MFT volume: vesk-cli.exe's three sources and the refusal in $cli_ms ms; the window's status line reads '$status_text'; screenshots in $work"
