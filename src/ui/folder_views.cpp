@@ -294,7 +294,7 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
     const std::vector<std::uint32_t> order = list_order(
         folders + files.size(), column, state.sort_descending,
         [&](std::uint32_t i) -> std::string_view {
-            return i < folders ? std::string_view(children[i]->name)
+            return i < folders ? children[i]->name()
                                : std::string_view(files[i - folders].name);
         },
         [&](std::uint32_t i) {
@@ -317,7 +317,7 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
         if (i < folders) {
             const Node& child = *children[i];
             const NodeId id = child_ids[i];
-            rows.push_back(ListRow{id, items(child), child.name, node_path(tree, id), child.size,
+            rows.push_back(ListRow{id, items(child), std::string(child.name()), node_path(tree, id), child.size,
                                    share_of_parent(child.size, folder->size), true});
         } else {
             ListedFile& f = files[i - folders];
