@@ -153,21 +153,28 @@ ReadDirResult guarded_read_dir(const FileSystem& fs, const PlatformPath& path, c
 }
 
 // What a worker copies of a taken folder under the lock, to make its path after letting go: the
-// arena may move while it does.
+// arena and the queue may change while it does. Copied into buffers the worker keeps, so taking a
+// folder allocates nothing and touches nothing another worker writes.
 struct TakenFolder {
     NodeId id = 0;
-    std::shared_ptr<const PlatformPath> listed_in;  // null for the root
-    std::string name;                               // its name
-    PlatformPath units;                             // the name's own units, where it has them
+    PlatformPath path;   // the path of the folder it was listed in; its own once made
+    std::string name;    // its name
+    PlatformPath units;  // the name's own units, where it has them
+
+    void take(const ScanShared& shared, NodeId taken) {
+        id = taken;
+        if (id == 0) return;
+        path.assign(shared.listed_in.front().folder);
+        const Node& n = shared.nodes[id];
+        name.assign(n.name());
+        units.assign(n.units());
+    }
 
     // The folder's path: the one it was listed in with its name joined on.
-    void make_path(const ScanShared& shared, PlatformPath& path) const {
-        if (!listed_in) {
+    void make_path(const ScanShared& shared) {
+        if (id == 0) {
             path = shared.root_path;
-            return;
-        }
-        path = *listed_in;
-        if (!units.empty()) {
+        } else if (!units.empty()) {
             shared.join_rule(path, units);
         } else {
 #ifdef _WIN32
@@ -179,15 +186,12 @@ struct TakenFolder {
     }
 };
 
-// Wakes `count` waiting workers, all of them when `count` covers every one. Called outside the lock,
-// so that a woken worker does not at once wait for the lock its waker still holds.
-void wake(ScanShared& shared, std::uint64_t count, std::uint64_t waiting) {
-    if (count == 0) return;
-    if (count >= waiting) {
-        shared.changed.notify_all();
-        return;
-    }
-    for (std::uint64_t i = 0; i < count; ++i) shared.changed.notify_one();
+// Wakes waiting workers for `count` new folders: one for one, else all of them (one system call,
+// where a wake-up each would cost one per worker). Called outside the lock, so that a woken worker
+// does not at once wait for the lock its waker still holds.
+void wake(ScanShared& shared, std::uint64_t count) {
+    if (count == 1) shared.changed.notify_one();
+    if (count > 1) shared.changed.notify_all();
 }
 
 }  // namespace
@@ -206,11 +210,10 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         shared.changed.notify_all();
     };
     TakenFolder taken;
-    PlatformPath path;
     std::optional<StagedListing> staged;
-    std::shared_ptr<const PlatformPath> folder_path;
+    std::optional<PlatformPath> folder_path;  // a copy for the queue, made outside the lock
     std::optional<ReadDirError> failure;
-    std::uint64_t to_wake = 0, waiting = 0;  // the wake-up owed once the lock is let go
+    std::uint64_t to_wake = 0;  // the wake-up owed once the lock is let go
     std::unique_lock lock(shared.mutex);
     for (;;) {
         for (;;) {
@@ -225,16 +228,12 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             shared.changed.wait(lock);
             --shared.waiting;
         }
-        taken.id = shared.next_task++;
+        const NodeId id = shared.next_task++;
         ++shared.active;
         try {
-            if (taken.id != 0) {
-                while (shared.listed_in.front().end <= taken.id) shared.listed_in.pop_front();
-                taken.listed_in = shared.listed_in.front().folder;
-                const Node& n = shared.nodes[taken.id];
-                taken.name.assign(n.name());
-                taken.units.assign(n.units());
-            }
+            if (id != 0)
+                while (shared.listed_in.front().end <= id) shared.listed_in.pop_front();
+            taken.take(shared, id);
         } catch (...) {
             // Out of memory for the name: the tree would be incomplete, so the scan ends as stopped.
             stop_all();
@@ -242,7 +241,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             continue;
         }
         lock.unlock();
-        wake(shared, std::exchange(to_wake, 0), waiting);
+        wake(shared, std::exchange(to_wake, 0));
 
         // What the last task left is released here, outside the lock.
         staged.reset();
@@ -253,13 +252,12 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             failure = ReadDirError::cancelled();
         } else {
             try {
-                taken.make_path(shared, path);
-                taken.listed_in.reset();
-                ReadDirResult listing = guarded_read_dir(fs, path, cancel);
+                taken.make_path(shared);
+                ReadDirResult listing = guarded_read_dir(fs, taken.path, cancel);
                 if (listing) {
                     staged = stage_listing(listing.value());
                     std::vector<DirEntry>().swap(listing.value());  // freed before the arena grows
-                    if (!staged->names.empty()) folder_path = std::make_shared<const PlatformPath>(path);
+                    if (!staged->names.empty()) folder_path = taken.path;
                 } else {
                     failure = std::move(listing.error());
                 }
@@ -292,12 +290,12 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         try {
             const auto should_stop = [&] { return shared.stop || cancel.load(); };
             const NodeId before = shared.nodes.size();
-            if (folder_path) shared.listed_in.push_back(ListedIn{before + staged->names.size(), folder_path});
+            if (folder_path)
+                shared.listed_in.push_back(ListedIn{before + staged->names.size(), std::move(*folder_path)});
             if (merge_staged(shared.nodes, taken.id, *staged, progress, should_stop)) stop_all();
             // This worker takes one of the new folders itself, straight away.
             const NodeId added = shared.nodes.size() - before;
             to_wake = std::min<std::uint64_t>(added > 0 ? added - 1 : 0, shared.waiting);
-            waiting = shared.waiting;
         } catch (...) {
             // Out of memory while merging: the tree is incomplete, so the scan ends as stopped.
             stop_all();

@@ -64,10 +64,10 @@ struct ScanJob {
 };
 
 // The sub-folders found by one listing are appended to the arena together, so their ids are one run;
-// they share the path of the folder they were listed in until each has made its own from it.
+// the path of the folder they were listed in is kept once for all of them until the last is taken.
 struct ListedIn {
-    NodeId end;                                  // the run ends before this id
-    std::shared_ptr<const PlatformPath> folder;  // the listed folder's path
+    NodeId end;           // the run ends before this id
+    PlatformPath folder;  // the listed folder's path
 };
 
 // The state the coordinator and the workers share, all of it guarded by `mutex`.
