@@ -4,6 +4,10 @@
 // sub-folders and keeps nothing but three sums. No tree, no names kept, no per-entry allocation.
 //
 //   vesk-bench-probe THREADS FOLDER      prints "files bytes folders"
+//   vesk-bench-probe --mount-checks THREADS FOLDER
+//       also measures each folder itself and every sub-folder, the two calls per folder that the POSIX
+//       listing makes to tell mount points (and an unsearchable folder): the floor for a scanner that
+//       does not cross mounts.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,6 +36,8 @@ struct Shared {
     std::atomic<std::uint64_t> files{0}, bytes{0}, folders{0};
 };
 
+bool mount_checks = false;
+
 void list_one(const std::string& path, std::vector<std::string>& found, std::uint64_t& files,
               std::uint64_t& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -41,14 +47,20 @@ void list_one(const std::string& path, std::vector<std::string>& found, std::uin
         ::close(fd);
         return;
     }
+    struct stat self;
+    if (mount_checks && ::fstatat(fd, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::closedir(dir);
+        return;
+    }
     while (const struct dirent* d = ::readdir(dir)) {
         const char* n = d->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         bool is_dir = d->d_type == DT_DIR;
-        if (!is_dir) {
+        if (!is_dir || mount_checks) {
             struct stat st;
             if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             is_dir = S_ISDIR(st.st_mode);
+            if (is_dir && mount_checks && st.st_dev != self.st_dev) continue;
             if (!is_dir) {
                 ++files;
                 bytes += static_cast<std::uint64_t>(st.st_blocks) * 512;
@@ -87,8 +99,13 @@ void worker(Shared& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--mount-checks") == 0) {
+        mount_checks = true;
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vesk-bench-probe THREADS FOLDER\n");
+        std::fprintf(stderr, "usage: vesk-bench-probe [--mount-checks] THREADS FOLDER\n");
         return 2;
     }
     const long threads = std::strtol(argv[1], nullptr, 10);

@@ -9,6 +9,8 @@ results, docs = sys.argv[1], sys.argv[2]
 
 TARGET_PROBE_RATIO = 1.15
 TARGET_MB_PER_MILLION_FILES = 30.0
+TARGET_BYTES_PER_FOLDER = 120.0  # wide1m: 1,000,000 empty folders side by side
+TARGET_DEPTH_RATIO = 2.0  # chain20k's peak over wide20k's: memory linear in depth
 
 
 def load(name):
@@ -40,6 +42,9 @@ SHAPES = [
     ("flat300k", "one folder with 300,000 files"),
     ("empty200k", "200,000 empty folders"),
     ("chain200", "a chain of 200 nested folders"),
+    ("wide1m", "1,000,000 empty folders in one folder"),
+    ("wide20k", "20,000 empty folders in one folder"),
+    ("chain20k", "a chain of 20,000 nested folders"),
 ]
 
 out = []
@@ -87,6 +92,10 @@ for shape, desc in SHAPES:
           f"| {r['system'] * 1000:.0f} ms | {ratio:.2f}× |")
     w("")
     ratios = []
+    if "vesk 8" in t and "probe 8 --mount-checks" in t:
+        q = t["vesk 8"]["mean"] / t["probe 8 --mount-checks"]["mean"]
+        summary.append((f"{shape}: vesk 8 ÷ probe 8 --mount-checks", q, q <= TARGET_PROBE_RATIO,
+                        f"≤ {TARGET_PROBE_RATIO}"))
     for n in ("1", "2", "8"):
         if f"vesk {n}" in t and f"probe {n}" in t:
             q = t[f"vesk {n}"]["mean"] / t[f"probe {n}"]["mean"]
@@ -122,6 +131,13 @@ for shape, _ in SHAPES:
         per_f = kb * 1024 / c["folders"] if c.get("folders") else float("nan")
         per_m_text = f"{per_m:.1f} MB" if c.get("files", 0) >= 100_000 else "—"
         w(f"| {shape} | {what} | {mb:.1f} MB | {per_m_text} | {per_f:.0f} bytes |")
+        if shape == "wide1m" and what == "vesk 8":
+            summary.append(("wide1m: vesk 8 peak RSS per folder (bytes)", per_f,
+                            per_f <= TARGET_BYTES_PER_FOLDER, f"≤ {TARGET_BYTES_PER_FOLDER:.0f}"))
+        if shape == "chain20k" and what == "vesk 8" and "vesk 8" in rss.get("wide20k", {}):
+            q = kb / rss["wide20k"]["vesk 8"]
+            summary.append(("chain20k ÷ wide20k: vesk 8 peak RSS", q, q <= TARGET_DEPTH_RATIO,
+                            f"≤ {TARGET_DEPTH_RATIO:.0f}"))
         if shape == "large1m" and what == "vesk 8":
             summary.append(("large1m: vesk 8 peak RSS per million files (MB)", per_m,
                             per_m <= TARGET_MB_PER_MILLION_FILES, f"≤ {TARGET_MB_PER_MILLION_FILES:.0f}"))

@@ -69,6 +69,8 @@ time_tree() {  # shape runs command-set
     [ "$set" = small ] && [ "$t" != 8 ] && continue
     args+=(-n "probe $t" "$probe $t $dir")
   done
+  # The probe with the two calls per folder that the POSIX listing makes to tell mount points.
+  [ "$set" = full ] && args+=(-n "probe 8 --mount-checks" "$probe --mount-checks 8 $dir")
   args+=(-n "du" "du -s $dir" -n "gdu" "gdu -n -s -p $dir")
   if [ "$set" = full ]; then
     args+=(-n "ncdu" "ncdu -0 -o /dev/null $dir" -n "duc" "duc index -d $duc_db $dir")

@@ -64,7 +64,7 @@ std::map<std::string, Shown> folders_of(const vesk::ScanTree& tree) {
         todo.pop_back();
         const vesk::Node& n = tree.nodes.at(id);
         out[key] = {n.size, n.own_size, n.file_count, n.children.size()};
-        for (vesk::NodeId c : n.children) todo.emplace_back(c, key + "/" + tree.nodes.at(c).name);
+        for (vesk::NodeId c : n.children) todo.emplace_back(c, key + "/" + std::string(tree.nodes.at(c).name()));
     }
     return out;
 }
@@ -79,7 +79,7 @@ std::optional<vesk::NodeId> find_folder(const vesk::ScanTree& tree, std::string_
         const vesk::Node& n = tree.nodes.at(id);
         bool found = false;
         for (vesk::NodeId c : n.children)
-            if (tree.nodes.at(c).name == name) id = c, found = true;
+            if (tree.nodes.at(c).name() == name) id = c, found = true;
         if (!found) return std::nullopt;
     }
     return id;
@@ -87,7 +87,7 @@ std::optional<vesk::NodeId> find_folder(const vesk::ScanTree& tree, std::string_
 
 std::string key_of(const vesk::ScanTree& tree, vesk::NodeId id) {
     std::string key;
-    for (; id != tree.root; id = *tree.nodes.at(id).parent) key = "/" + tree.nodes.at(id).name + key;
+    for (; id != tree.root; id = *tree.nodes.at(id).parent()) key = "/" + std::string(tree.nodes.at(id).name()) + key;
     return key;
 }
 

@@ -197,27 +197,27 @@ void check_name_orders(FuzzInput& in) {
     // The tree's child order: size descending, sort key, name bytes, id; ids out of range last.
     std::vector<vesk::Node> nodes(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
-        nodes[i + 1].name = names[i];
+        nodes[i + 1].set_name(names[i]);
         nodes[i + 1].size = in.u8() % 4;
         nodes[0].children.push_back(i + 1);
     }
     for (std::size_t extra = in.below(3); extra > 0; --extra)
         nodes[0].children.push_back(in.below(2 * n + 4));
-    std::vector<vesk::NodeId> before = nodes[0].children;
+    std::vector<vesk::ChildId> before = nodes[0].children;
     vesk::sort_children(nodes);
-    const std::vector<vesk::NodeId>& after = nodes[0].children;
+    const std::vector<vesk::ChildId>& after = nodes[0].children;
     CHECK(std::is_permutation(after.begin(), after.end(), before.begin(), before.end()),
           "sort_children lost or invented children");
     const auto tree_rank = [&](vesk::NodeId id) {
         const bool in_range = id < nodes.size();
         const vesk::Node& node = nodes[in_range ? id : 0];
-        return std::tuple(!in_range, in_range ? ~node.size : 0, in_range ? vesk::sort_key(node.name) : "",
-                          in_range ? node.name : "", id);
+        return std::tuple(!in_range, in_range ? ~node.size : 0, in_range ? vesk::sort_key(node.name()) : "",
+                          in_range ? std::string(node.name()) : "", id);
     };
     for (std::size_t i = 1; i < after.size(); ++i)
         CHECK(tree_rank(after[i - 1]) <= tree_rank(after[i]),
               "sort_children: child " << after[i - 1] << " ("
-                                      << quoted(nodes[std::min(after[i - 1], vesk::NodeId{n})].name)
+                                      << quoted(nodes[std::min<vesk::NodeId>(after[i - 1], n)].name())
                                       << ") before " << after[i]);
 
     // The list orders.

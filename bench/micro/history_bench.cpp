@@ -33,13 +33,13 @@ vesk::ScanTree make_tree(std::size_t count) {
     t.nodes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         vesk::Node& n = t.nodes[i];
-        n.name = i == 0 ? "root" : std::string(stems[next() % 7]) + std::to_string(next() % 1000);
+        n.set_name(i == 0 ? std::string("root") : std::string(stems[next() % 7]) + std::to_string(next() % 1000));
         n.own_size = next() % 10'000'000;
         n.file_count = next() % 30;
         if (i > 0) {
             const std::size_t parent = (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
-            n.parent = parent;
-            t.nodes[parent].children.push_back(i);
+            n.set_parent(parent);
+            t.nodes[parent].children.push_back(static_cast<vesk::ChildId>(i));
         }
     }
     vesk::roll_up(t.nodes);

@@ -23,13 +23,13 @@ std::vector<vesk::Node> make_tree(std::size_t count) {
     std::vector<vesk::Node> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         vesk::Node& n = nodes[i];
-        n.name = std::string(stems[next() % 7]) + std::to_string(next() % 1000);
+        n.set_name(std::string(stems[next() % 7]) + std::to_string(next() % 1000));
         n.own_size = (next() % 4 == 0) ? 0 : next() % 10'000'000;  // equal sizes (0) exercise the name rules
         n.file_count = next() % 30;
         if (i > 0) {
             // Parents biased toward recent folders, giving both deep chains and wide folders.
             const std::size_t parent = (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
-            n.parent = parent;
+            n.set_parent(parent);
             nodes[parent].children.push_back(i);
         }
     }
@@ -38,7 +38,7 @@ std::vector<vesk::Node> make_tree(std::size_t count) {
 
 void BM_RollUpAndSortChildren(benchmark::State& state) {
     std::vector<vesk::Node> nodes = make_tree(static_cast<std::size_t>(state.range(0)));
-    std::vector<std::vector<vesk::NodeId>> unsorted;
+    std::vector<std::vector<vesk::ChildId>> unsorted;
     unsorted.reserve(nodes.size());
     for (const vesk::Node& n : nodes) unsorted.push_back(n.children);
     for (auto _ : state) {

@@ -48,11 +48,11 @@ vesk::ui::AppState make_results_state(std::size_t folders, std::size_t list_rows
     std::uint64_t s = 0x9e3779b97f4a7c15ULL;
     vesk::ScanTree tree;
     tree.nodes.resize(folders);
-    tree.nodes[0].name = "root";
+    tree.nodes[0].set_name("root");
     for (std::size_t i = 1; i < folders; ++i) {
         const std::size_t parent = next(s) % i;
-        tree.nodes[i].parent = parent;
-        tree.nodes[i].name = "folder" + std::to_string(i);
+        tree.nodes[i].set_parent(parent);
+        tree.nodes[i].set_name("folder" + std::to_string(i));
         tree.nodes[i].own_size = next(s) % 1'000'000;
         tree.nodes[parent].children.push_back(i);
     }
@@ -160,13 +160,13 @@ constexpr std::size_t kBigFolder = 1'000'000;
 vesk::ScanTree big_folder_tree() {
     vesk::ScanTree tree;
     tree.nodes.resize(2);
-    tree.nodes[0].name = "big";
+    tree.nodes[0].set_name("big");
     tree.root_path = vesk::path_from_text("/data/big");
     tree.nodes[0].children = {1};
     tree.nodes[0].own_size = 25'000'000'000'000ULL;
     tree.nodes[0].file_count = kBigFolder;
-    tree.nodes[1].parent = 0;
-    tree.nodes[1].name = "small";
+    tree.nodes[1].set_parent(0);
+    tree.nodes[1].set_name("small");
     vesk::roll_up(tree.nodes);
     tree.total_files = kBigFolder;
     tree.total_folders = 1;

@@ -83,7 +83,7 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
         std::uint64_t budget = tree.nodes.size();  // a damaged tree with a cycle still ends
         while (!stack.empty()) {
             Frame& top = stack.back();
-            const std::vector<NodeId>& children = tree.nodes[top.id].children;
+            const std::vector<ChildId>& children = tree.nodes[top.id].children;
             while (top.next < children.size() &&
                    (children[top.next] <= top.id || children[top.next] >= tree.nodes.size()))
                 ++top.next;
@@ -96,10 +96,10 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
             --budget;
             const Node& child = tree.nodes[id];
             const std::size_t before = path.size();
-            if (!child.units.empty())
-                tree.join_rule(path, child.units);
+            if (!child.units().empty())
+                tree.join_rule(path, child.units());
             else
-                tree.join_rule(path, path_from_text(child.name));
+                tree.join_rule(path, path_from_text(child.name()));
             append_record(out, path_to_text(path), child, below[id]);
             stack.push_back({id, 0, before});
             drain();

@@ -83,7 +83,7 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, 
         const Node& child = *tree.node(child_id);
         --budget;
         out += "{\"name\":";
-        append_json_string(out, child.name);
+        append_json_string(out, child.name());
         out.push_back(',');
         append_field(out, "size", child.size);
         append_field(out, "own_size", child.own_size);

@@ -38,7 +38,7 @@ Result<ScanTree, FastScanError> try_fast_scan(const FastScan& fast, const FileSy
     if (tree.node(tree.root) == nullptr) return FastScanError::unavailable("the volume's table gave no folder");
     tree.root_path = root;
     tree.join_rule = join;
-    tree.nodes[tree.root].name = fs.display_name(root);
+    tree.nodes[tree.root].set_name(fs.display_name(root));
     tree.total_folders = tree.nodes.size() - 1;
     tree.source = fast.source();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

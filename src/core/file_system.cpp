@@ -1,6 +1,7 @@
 #include "core/file_system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vesk {
 
@@ -13,6 +14,31 @@ bool is_skipped_folder_name(std::string_view name) {
 PlatformPath entry_path(const FileSystem& fs, PlatformPath folder, const DirEntry& e) {
     fs.join_rule()(folder, name_units(e));
     return folder;
+}
+
+void ListingCollector::push(DirEntry&& e) {
+    if (blocks_.empty() || blocks_.back().size() == BLOCK) {
+        blocks_.emplace_back();
+        if (blocks_.size() > 1) blocks_.back().reserve(BLOCK);  // the first grows as push_back would
+    }
+    blocks_.back().push_back(std::move(e));
+    ++size_;
+}
+
+std::vector<DirEntry> ListingCollector::take() {
+    std::vector<DirEntry> all;
+    if (blocks_.size() == 1) {
+        all = std::move(blocks_.front());
+    } else if (!blocks_.empty()) {
+        all.reserve(size_);
+        for (std::vector<DirEntry>& block : blocks_) {
+            std::move(block.begin(), block.end(), std::back_inserter(all));
+            std::vector<DirEntry>().swap(block);
+        }
+    }
+    blocks_.clear();
+    size_ = 0;
+    return all;
 }
 
 ListFilesResult FileSystem::list_files(const PlatformPath& folder) const {

@@ -35,6 +35,21 @@ class FileSystem;
 // The path of entry `e` of the listing of `folder`, by the file system's join rule.
 PlatformPath entry_path(const FileSystem& fs, PlatformPath folder, const DirEntry& e);
 
+// Gathers a listing entry by entry. One vector grown by doubling would hold its old and new blocks
+// side by side when it passes a million entries (120 MB at once for 80 MB of entries); past its first
+// block this one fills blocks of a fixed size and take() moves them into one vector of the exact size,
+// freeing each block as it goes. A listing within one block is that block, as push_back would build it.
+class ListingCollector {
+public:
+    void push(DirEntry&& e);
+    std::vector<DirEntry> take();
+
+private:
+    static constexpr std::size_t BLOCK = 4096;
+    std::vector<std::vector<DirEntry>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // A file of the window's folder list, with the path that Reveal and Recycle hand to the shell.
 struct ListedFile {
     std::string name;

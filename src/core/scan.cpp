@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/saturating.h"
@@ -49,24 +50,33 @@ namespace {
 // the new block side by side, each near a node per folder. Fewer grow it as push_back would.
 void reserve_for(std::vector<Node>& nodes, NodeId folder, std::size_t entering) {
     if (entering == 0) return;
+    if (entering > MAX_NODES - nodes.size()) throw std::length_error("too many folders");
     const std::size_t needed = nodes.size() + entering;
     if (needed > nodes.capacity()) nodes.reserve(std::max(needed, nodes.capacity() * 2));
-    std::vector<NodeId>& children = nodes[folder].children;
+    std::vector<ChildId>& children = nodes[folder].children;
     if (children.size() + entering > children.capacity())
         children.reserve(std::max(children.size() + entering, children.capacity() * 2));
 }
 
+// Appends a sub-folder of `folder` where reserve_for made room: nothing here can throw.
+void append_reserved(std::vector<Node>& nodes, NodeId folder, FolderName name) {
+    const auto id = static_cast<ChildId>(nodes.size());
+    nodes.emplace_back();
+    nodes.back().set_parent(folder);
+    nodes.back().set_name(std::move(name));
+    nodes[folder].children.push_back(id);
+}
+
 }  // namespace
 
-bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
-                   std::vector<DirEntry>& entries, ScanProgress& progress,
-                   const std::function<bool()>& should_stop) {
+bool merge_listing(std::vector<Node>& nodes, NodeId folder, std::vector<DirEntry>& entries,
+                   ScanProgress& progress, const std::function<bool()>& should_stop) {
     // Counters are summed locally and published once: the same saturated totals, fewer atomics.
     std::uint64_t files = 0, bytes = 0, folders = 0, own = 0;
     bool stopped = false;
     std::size_t entering = 0;
     for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
-    reserve_for(nodes, task.node, entering);
+    reserve_for(nodes, folder, entering);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i % CANCEL_CHECK_INTERVAL == 0 && should_stop()) {
             stopped = true;
@@ -78,16 +88,13 @@ bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const 
             files = sat_add(files, 1);
             bytes = sat_add(bytes, e.size);
         } else if (e.descend) {
-            const NodeId id = nodes.size();
-            nodes.push_back(Node{task.node, std::move(e.name), std::move(e.units), {}, 0, 0, 0});
-            nodes[task.node].children.push_back(id);
-            tasks.push_back(ScanTask{id, false});
+            append_reserved(nodes, folder, FolderName(e.name, e.units));
             folders = sat_add(folders, 1);
         }
     }
-    Node& folder = nodes[task.node];
-    folder.own_size = sat_add(folder.own_size, own);
-    folder.file_count = sat_add(folder.file_count, files);
+    Node& n = nodes[folder];
+    n.own_size = sat_add(n.own_size, own);
+    n.file_count = sat_add(n.file_count, files);
     atomic_sat_add(progress.files, files);
     atomic_sat_add(progress.bytes, bytes);
     atomic_sat_add(progress.folders, folders);
@@ -104,35 +111,27 @@ StagedListing stage_listing(std::vector<DirEntry>& entries) {
             staged.own_size = sat_add(staged.own_size, e.size);
             staged.files = sat_add(staged.files, 1);
         } else if (e.descend) {
-            if (!e.units.empty()) staged.units.emplace_back(staged.names.size(), std::move(e.units));
-            staged.names.push_back(std::move(e.name));
+            staged.names.emplace_back(e.name, e.units);
         }
     }
     return staged;
 }
 
-bool merge_staged(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
-                  StagedListing& staged, ScanProgress& progress, const std::function<bool()>& should_stop) {
-    reserve_for(nodes, task.node, staged.names.size());
+bool merge_staged(std::vector<Node>& nodes, NodeId folder, StagedListing& staged, ScanProgress& progress,
+                  const std::function<bool()>& should_stop) {
+    reserve_for(nodes, folder, staged.names.size());
     std::uint64_t folders = 0;
-    std::size_t next_units = 0;
     for (std::size_t i = 0; i < staged.names.size(); ++i) {
         if (i % CANCEL_CHECK_INTERVAL == 0 && should_stop()) {
             atomic_sat_add(progress.folders, folders);
             return true;
         }
-        PlatformPath units;
-        if (next_units < staged.units.size() && staged.units[next_units].first == i)
-            units = std::move(staged.units[next_units++].second);
-        const NodeId id = nodes.size();
-        nodes.push_back(Node{task.node, std::move(staged.names[i]), std::move(units), {}, 0, 0, 0});
-        nodes[task.node].children.push_back(id);
-        tasks.push_back(ScanTask{id, false});
+        append_reserved(nodes, folder, std::move(staged.names[i]));
         folders = sat_add(folders, 1);
     }
-    Node& folder = nodes[task.node];
-    folder.own_size = sat_add(folder.own_size, staged.own_size);
-    folder.file_count = sat_add(folder.file_count, staged.files);
+    Node& n = nodes[folder];
+    n.own_size = sat_add(n.own_size, staged.own_size);
+    n.file_count = sat_add(n.file_count, staged.files);
     atomic_sat_add(progress.files, staged.files);
     atomic_sat_add(progress.bytes, staged.own_size);
     atomic_sat_add(progress.folders, folders);
@@ -153,99 +152,155 @@ ReadDirResult guarded_read_dir(const FileSystem& fs, const PlatformPath& path, c
     }
 }
 
+// What a worker copies of a taken folder under the lock, to make its path after letting go: the
+// arena and the queue may change while it does. Copied into buffers the worker keeps, so taking a
+// folder allocates nothing and touches nothing another worker writes.
+struct TakenFolder {
+    NodeId id = 0;
+    PlatformPath path;   // the path of the folder it was listed in; its own once made
+    std::string name;    // its name
+    PlatformPath units;  // the name's own units, where it has them
+
+    void take(const ScanShared& shared, NodeId taken) {
+        id = taken;
+        if (id == 0) return;
+        path.assign(shared.listed_in.front().folder);
+        const Node& n = shared.nodes[id];
+        name.assign(n.name());
+        units.assign(n.units());
+    }
+
+    // The folder's path: the one it was listed in with its name joined on.
+    void make_path(const ScanShared& shared) {
+        if (id == 0) {
+            path = shared.root_path;
+        } else if (!units.empty()) {
+            shared.join_rule(path, units);
+        } else {
+#ifdef _WIN32
+            shared.join_rule(path, path_from_text(name));
+#else
+            shared.join_rule(path, name);
+#endif
+        }
+    }
+};
+
+// Wakes waiting workers for `count` new folders: one for one, else all of them (one system call,
+// where a wake-up each would cost one per worker). Called outside the lock, so that a woken worker
+// does not at once wait for the lock its waker still holds.
+void wake(ScanShared& shared, std::uint64_t count) {
+    if (count == 1) shared.changed.notify_one();
+    if (count > 1) shared.changed.notify_all();
+}
+
 }  // namespace
 
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress) {
-    // Ends a task: the caller holds the lock.
+    // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
+    // waiting worker leave.
     const auto finish = [&] {
         --shared.active;
+        if (shared.active == 0 && shared.next_task >= shared.nodes.size() && shared.waiting > 0)
+            shared.changed.notify_all();
+    };
+    const auto stop_all = [&] {
+        shared.stop = true;
         shared.changed.notify_all();
     };
+    TakenFolder taken;
+    std::optional<StagedListing> staged;
+    std::optional<PlatformPath> folder_path;  // a copy for the queue, made outside the lock
+    std::optional<ReadDirError> failure;
+    std::uint64_t to_wake = 0;  // the wake-up owed once the lock is let go
+    std::unique_lock lock(shared.mutex);
     for (;;) {
-        std::unique_lock lock(shared.mutex);
-        std::optional<ScanTask> task;
-        PlatformPath path;
         for (;;) {
             if (shared.stop) return;
             if (cancel.load()) {
-                shared.stop = true;
-                shared.changed.notify_all();
+                stop_all();
                 return;
             }
-            if (!shared.tasks.empty()) {
-                task = shared.tasks.front();
-                shared.tasks.pop_front();
-                break;
-            }
+            if (shared.next_task < shared.nodes.size()) break;
             if (shared.active == 0) return;
+            ++shared.waiting;
             shared.changed.wait(lock);
+            --shared.waiting;
         }
+        const NodeId id = shared.next_task++;
         ++shared.active;
         try {
-            // Made under the lock: a merge may move the arena's names.
-            path = node_path(shared.nodes, 0, shared.root_path, shared.join_rule, task->node);
+            if (id != 0)
+                while (shared.listed_in.front().end <= id) shared.listed_in.pop_front();
+            taken.take(shared, id);
         } catch (...) {
-            // Out of memory for the path: the tree would be incomplete, so the scan ends as stopped.
-            shared.stop = true;
+            // Out of memory for the name: the tree would be incomplete, so the scan ends as stopped.
+            stop_all();
             finish();
             continue;
         }
         lock.unlock();
+        wake(shared, std::exchange(to_wake, 0));
 
+        // What the last task left is released here, outside the lock.
+        staged.reset();
+        folder_path.reset();
+        failure.reset();
+        bool out_of_memory = false;
         if (cancel.load()) {
-            lock.lock();
-            shared.stop = true;
-            finish();
-            continue;
-        }
-
-        ReadDirResult listing = guarded_read_dir(fs, path, cancel);
-        std::optional<StagedListing> staged;
-        if (listing && listing.value().size() >= STAGE_LISTING_AT) {
+            failure = ReadDirError::cancelled();
+        } else {
             try {
-                staged = stage_listing(listing.value());
-                std::vector<DirEntry>().swap(listing.value());  // freed before the arena grows
+                taken.make_path(shared);
+                ReadDirResult listing = guarded_read_dir(fs, taken.path, cancel);
+                if (listing) {
+                    staged = stage_listing(listing.value());
+                    std::vector<DirEntry>().swap(listing.value());  // freed before the arena grows
+                    if (!staged->names.empty()) folder_path = taken.path;
+                } else {
+                    failure = std::move(listing.error());
+                }
             } catch (...) {
-                lock.lock();
-                shared.stop = true;  // out of memory: as when merging fails
-                finish();
-                continue;
+                out_of_memory = true;  // as when merging fails
             }
         }
 
         lock.lock();
-        if (!listing) {
-            const ReadDirError& err = listing.error();
-            if (err.is_cancelled()) {
-                shared.stop = true;
-            } else if (!task->is_root) {
+        if (out_of_memory || (failure && failure->is_cancelled())) {
+            stop_all();
+            finish();
+            continue;
+        }
+        if (failure) {
+            if (taken.id != 0) {
                 shared.unreadable = sat_add(shared.unreadable, 1);
                 atomic_sat_add(progress.unreadable, 1);
             } else if (!shared.root_error) {
-                shared.root_error = err.message;
+                shared.root_error = std::move(failure->message);
             }
             finish();
             continue;
         }
         if (shared.stop || cancel.load()) {
-            shared.stop = true;
+            stop_all();
             finish();
             continue;
         }
         try {
             const auto should_stop = [&] { return shared.stop || cancel.load(); };
-            if (staged ? merge_staged(shared.nodes, shared.tasks, *task, *staged, progress, should_stop)
-                       : merge_listing(shared.nodes, shared.tasks, *task, listing.value(), progress,
-                                       should_stop))
-                shared.stop = true;
+            const NodeId before = shared.nodes.size();
+            if (folder_path)
+                shared.listed_in.push_back(ListedIn{before + staged->names.size(), std::move(*folder_path)});
+            if (merge_staged(shared.nodes, taken.id, *staged, progress, should_stop)) stop_all();
+            // This worker takes one of the new folders itself, straight away.
+            const NodeId added = shared.nodes.size() - before;
+            to_wake = std::min<std::uint64_t>(added > 0 ? added - 1 : 0, shared.waiting);
         } catch (...) {
             // Out of memory while merging: the tree is incomplete, so the scan ends as stopped.
-            shared.stop = true;
+            stop_all();
         }
         finish();
-        lock.unlock();
-        // The listing, the staged names and the path are released here, outside the lock.
     }
 }
 
@@ -268,10 +323,9 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
 
     workers = std::clamp<std::uint64_t>(workers, 1, MAX_SCAN_WORKERS);
     ScanShared shared;
-    shared.nodes.push_back(Node{std::nullopt, fs.display_name(root), {}, {}, 0, 0, 0});
+    shared.nodes.emplace_back(std::nullopt, fs.display_name(root));
     shared.root_path = root;
     shared.join_rule = fs.join_rule();
-    shared.tasks.push_back(ScanTask{0, true});
 
     std::vector<std::thread> threads;
     for (std::uint64_t i = 0; i < workers; ++i) {

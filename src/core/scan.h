@@ -63,23 +63,28 @@ struct ScanJob {
     std::shared_ptr<ScanProgress> progress;
 };
 
-// A folder waiting to be listed. Its path is made from the arena when a worker takes it, so only
-// the folders being listed hold one.
-struct ScanTask {
-    NodeId node;
-    bool is_root;
+// The sub-folders found by one listing are appended to the arena together, so their ids are one run;
+// the path of the folder they were listed in is kept once for all of them until the last is taken.
+struct ListedIn {
+    NodeId end;           // the run ends before this id
+    PlatformPath folder;  // the listed folder's path
 };
 
 // The state the coordinator and the workers share, all of it guarded by `mutex`.
 struct ScanShared {
     std::mutex mutex;
-    std::condition_variable changed;  // always notified to all waiters
+    std::condition_variable changed;
     std::vector<Node> nodes;
-    PlatformPath root_path;
-    JoinRule join_rule = &join_with_slash;
-    std::deque<ScanTask> tasks;
+    PlatformPath root_path;                 // set before the workers start, then only read
+    JoinRule join_rule = &join_with_slash;  // likewise
+    // Every node is queued once, when it is appended, and folders are taken in id order (roughly
+    // breadth-first): the queue is the ids from `next_task` to the end of the arena, and costs no
+    // memory of its own beyond `listed_in`, the runs of the queued ids.
+    NodeId next_task = 0;
+    std::deque<ListedIn> listed_in;
     std::optional<std::string> root_error;
     std::uint64_t active = 0;      // tasks taken and not yet finished
+    std::uint64_t waiting = 0;     // workers waiting for a task
     std::uint64_t unreadable = 0;  // sub-folders whose listing failed
     bool stop = false;             // cancellation was observed by some scan thread
 };
@@ -103,34 +108,32 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress);
 
-// Merges one folder's listing into the arena, in listed order, queueing every folder to enter.
-// `should_stop` is asked before the entries at positions 0, 256, 512, ...; once it answers true, that
-// entry and all after it are dropped. Returns whether it stopped. The caller holds the shared lock.
-bool merge_listing(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
-                   std::vector<DirEntry>& entries, ScanProgress& progress,
-                   const std::function<bool()>& should_stop);
-
-// A listing at least this long is reduced, outside the lock, to a StagedListing before it is merged.
-inline constexpr std::size_t STAGE_LISTING_AT = 4096;
+// Merges the listing of folder `folder` into the arena, in listed order: files into its sizes, every
+// folder to enter as a new node (queued by being appended). `should_stop` is asked before the entries
+// at positions 0, 256, 512, ...; once it answers true, that entry and all after it are dropped.
+// Returns whether it stopped. The scan itself merges staged listings (below); this is the plain form
+// they are checked against.
+bool merge_listing(std::vector<Node>& nodes, NodeId folder, std::vector<DirEntry>& entries,
+                   ScanProgress& progress, const std::function<bool()>& should_stop);
 
 // What merging a listing keeps of it: the names of the folders to enter, in listed order, and the
-// files' totals. About a name per folder instead of an entry per item, so a large listing does not
-// sit whole beside the arena while it is merged.
+// files' totals. Made outside the lock, so that the lock is held for little more than appending the
+// nodes, and 20 bytes a folder instead of an entry per item while it waits to be merged.
 struct StagedListing {
-    std::vector<std::string> names;
-    std::vector<std::pair<std::size_t, PlatformPath>> units;  // (index in names, units) where kept
-    std::uint64_t own_size = 0;                               // saturated
+    std::vector<FolderName> names;
+    std::uint64_t own_size = 0;  // saturated
     std::uint64_t files = 0;
 };
 
 // Moves the names of the folders to enter out of `entries` and sums its files.
 StagedListing stage_listing(std::vector<DirEntry>& entries);
 
-// Merges a staged listing as merge_listing merges the listing it came from. `should_stop` is asked
-// before the folders at positions 0, 256, 512, ...; once it answers true, that folder and all after
-// it are dropped and the files are not counted. Returns whether it stopped. The caller holds the
-// shared lock.
-bool merge_staged(std::vector<Node>& nodes, std::deque<ScanTask>& tasks, const ScanTask& task,
-                  StagedListing& staged, ScanProgress& progress, const std::function<bool()>& should_stop);
+// Merges a staged listing of folder `folder` as merge_listing merges the listing it came from.
+// `should_stop` is asked before the folders at positions 0, 256, 512, ...; once it answers true, that
+// folder and all after it are dropped and the files are not counted. Returns whether it stopped.
+// Throws std::bad_alloc or std::length_error (MAX_NODES) before changing anything. The caller holds
+// the shared lock.
+bool merge_staged(std::vector<Node>& nodes, NodeId folder, StagedListing& staged, ScanProgress& progress,
+                  const std::function<bool()>& should_stop);
 
 }  // namespace vesk

@@ -1,6 +1,7 @@
 #include "core/scan_tree.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/saturating.h"
 #include "core/unicode.h"
@@ -24,23 +25,96 @@ void roll_up(std::vector<Node>& nodes) {
     }
 }
 
-void sort_children(std::vector<Node>& nodes) {
-    std::vector<std::string> keys;
-    keys.reserve(nodes.size());
-    for (const Node& n : nodes) keys.push_back(sort_key(n.name));
+NodeId append_folder(std::vector<Node>& nodes, NodeId parent, std::string_view name, PlatformPathView units) {
+    const NodeId id = nodes.size();
+    if (id >= MAX_NODES) throw std::length_error("too many folders");
+    nodes.emplace_back(parent, name, units);
+    try {
+        if (parent < nodes.size()) nodes[parent].children.push_back(static_cast<ChildId>(id));
+    } catch (...) {
+        nodes.pop_back();
+        throw;
+    }
+    return id;
+}
 
-    // Out-of-range ids stay in the list (readers skip them) and go last.
-    const auto before = [&](NodeId a, NodeId b) {
-        const bool a_in = a < nodes.size(), b_in = b < nodes.size();
-        if (!a_in || !b_in) return a_in > b_in || (!a_in && !b_in && a < b);
-        const Node &na = nodes[a], &nb = nodes[b];
-        if (na.size != nb.size) return na.size > nb.size;
-        if (int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-        if (int c = na.name.compare(nb.name); c != 0) return c < 0;
-        return a < b;
-    };
-    for (Node& n : nodes)
-        if (n.children.size() >= 2) std::sort(n.children.begin(), n.children.end(), before);
+namespace {
+
+// A child while its list is ordered by name: the first 12 bytes of its sort_key as big-endian
+// integers (zero-padded), so most comparisons need neither the name nor the key. 16 bytes, made only
+// for the runs of equal size, so ordering a million siblings costs 16 MB beside the tree, not a
+// string per node. Children whose prefixes tie are ordered by their whole keys.
+struct NameRecord {
+    std::uint64_t hi = 0;
+    std::uint32_t lo = 0;
+    ChildId id = 0;
+};
+
+std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t count) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        w = (w << 8) | (at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    return w;
+}
+
+// Orders one run of children of equal size by sort_key, then name bytes, then id.
+void sort_by_name(const std::vector<Node>& nodes, ChildId* first, ChildId* last,
+                  std::vector<NameRecord>& records) {
+    std::string key;
+    records.clear();
+    records.reserve(static_cast<std::size_t>(last - first));
+    for (ChildId* it = first; it != last; ++it) {
+        key.clear();
+        append_lower_full(key, nodes[*it].name());
+        records.push_back({big_endian(key, 0, 8), static_cast<std::uint32_t>(big_endian(key, 8, 4)), *it});
+    }
+    std::sort(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) {
+        if (a.hi != b.hi) return a.hi < b.hi;
+        if (a.lo != b.lo) return a.lo < b.lo;
+        return a.id < b.id;
+    });
+    // Where prefixes tie, the zero padding hides the keys' ends: those runs go by the whole keys.
+    const auto name_of = [&](ChildId id) { return nodes[id].name(); };
+    std::vector<std::pair<std::string, ChildId>> keyed;
+    for (auto run = records.begin(); run != records.end();) {
+        auto end = run + 1;
+        while (end != records.end() && end->hi == run->hi && end->lo == run->lo) ++end;
+        if (end - run >= 2) {
+            keyed.clear();
+            for (auto it = run; it != end; ++it) keyed.emplace_back(sort_key(name_of(it->id)), it->id);
+            std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+                if (int c = a.first.compare(b.first); c != 0) return c < 0;
+                if (int c = name_of(a.second).compare(name_of(b.second)); c != 0) return c < 0;
+                return a.second < b.second;
+            });
+            for (std::size_t k = 0; k < keyed.size(); ++k)
+                run[static_cast<std::ptrdiff_t>(k)].id = keyed[k].second;
+        }
+        run = end;
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) first[k] = records[k].id;
+}
+
+}  // namespace
+
+void sort_children(std::vector<Node>& nodes) {
+    std::vector<NameRecord> records;
+    for (Node& n : nodes) {
+        if (n.children.size() < 2) continue;
+        // Out-of-range ids stay in the list (readers skip them) and go last, by id.
+        const auto in_range_end =
+            std::partition(n.children.begin(), n.children.end(), [&](ChildId c) { return c < nodes.size(); });
+        std::sort(in_range_end, n.children.end());
+        std::sort(n.children.begin(), in_range_end, [&](ChildId a, ChildId b) {
+            return nodes[a].size > nodes[b].size || (nodes[a].size == nodes[b].size && a < b);
+        });
+        for (auto run = n.children.begin(); run != in_range_end;) {
+            auto end = run + 1;
+            while (end != in_range_end && nodes[*end].size == nodes[*run].size) ++end;
+            if (end - run >= 2) sort_by_name(nodes, &*run, &*run + (end - run), records);
+            run = end;
+        }
+    }
 }
 
 PlatformPath node_path(const std::vector<Node>& nodes, NodeId root, const PlatformPath& root_path,
@@ -49,20 +123,20 @@ PlatformPath node_path(const std::vector<Node>& nodes, NodeId root, const Platfo
     std::vector<NodeId> chain;  // from `id` up to, not including, the root
     for (NodeId at = id; at != root;) {
         chain.push_back(at);
-        const std::optional<NodeId> parent = nodes[at].parent;
+        const std::optional<NodeId> parent = nodes[at].parent();
         if (!parent || *parent >= at) break;  // see parent_of: each step up lowers the id
         at = *parent;
     }
     PlatformPath path = root_path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Node& n = nodes[*it];
-        if (!n.units.empty()) {
-            join(path, n.units);
+        if (!n.units().empty()) {
+            join(path, n.units());
         } else {
 #ifdef _WIN32
-            join(path, path_from_text(n.name));
+            join(path, path_from_text(n.name()));
 #else
-            join(path, n.name);  // a well-formed name is its own bytes: no copy
+            join(path, n.name());  // a well-formed name is its own bytes: no copy
 #endif
         }
     }
@@ -75,8 +149,9 @@ PlatformPath node_path(const ScanTree& tree, NodeId id) {
 
 std::optional<NodeId> parent_of(const ScanTree& tree, NodeId id) {
     const Node* n = tree.node(id);
-    if (!n || !n->parent || *n->parent >= id) return std::nullopt;
-    return n->parent;
+    const std::optional<NodeId> parent = n ? n->parent() : std::nullopt;
+    if (!parent || *parent >= id) return std::nullopt;
+    return parent;
 }
 
 namespace {

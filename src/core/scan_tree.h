@@ -2,29 +2,73 @@
 // The scanned tree: every folder that a scan entered, in one vector addressed by index.
 // Files are not nodes; each folder carries the bytes and the count of the files directly inside it.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/folder_name.h"
 #include "core/platform_path.h"
 
 namespace vesk {
 
 using NodeId = std::uint64_t;
+// A child as its parent's list holds it: a node id in 32 bits, half the size of a NodeId. A tree
+// holds fewer than MAX_NODES nodes, so every id of a sound tree fits.
+using ChildId = std::uint32_t;
+inline constexpr NodeId MAX_NODES = 0xFFFF'FFFFu;
 
 // What built a tree: folder-by-folder listing, or the volume's own table of files (NTFS's MFT).
 enum class ScanSource : std::uint8_t { Listing, Mft };
 
-struct Node {
-    std::optional<NodeId> parent;  // absent for the root only; always below the node's own id
-    std::string name;              // as listed by the parent (for the root: its display name)
-    PlatformPath units;            // the name's own units when `name` does not spell them, else empty
-    std::vector<NodeId> children;  // sub-folders that were entered, in child order once finished
-    std::uint64_t size = 0;        // own_size plus every child's size; 0 until the scan finishes
-    std::uint64_t own_size = 0;    // on-disk bytes of the files directly inside
-    std::uint64_t file_count = 0;  // files directly inside
+// One folder. 72 bytes: a scan keeps one per folder it entered, so the fields are compact (a 32-bit
+// parent link, the name with its rarely kept units in one 20-byte FolderName, 32-bit child ids) and
+// the name and parent are read through accessors.
+class Node {
+public:
+    Node() = default;
+    Node(std::optional<NodeId> parent, std::string_view name, PlatformPathView units = {})
+        : name_(name, units) {
+        set_parent(parent);
+    }
+
+    // Absent for the root only; always below the node's own id in a sound tree.
+    std::optional<NodeId> parent() const noexcept {
+        if (parent_ == NO_PARENT) return std::nullopt;
+        return NodeId{parent_};
+    }
+    // A link at or above MAX_NODES cannot be stored: it is kept as MAX_NODES - 1, which is as out of
+    // range (readers see a broken link either way).
+    void set_parent(std::optional<NodeId> parent) noexcept {
+        parent_ = !parent ? NO_PARENT : static_cast<std::uint32_t>(std::min<NodeId>(*parent, MAX_NODES - 1));
+    }
+
+    // As listed by the parent (for the root: its display name), UTF-8.
+    std::string_view name() const noexcept { return name_.text(); }
+    // The name's own units when name() does not spell them, else empty.
+    PlatformPathView units() const noexcept { return name_.units(); }
+    void set_name(std::string_view name, PlatformPathView units = {}) { name_ = FolderName(name, units); }
+    void set_name(FolderName name) noexcept { name_ = std::move(name); }
+
+    std::vector<ChildId> children;  // sub-folders that were entered, in child order once finished
+    std::uint64_t size = 0;         // own_size plus every child's size; 0 until the scan finishes
+    std::uint64_t own_size = 0;     // on-disk bytes of the files directly inside
+    std::uint64_t file_count = 0;   // files directly inside
+
+private:
+    static constexpr std::uint32_t NO_PARENT = 0xFFFF'FFFFu;
+    FolderName name_;
+    std::uint32_t parent_ = NO_PARENT;
 };
+static_assert(sizeof(void*) != 8 || sizeof(Node) == 72);
+
+// Appends a folder named `name` (with its own `units` when the name does not spell them) below
+// `parent` to `nodes`, and its id to the parent's children; returns the new id. The way every builder
+// of a tree adds a folder. Throws std::length_error once the arena holds MAX_NODES nodes.
+NodeId append_folder(std::vector<Node>& nodes, NodeId parent, std::string_view name,
+                     PlatformPathView units = {});
 
 // A folder's path is not stored: node_path makes it from the root's path and the names on the way
 // down, so memory follows the number of folders, not the sum of their depths.

@@ -169,7 +169,7 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     }
     const bool skip_mount_points = mount_points_ == MountPoints::Skipped;
 
-    std::vector<DirEntry> entries;
+    ListingCollector entries;
     std::uint64_t seen = 0;
     for (;;) {
         errno = 0;
@@ -212,9 +212,9 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
             e.is_dir = true;
             e.descend = !(skip_mount_points && other_mount) && !is_skipped_folder_name(e.name);
         }
-        entries.push_back(std::move(e));
+        entries.push(std::move(e));
     }
-    return entries;
+    return entries.take();
 }
 
 std::string PosixFileSystem::display_name(const PlatformPath& path) const {

@@ -197,7 +197,7 @@ void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
     for (NodeId id : folder->children) {
         const Node* child = tree.node(id);
         if (!child) continue;
-        folders.push_back(ListRow{id, items(*child), child->name, node_path(tree, id), child->size,
+        folders.push_back(ListRow{id, items(*child), std::string(child->name()), node_path(tree, id), child->size,
                                   share_of_parent(child->size, folder->size), true, node_change(state, id)});
     }
     ListRows rows(std::move(folders), std::move(files), folder->size);

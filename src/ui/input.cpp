@@ -119,9 +119,9 @@ void tree_key(AppState& state, WindowHost& host, std::uint32_t key) {
             if (row.has_children && state.expanded.contains(row.node)) {
                 collapse(state, host, row.node);
             } else if (const Node* node = state.tree ? state.tree->node(row.node) : nullptr;
-                       node && node->parent) {
+                       node && node->parent()) {
                 state.list_has_focus = false;
-                select_folder(state, host, *node->parent);
+                select_folder(state, host, *node->parent());
             }
             return;
         case KEY_UP:

@@ -54,7 +54,7 @@ void expect_same_tree(const ScanTree& a, const ScanTree& b) {
     EXPECT_EQ(a.source, b.source);
     for (NodeId id = 0; id < a.nodes.size(); ++id) {
         EXPECT_EQ(node_path(a, id), node_path(b, id));
-        EXPECT_EQ(a.nodes[id].name, b.nodes[id].name);
+        EXPECT_EQ(a.nodes[id].name(), b.nodes[id].name());
         EXPECT_EQ(a.nodes[id].size, b.nodes[id].size);
         EXPECT_EQ(a.nodes[id].file_count, b.nodes[id].file_count);
         EXPECT_EQ(a.nodes[id].children, b.nodes[id].children);
@@ -76,7 +76,7 @@ TEST(FastScan, ATreeIsFinishedAsTheListingFinishesItsOwn) {
     const BackslashFileSystem fs(kDisk);
     FakeFastScan fast;
     fast.tree = testing::small_fast_tree(3);
-    fast.tree.nodes[0].name = "whatever the table calls it";
+    fast.tree.nodes[0].set_name("whatever the table calls it");
     fast.tree.total_folders = 99;  // recounted from the nodes
     std::atomic<bool> cancel{false};
     ScanProgress progress;
@@ -87,7 +87,7 @@ TEST(FastScan, ATreeIsFinishedAsTheListingFinishesItsOwn) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->source, ScanSource::Mft);
     EXPECT_EQ(t->root_path, fs.root());
-    EXPECT_EQ(t->root_node().name, fs.display_name(fs.root()));
+    EXPECT_EQ(t->root_node().name(), fs.display_name(fs.root()));
     EXPECT_EQ(node_path(*t, 1), fs.root() + path_from_text("\\sub"));  // the listing's join rule
     EXPECT_EQ(t->total_folders, 1u);
     EXPECT_EQ(t->root_node().size, 4u * 4096);

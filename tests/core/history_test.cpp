@@ -37,15 +37,24 @@ ScanTree hand_tree() {
     ScanTree t;
     t.root_path = path_from_text("/data/root");
     t.nodes.resize(4);
-    t.nodes[0] = Node{std::nullopt, "root", {}, {1, 2}, 700, 100, 2};
-    t.nodes[1] = Node{0, "docs", {}, {3}, 500, 200, 3};
-    t.nodes[2] = Node{0, "caf\xc3\xa9", {}, {}, 100, 100, 1};
-    t.nodes[3] = Node{1, "\xef\xbf\xbd", {}, {}, 300, 300, 4};
+    const auto node = [](std::optional<NodeId> parent, std::string_view name, std::vector<ChildId> children,
+                         std::uint64_t size, std::uint64_t own, std::uint64_t files, PlatformPathView units = {}) {
+        Node n(parent, name, units);
+        n.children = std::move(children);
+        n.size = size;
+        n.own_size = own;
+        n.file_count = files;
+        return n;
+    };
 #ifdef _WIN32
-    t.nodes[3].units = PlatformPath(1, static_cast<wchar_t>(0xD800));  // an unpaired surrogate
+    const PlatformPath odd(1, static_cast<wchar_t>(0xD800));  // an unpaired surrogate
 #else
-    t.nodes[3].units = PlatformPath("\xff\xfe");  // not UTF-8
+    const PlatformPath odd("\xff\xfe");  // not UTF-8
 #endif
+    t.nodes[0] = node(std::nullopt, "root", {1, 2}, 700, 100, 2);
+    t.nodes[1] = node(0, "docs", {3}, 500, 200, 3);
+    t.nodes[2] = node(0, "caf\xc3\xa9", {}, 100, 100, 1);
+    t.nodes[3] = node(1, "\xef\xbf\xbd", {}, 300, 300, 4, odd);
     t.total_folders = 3;
     return t;
 }
@@ -57,7 +66,7 @@ TEST(HistoryStore, RoundTripsATreeWithItsOriginalUnits) {
     const std::optional<Snapshot> snap = snapshot_of(tree, 1'783'000'000);
     ASSERT_TRUE(snap);
     ASSERT_EQ(snap->folders.size(), 4u);
-    EXPECT_EQ(snap->name(snap->folders[3]), tree.nodes[3].units);
+    EXPECT_EQ(snap->name(snap->folders[3]), tree.nodes[3].units());
     EXPECT_EQ(snap->folders[3].parent, 1u);
 
     EXPECT_FALSE(store.latest(tree.root_path));
@@ -261,7 +270,7 @@ TEST(Changes, MatchesTheSecondScanToTheFirstByFolderPath) {
 
     const auto change = [&](std::string_view name) {
         for (NodeId i = 0; i < now.nodes.size(); ++i)
-            if (now.nodes[i].name == name) return change_text(folder_change(now.nodes[i].size, b.before[i]));
+            if (now.nodes[i].name() == name) return change_text(folder_change(now.nodes[i].size, b.before[i]));
         ADD_FAILURE() << name;
         return std::string();
     };

@@ -84,8 +84,8 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     ScanTree t = finished(scan(fs, fs.root(), 4, cancel, progress));
     ASSERT_EQ(t.nodes.size(), 5u);  // root, docs, deep, Docs, empty
     const Node& root = t.root_node();
-    EXPECT_EQ(root.name, "root");
-    EXPECT_FALSE(root.parent);
+    EXPECT_EQ(root.name(), "root");
+    EXPECT_FALSE(root.parent());
     EXPECT_EQ(root.own_size, 100u);
     EXPECT_EQ(root.file_count, 2u);
     EXPECT_EQ(root.size, 100u + 4096 + 1 + 7 + 4097);
@@ -93,7 +93,7 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     EXPECT_EQ(t.total_folders, 4u);
     EXPECT_EQ(t.unreadable_folders, 0u);
     std::vector<std::string> names;
-    for (NodeId c : root.children) names.push_back(t.nodes[c].name);
+    for (NodeId c : root.children) names.push_back(std::string(t.nodes[c].name()));
     EXPECT_EQ(names, (std::vector<std::string>{"docs", "Docs", "empty"}));  // 4104, 4097, 0 bytes
     // Progress agrees with the tree at the end.
     EXPECT_TRUE(progress.done);
@@ -102,13 +102,14 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     EXPECT_EQ(progress.folders, t.nodes.size() - 1);
     EXPECT_EQ(progress.bytes, root.size);
     for (NodeId id = 1; id < t.nodes.size(); ++id) {
-        ASSERT_TRUE(t.nodes[id].parent);
-        EXPECT_LT(*t.nodes[id].parent, id);
-        EXPECT_EQ(node_path(t, id), node_path(t, *t.nodes[id].parent) + PathChar('/') + path_from_text(t.nodes[id].name));
+        ASSERT_TRUE(t.nodes[id].parent());
+        EXPECT_LT(*t.nodes[id].parent(), id);
+        EXPECT_EQ(node_path(t, id), node_path(t, *t.nodes[id].parent()) + PathChar('/') + path_from_text(t.nodes[id].name()));
     }
 }
 
 TEST(RunScan, ALargeListingIsMergedWhole) {
+    constexpr std::size_t STAGE_LISTING_AT = 4096;  // more than the arena's first growth steps
     std::string text;
     for (std::size_t i = 0; i < STAGE_LISTING_AT; ++i) text += "d" + std::to_string(i) + "/\n";
     for (std::size_t i = 0; i < STAGE_LISTING_AT; ++i) text += "f" + std::to_string(i) + " 3\n";
@@ -122,7 +123,7 @@ TEST(RunScan, ALargeListingIsMergedWhole) {
         EXPECT_EQ(t.root_node().file_count, STAGE_LISTING_AT);
         EXPECT_EQ(t.root_node().size, 3 * STAGE_LISTING_AT + 5);
         EXPECT_EQ(t.total_files, STAGE_LISTING_AT + 1);
-        EXPECT_EQ(t.nodes[t.root_node().children.front()].name, "d7");
+        EXPECT_EQ(t.nodes[t.root_node().children.front()].name(), "d7");
         EXPECT_EQ(progress.folders, STAGE_LISTING_AT);
     }
 }
@@ -229,8 +230,8 @@ TEST(RunScan, FailedAndThrowingSubFoldersAreUnreadableEmptyNodes) {
     EXPECT_EQ(t.total_folders, 5u);
     EXPECT_EQ(t.root_node().size, 10u);
     for (const Node& n : t.nodes)
-        if (n.name != "ok" && n.name != "root") {
-            EXPECT_EQ(n.size, 0u) << n.name;
+        if (n.name() != "ok" && n.name() != "root") {
+            EXPECT_EQ(n.size, 0u) << n.name();
             EXPECT_TRUE(n.children.empty());
         }
 }
@@ -276,7 +277,6 @@ TEST(RunScan, CancellationDuringTheScanDropsTheTree) {
 
 TEST(MergeListing, StopsAtTheNextMultipleOf256) {
     std::vector<Node> nodes(1);
-    std::deque<ScanTask> tasks;
     std::vector<DirEntry> entries;
     for (int i = 0; i < 1000; ++i)
         entries.push_back({"f" + std::to_string(i), {}, 1, false, false});
@@ -284,15 +284,13 @@ TEST(MergeListing, StopsAtTheNextMultipleOf256) {
     ScanProgress progress;
     int asked = 0;
     // Cancellation arrives while the first block is merged: seen before entry 256.
-    const bool stopped = merge_listing(nodes, tasks, ScanTask{0, true}, entries, progress,
-                                       [&] { return ++asked == 2; });
+    const bool stopped = merge_listing(nodes, 0, entries, progress, [&] { return ++asked == 2; });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(nodes[0].file_count, 256u);
     EXPECT_EQ(nodes[0].own_size, 256u);
     EXPECT_EQ(progress.files, 256u);
-    EXPECT_EQ(nodes.size(), 1u);  // the folder at 300 was never merged
-    EXPECT_TRUE(tasks.empty());
+    EXPECT_EQ(nodes.size(), 1u);  // the folder at 300 was never merged (nor queued)
 }
 
 // A listing of files, folders to enter, folders not to enter and names with their own units.
@@ -313,24 +311,20 @@ std::vector<DirEntry> mixed_listing(int count) {
 TEST(MergeStaged, MergesAsTheWholeListingWould) {
     std::vector<DirEntry> whole = mixed_listing(5000), staged_from = mixed_listing(5000);
     std::vector<Node> a(2), b(2);
-    std::deque<ScanTask> ta, tb;
     ScanProgress pa, pb;
-    const ScanTask task{1, false};
-    EXPECT_FALSE(merge_listing(a, ta, task, whole, pa, [] { return false; }));
+    EXPECT_FALSE(merge_listing(a, 1, whole, pa, [] { return false; }));
     StagedListing staged = stage_listing(staged_from);
-    EXPECT_FALSE(merge_staged(b, tb, task, staged, pb, [] { return false; }));
+    EXPECT_FALSE(merge_staged(b, 1, staged, pb, [] { return false; }));
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].parent, b[i].parent) << i;
-        EXPECT_EQ(a[i].name, b[i].name) << i;
-        EXPECT_EQ(a[i].units, b[i].units) << i;
+        EXPECT_EQ(a[i].parent(), b[i].parent()) << i;
+        EXPECT_EQ(a[i].name(), b[i].name()) << i;
+        EXPECT_EQ(a[i].units(), b[i].units()) << i;
         EXPECT_EQ(a[i].children, b[i].children) << i;
         EXPECT_EQ(a[i].own_size, b[i].own_size) << i;
         EXPECT_EQ(a[i].file_count, b[i].file_count) << i;
     }
     EXPECT_EQ(b[1].own_size, U64_MAX);
-    ASSERT_EQ(ta.size(), tb.size());
-    for (std::size_t i = 0; i < ta.size(); ++i) EXPECT_EQ(ta[i].node, tb[i].node);
     EXPECT_EQ(pa.files, pb.files);
     EXPECT_EQ(pa.bytes, pb.bytes);
     EXPECT_EQ(pa.folders, pb.folders);
@@ -342,20 +336,17 @@ TEST(MergeStaged, StopsAtTheNextMultipleOf256Folders) {
     entries.push_back({"f", {}, 7, false, false});
     StagedListing staged = stage_listing(entries);
     std::vector<Node> nodes(1);
-    std::deque<ScanTask> tasks;
     ScanProgress progress;
     int asked = 0;
-    EXPECT_TRUE(
-        merge_staged(nodes, tasks, ScanTask{0, true}, staged, progress, [&] { return ++asked == 2; }));
+    EXPECT_TRUE(merge_staged(nodes, 0, staged, progress, [&] { return ++asked == 2; }));
     EXPECT_EQ(nodes.size(), 257u);
-    EXPECT_EQ(tasks.size(), 256u);
+    EXPECT_EQ(nodes[0].children.size(), 256u);
     EXPECT_EQ(progress.folders, 256u);
     EXPECT_EQ(nodes[0].file_count, 0u);  // files are counted only by a merge that completes
 }
 
 TEST(MergeListing, QueuesOnlyFoldersToEnterAndSaturates) {
     std::vector<Node> nodes(1);
-    std::deque<ScanTask> tasks;
     std::vector<DirEntry> entries = {
         {"big", {}, U64_MAX - 5, false, false},
         {"more", {}, 10, false, false},
@@ -363,17 +354,13 @@ TEST(MergeListing, QueuesOnlyFoldersToEnterAndSaturates) {
         {"junction", {}, 0, true, false},
     };
     ScanProgress progress;
-    EXPECT_FALSE(merge_listing(nodes, tasks, ScanTask{0, true}, entries, progress,
-                               [] { return false; }));
+    EXPECT_FALSE(merge_listing(nodes, 0, entries, progress, [] { return false; }));
     EXPECT_EQ(nodes[0].own_size, U64_MAX);
     EXPECT_EQ(progress.bytes, U64_MAX);
     ASSERT_EQ(nodes.size(), 2u);
-    EXPECT_EQ(nodes[1].name, "sub");
-    EXPECT_EQ(nodes[1].parent, NodeId{0});
-    EXPECT_EQ(nodes[0].children, std::vector<NodeId>{1});
-    ASSERT_EQ(tasks.size(), 1u);
-    EXPECT_EQ(tasks[0].node, 1u);
-    EXPECT_FALSE(tasks[0].is_root);
+    EXPECT_EQ(nodes[1].name(), "sub");
+    EXPECT_EQ(nodes[1].parent(), NodeId{0});
+    EXPECT_EQ(nodes[0].children, std::vector<ChildId>{1});
     EXPECT_EQ(progress.folders, 1u);
 }
 

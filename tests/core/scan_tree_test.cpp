@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "core/saturating.h"
 
 namespace vesk {
@@ -18,8 +21,8 @@ ScanTree make_tree(std::initializer_list<Row> rows) {
     ScanTree t;
     for (const Row& r : rows) {
         Node n;
-        n.parent = r.parent;
-        n.name = r.name;
+        n.set_parent(r.parent);
+        n.set_name(r.name);
         n.own_size = r.own;
         n.file_count = r.files;
         if (r.parent) t.nodes[*r.parent].children.push_back(t.nodes.size());
@@ -33,7 +36,7 @@ ScanTree make_tree(std::initializer_list<Row> rows) {
 }
 std::vector<std::string> child_names(const ScanTree& t, NodeId id) {
     std::vector<std::string> out;
-    for (NodeId c : t.nodes[id].children) out.push_back(t.nodes[c].name);
+    for (NodeId c : t.nodes[id].children) out.push_back(std::string(t.nodes[c].name()));
     return out;
 }
 
@@ -52,7 +55,7 @@ TEST(RollUp, SkipsOutOfRangeChildren) {
     std::vector<Node> nodes(2);
     nodes[0].own_size = 1;
     nodes[0].children = {1, 99};
-    nodes[1].parent = 0;
+    nodes[1].set_parent(0);
     nodes[1].own_size = 2;
     roll_up(nodes);
     EXPECT_EQ(nodes[0].size, 3u);
@@ -81,6 +84,53 @@ TEST(ChildOrder, NonAsciiCapitalsSortByTheirLowerCase) {
     // ASCII-only lower-casing would put "Ωmega" (Ω, 0xCE 0xA9) before "ωa" (ω, 0xCF 0x89).
     ScanTree t = make_tree({{{}, "root", 0, 0}, {0, "\u03C9a", 1, 1}, {0, "\u03A9mega", 1, 1}});
     EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"\u03C9a", "\u03A9mega"}));
+}
+
+TEST(ChildOrder, KeysThatShareTheirFirstBytesGoByTheWholeKey) {
+    // Equal sizes throughout: keys alike in their first 12 or 16 bytes, keys that are prefixes of
+    // others, a key with a NUL byte where a shorter key has padding, and names that differ in case.
+    const std::vector<std::string> names = {
+        "abcdefghijklmnopq2", "ABCDEFGHIJKLMNOPQ1", "abcdefghijklmnopq1", "abcdefghijkl",
+        "abcdefghijklm", "abcdefghijk", std::string("abcdefghijk\0", 12), "Abcdefghijkl",
+        "abcdefghijkl", "ab", std::string("ab\0", 3), "\u00C9tude-longer-than-twelve",
+        "\u00E9tude-longer-than-twelve",
+    };
+    ScanTree t;
+    t.nodes.emplace_back(std::nullopt, "root");
+    for (const std::string& name : names) append_folder(t.nodes, 0, name);
+    std::vector<ChildId> want = t.nodes[0].children;
+    std::sort(want.begin(), want.end(), [&](ChildId a, ChildId b) {
+        const std::string na(t.nodes[a].name()), nb(t.nodes[b].name());
+        return std::tuple(sort_key(na), na, a) < std::tuple(sort_key(nb), nb, b);
+    });
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    EXPECT_EQ(t.nodes[0].children, want);
+}
+
+TEST(AppendFolder, AddsTheNodeAndItsParentsChild) {
+    ScanTree t;
+    t.nodes.emplace_back(std::nullopt, "root");
+    const PlatformPath units = path_from_text("own");
+    EXPECT_EQ(append_folder(t.nodes, 0, "a"), 1u);
+    EXPECT_EQ(append_folder(t.nodes, 1, "ï¿½", units), 2u);
+    EXPECT_EQ(append_folder(t.nodes, 7, "loose"), 3u);  // a parent out of range lists nothing
+    EXPECT_EQ(t.nodes[0].children, std::vector<ChildId>{1});
+    EXPECT_EQ(t.nodes[1].children, std::vector<ChildId>{2});
+    EXPECT_EQ(t.nodes[2].parent(), NodeId{1});
+    EXPECT_EQ(PlatformPath(t.nodes[2].units()), units);
+    EXPECT_EQ(t.nodes[3].parent(), NodeId{7});
+    EXPECT_FALSE(t.nodes[0].parent());
+    EXPECT_EQ(node_path(t, 2), t.root_path + PathChar('/') + path_from_text("a") + PathChar('/') + units);
+}
+
+TEST(Node, AParentLinkTooLargeToStoreStaysOutOfRange) {
+    Node n;
+    n.set_parent(U64_MAX);
+    ASSERT_TRUE(n.parent());
+    EXPECT_GE(*n.parent(), MAX_NODES - 1);
+    n.set_parent(std::nullopt);
+    EXPECT_FALSE(n.parent());
 }
 
 TEST(Items, ChildrenPlusFiles) {
@@ -129,9 +179,9 @@ TEST(DetachFolder, SubtractsTheSubtree) {
     EXPECT_EQ(t.total_files, 2u);
     EXPECT_EQ(t.total_folders, 1u);
     // The detached nodes keep their ids and data.
-    EXPECT_EQ(t.nodes[1].name, "a");
+    EXPECT_EQ(t.nodes[1].name(), "a");
     EXPECT_EQ(t.nodes[1].size, shown);
-    EXPECT_EQ(t.nodes[4].parent, NodeId{3});
+    EXPECT_EQ(t.nodes[4].parent(), NodeId{3});
 }
 
 TEST(DetachFolder, RefusesRootFolderInViewAndStrangers) {
@@ -158,7 +208,7 @@ TEST(DetachFolder, RefusesRootFolderInViewAndStrangers) {
 NodeId add_folder(ScanTree& t, std::optional<NodeId> parent, std::uint64_t own, std::uint64_t files) {
     const NodeId id = t.nodes.size();
     Node n;
-    n.parent = parent;
+    n.set_parent(parent);
     n.own_size = own;
     n.file_count = files;
     if (parent) t.nodes[*parent].children.push_back(id);
@@ -250,8 +300,8 @@ TEST(Walks, DamagedLinksEndTheWalksAndCountEachFolderOnce) {
     ScanTree t =
         make_tree({{{}, "root", 1, 1}, {0, "a", 10, 1}, {1, "b", 100, 1}, {0, "c", 5, 1}, {0, "d", 5, 1}});
     const ScanTree before = t;
-    t.nodes[3].parent = 3;
-    t.nodes[4].parent = 99;
+    t.nodes[3].set_parent(3);
+    t.nodes[4].set_parent(99);
     EXPECT_EQ(parent_of(t, 2), NodeId{1});
     EXPECT_EQ(parent_of(t, 0), std::nullopt);
     EXPECT_EQ(parent_of(t, 3), std::nullopt);

@@ -100,8 +100,8 @@ Facts facts_of(const ScanTree& tree) {
         f.own_size = n.own_size;
         f.files = n.file_count;
         for (NodeId c : n.children) {
-            f.folders.insert(tree.nodes[c].name);
-            stack.emplace_back(c, rel + "/" + tree.nodes[c].name);
+            f.folders.insert(std::string(tree.nodes[c].name()));
+            stack.emplace_back(c, rel + "/" + std::string(tree.nodes[c].name()));
         }
     }
     return facts;

@@ -25,7 +25,7 @@ Result<ScanTree> scan(const Volume& v, std::vector<std::u16string> folder = {}) 
 // The node under `parent` named `name`, or null.
 const Node* child(const ScanTree& t, const Node& parent, std::string_view name) {
     for (NodeId id : parent.children)
-        if (t.nodes[id].name == name) return &t.nodes[id];
+        if (t.nodes[id].name() == name) return &t.nodes[id];
     return nullptr;
 }
 
@@ -51,7 +51,7 @@ TEST(NtfsScan, CountsFilesByTheListingsRules) {
     ASSERT_TRUE(t.ok()) << t.error().message;
     const ScanTree& tree = t.value();
     ASSERT_EQ(tree.nodes.size(), 2u);
-    EXPECT_EQ(tree.nodes[0].name, "vol");
+    EXPECT_EQ(tree.nodes[0].name(), "vol");
     const Node* d = child(tree, tree.nodes[0], "docs");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->file_count, 6u);
@@ -279,8 +279,8 @@ TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
     ASSERT_EQ(many.nodes.size(), 21u);
     EXPECT_EQ(many.total_files, 3000u);
     for (const Node& a : one.nodes[0].children | std::views::transform([&](NodeId id) -> const Node& { return one.nodes[id]; })) {
-        const Node* b = child(many, many.nodes[0], a.name);
-        ASSERT_NE(b, nullptr) << a.name;
+        const Node* b = child(many, many.nodes[0], a.name());
+        ASSERT_NE(b, nullptr) << a.name();
         EXPECT_EQ(a.own_size, b->own_size);
         EXPECT_EQ(a.file_count, b->file_count);
     }

@@ -160,11 +160,11 @@ TEST(JsonOutput, HandlesAnyDepthAndSkipsBrokenIds) {
     constexpr NodeId depth = 200'000;  // far deeper than a recursive writer's stack would allow
     t.nodes.resize(depth);
     for (NodeId i = 0; i + 1 < depth; ++i) {
-        t.nodes[i].children = {i + 1};
-        t.nodes[i + 1].parent = i;
-        t.nodes[i + 1].name = "n";
+        t.nodes[i].children = {static_cast<ChildId>(i + 1)};
+        t.nodes[i + 1].set_parent(i);
+        t.nodes[i + 1].set_name("n");
     }
-    t.nodes[0].children.insert(t.nodes[0].children.begin(), depth + 5);  // out of range: skipped
+    t.nodes[0].children.insert(t.nodes[0].children.begin(), static_cast<ChildId>(depth + 5));  // out of range: skipped
     const std::string json = tree_json(t, "r");
     EXPECT_EQ(std::count(json.begin(), json.end(), '{'), static_cast<std::ptrdiff_t>(depth));
     EXPECT_EQ(std::count(json.begin(), json.end(), '['), std::count(json.begin(), json.end(), ']'));
@@ -180,8 +180,8 @@ TEST(JsonOutput, StreamedTextIsTheSameText) {
     t.nodes.resize(count);
     for (NodeId i = 1; i < count; ++i) {
         t.nodes[0].children.push_back(i);
-        t.nodes[i].parent = 0;
-        t.nodes[i].name = "folder \"" + std::to_string(i) + "\"";
+        t.nodes[i].set_parent(0);
+        t.nodes[i].set_name("folder \"" + std::to_string(i) + "\"");
         t.nodes[i].own_size = i;
     }
     const ScanTree empty;
@@ -240,12 +240,12 @@ TEST(CsvOutput, AnyDepthStreamedInPiecesAndBrokenIdsSkipped) {
     constexpr NodeId depth = 20'000;
     t.nodes.resize(depth);
     for (NodeId i = 0; i + 1 < depth; ++i) {
-        t.nodes[i].children = {i + 1};
-        t.nodes[i + 1].parent = i;
-        t.nodes[i + 1].name = "n";
+        t.nodes[i].children = {static_cast<ChildId>(i + 1)};
+        t.nodes[i + 1].set_parent(i);
+        t.nodes[i + 1].set_name("n");
         t.nodes[i + 1].file_count = 1;
     }
-    t.nodes[0].children.insert(t.nodes[0].children.begin(), depth + 5);  // out of range: skipped
+    t.nodes[0].children.insert(t.nodes[0].children.begin(), static_cast<ChildId>(depth + 5));  // out of range: skipped
     t.nodes[depth - 1].children = {3};                                   // a cycle: not walked
     std::ostringstream streamed;
     write_tree_csv(streamed, t, "r");
@@ -270,9 +270,9 @@ TEST(TextReport, ListsTotalsAndTheLargestFoldersAtAnyDepth) {
     t.elapsed_ms = 1234;
     const std::vector<NodeId> top = largest_folders(t, 3);
     ASSERT_EQ(top.size(), 3u);
-    EXPECT_EQ(t.nodes[top[0]].name, "a");
-    EXPECT_EQ(t.nodes[top[1]].name, "x");
-    EXPECT_EQ(t.nodes[top[2]].name, "b");  // equal to c: by path
+    EXPECT_EQ(t.nodes[top[0]].name(), "a");
+    EXPECT_EQ(t.nodes[top[1]].name(), "x");
+    EXPECT_EQ(t.nodes[top[2]].name(), "b");  // equal to c: by path
     EXPECT_EQ(largest_folders(t, 100).size(), 4u);
     EXPECT_TRUE(largest_folders(t, 0).empty());
 
@@ -307,8 +307,12 @@ TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
         ScanTree t;
         t.nodes.resize(2);
         t.root_path = "root";
-        t.nodes[0] = Node{std::nullopt, "root", {}, {1}, 1000, 0, 0};
-        t.nodes[1] = Node{0, name, {}, {}, 1000, 1000, 1};
+        t.nodes[0] = Node(std::nullopt, "root");
+        t.nodes[0].children = {1};
+        t.nodes[0].size = 1000;
+        t.nodes[1] = Node(0, name);
+        t.nodes[1].size = t.nodes[1].own_size = 1000;
+        t.nodes[1].file_count = 1;
         const std::string report = text_report(t, "top\x1b[2J" + name, 1);
         EXPECT_EQ(report.rfind("Folder      top\\u001b[2J" + shown + "\nSize", 0), 0u) << shown;
         const std::string line = "  root/" + shown + "\n";

@@ -50,7 +50,7 @@ ScanTree finished(ScanEvent e) {
 
 const Node* child(const ScanTree& t, const Node& parent, std::string_view name) {
     for (NodeId id : parent.children)
-        if (t.nodes[id].name == name) return &t.nodes[id];
+        if (t.nodes[id].name() == name) return &t.nodes[id];
     return nullptr;
 }
 

@@ -74,8 +74,8 @@ inline ScanTree small_fast_tree(std::uint64_t files = 2) {
     t.nodes[0].own_size = files * 4096;
     t.nodes[0].file_count = files;
     t.nodes[0].children = {1};
-    t.nodes[1].parent = 0;
-    t.nodes[1].name = "sub";
+    t.nodes[1].set_parent(0);
+    t.nodes[1].set_name("sub");
     t.nodes[1].own_size = 4096;
     t.nodes[1].file_count = 1;
     roll_up(t.nodes);

@@ -241,7 +241,7 @@ inline std::optional<std::string> difference_from_model(const RandomTree& tree, 
         const std::string where = "folder '" + (f.rel.empty() ? std::string("(root)") : f.rel) + "'";
         const Node* n = t.node(id);
         if (!n) return where + ": node id " + std::to_string(id) + " out of range";
-        if (n->name != f.name) return where + ": node named '" + n->name + "'";
+        if (n->name() != f.name) return where + ": node named '" + std::string(n->name()) + "'";
         const bool listed = !listing_fails(f.trait);
         std::uint64_t own = 0;
         if (listed)
@@ -265,8 +265,8 @@ inline std::optional<std::string> difference_from_model(const RandomTree& tree, 
         for (NodeId c : n->children) {
             const Node* child = t.node(c);
             if (!child) return where + ": child id " + std::to_string(c) + " out of range";
-            const auto it = want.find(child->name);
-            if (it == want.end()) return where + ": unexpected or repeated sub-folder '" + child->name + "'";
+            const auto it = want.find(std::string(child->name()));
+            if (it == want.end()) return where + ": unexpected or repeated sub-folder '" + std::string(child->name()) + "'";
             if (previous && child->size > *previous) return where + ": children not in size order";
             previous = child->size;
             stack.push_back({c, it->second});

@@ -73,8 +73,8 @@ ScanTree two_folder_tree() {
     ScanTree tree;
     tree.nodes.resize(2);
     tree.root_path = path_from_text("/data");
-    tree.nodes[1].parent = 0;
-    tree.nodes[1].name = "sub";
+    tree.nodes[1].set_parent(0);
+    tree.nodes[1].set_name("sub");
     tree.nodes[0].children = {1};
     return tree;
 }

@@ -259,7 +259,7 @@ TEST(SelectFolder, ExpandsEveryAncestorOfAVeryDeepFolder) {
     ScanTree tree;
     tree.nodes.resize(depth + 1);
     for (NodeId i = 1; i <= depth; ++i) {
-        tree.nodes[i].parent = i - 1;
+        tree.nodes[i].set_parent(i - 1);
         tree.nodes[i - 1].children.push_back(i);
     }
     state.tree = std::move(tree);
@@ -295,7 +295,7 @@ TEST(RebuildTreeRows, CapsAtOneHundredThousandRowsInDepthFirstOrder) {
     ScanTree tree;
     tree.nodes.resize(150001);
     for (NodeId i = 1; i < tree.nodes.size(); ++i) {
-        tree.nodes[i].parent = 0;
+        tree.nodes[i].set_parent(0);
         tree.nodes[0].children.push_back(i);
     }
     tree.nodes[0].children.push_back(999999);  // out of range: skipped
@@ -315,7 +315,7 @@ TEST(OpenListRow, OpensFoldersAndRevealsFiles) {
     open_list_row(r.state, r.host, 99);  // out of range
     EXPECT_TRUE(r.host.revealed.empty());
     open_list_row(r.state, r.host, 0);  // sub (10 bytes) first
-    EXPECT_EQ(r.state.tree->nodes[r.state.folder_in_view].name, "sub");
+    EXPECT_EQ(r.state.tree->nodes[r.state.folder_in_view].name(), "sub");
 
     select_folder(r.state, r.host, 0);
     r.host.reveal_error = "The file was not found.";

@@ -542,7 +542,7 @@ TEST(TreeKeys, Table) {
         r.state.list_has_focus = false;
         on_key_down(r.state, r.host, c.key, false);
         ASSERT_TRUE(r.state.tree_selection);
-        EXPECT_EQ(r.state.tree->nodes[*r.state.tree_selection].name, c.to)
+        EXPECT_EQ(r.state.tree->nodes[*r.state.tree_selection].name(), c.to)
             << std::hex << c.key << " from " << *c.from;
         EXPECT_EQ(r.state.expanded.contains(r.node_named("docs")), c.docs_expanded) << std::hex << c.key;
         EXPECT_EQ(r.state.folder_in_view, *r.state.tree_selection);
@@ -560,7 +560,7 @@ TEST(TreeKeys, AHiddenSelectionStartsFromTheEnds) {
         r.state.list_has_focus = false;
         ASSERT_EQ(r.state.tree_rows.size(), 3u);
         on_key_down(r.state, r.host, key, false);
-        EXPECT_EQ(r.state.tree->nodes[*r.state.tree_selection].name, expected);
+        EXPECT_EQ(r.state.tree->nodes[*r.state.tree_selection].name(), expected);
     }
 }
 

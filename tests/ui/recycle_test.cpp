@@ -209,7 +209,7 @@ TEST(Recycle, ATreeReplacedDuringTheMoveIsLeftAlone) {
     };
     move_to_recycle_bin(r.state, r.host);
     ASSERT_EQ(r.state.mode, ViewMode::Results);
-    ASSERT_EQ(r.state.tree->root_node().name, "sub");
+    ASSERT_EQ(r.state.tree->root_node().name(), "sub");
     // The new scan already saw the disk without the file; nothing is subtracted a second time.
     const ScanTree& t = *r.state.tree;
     std::uint64_t sum = 0;

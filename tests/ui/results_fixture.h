@@ -83,7 +83,7 @@ struct Results {
     }
     NodeId node_named(std::string_view name) const {
         for (NodeId i = 0; i < state.tree->nodes.size(); ++i)
-            if (state.tree->nodes[i].name == name) return i;
+            if (state.tree->nodes[i].name() == name) return i;
         ADD_FAILURE() << "no folder " << name;
         return 0;
     }

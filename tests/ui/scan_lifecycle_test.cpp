@@ -234,7 +234,7 @@ TEST(StartScan, AReplacedScanNeverReportsBack) {
     f.host.run_thread(1);
     poll_scan(f.state, f.host);
     ASSERT_EQ(f.state.mode, ViewMode::Results);
-    EXPECT_EQ(f.state.tree->root_node().name, "sub");
+    EXPECT_EQ(f.state.tree->root_node().name(), "sub");
 }
 
 TEST(Rescan, OfADeletedRootKeepsTheResults) {

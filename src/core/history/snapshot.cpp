@@ -12,7 +12,7 @@ std::optional<Snapshot> snapshot_of(const ScanTree& tree, std::int64_t scanned_a
     s.scanned_at = scanned_at;
     s.folders.reserve(tree.nodes.size());
     std::size_t name_units_total = 0;
-    for (const Node& n : tree.nodes) name_units_total += n.units.empty() ? n.name.size() : n.units.size();
+    for (const Node& n : tree.nodes) name_units_total += n.units().empty() ? n.name().size() : n.units().size();
     s.names.reserve(name_units_total);
     for (NodeId id = 0; id < tree.nodes.size(); ++id) {
         const Node& n = tree.nodes[id];
@@ -21,13 +21,13 @@ std::optional<Snapshot> snapshot_of(const ScanTree& tree, std::int64_t scanned_a
         f.parent = id == 0 ? 0 : static_cast<std::uint32_t>(parent_of(tree, id).value_or(0));
         f.name_at = s.names.size();
         if (id != 0) {
-            if (!n.units.empty()) {
-                s.names += n.units;
+            if (!n.units().empty()) {
+                s.names += n.units();
             } else {
 #ifdef _WIN32
-                s.names += path_from_text(n.name);
+                s.names += path_from_text(n.name());
 #else
-                s.names += n.name;
+                s.names += n.name();
 #endif
             }
         }

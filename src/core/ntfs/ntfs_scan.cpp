@@ -333,10 +333,9 @@ NodeId add_folder_node(std::vector<Node>& nodes, std::optional<NodeId> parent, s
 #else
     (void)units;
 #endif
-    const NodeId id = nodes.size();
-    nodes.push_back(Node{parent, std::move(name), std::move(own), {}, 0, 0, 0});
-    if (parent) nodes[*parent].children.push_back(id);
-    return id;
+    if (parent) return append_folder(nodes, *parent, name, own);
+    nodes.emplace_back(std::nullopt, name, own);
+    return nodes.size() - 1;
 }
 
 // The range of `names` (sorted by parent) whose parent is `ref`.

@@ -75,13 +75,13 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
     const WidePath base = from_extended_path(folder);
     const std::uint32_t cluster = cluster_size_of_folder(base, *api_);
 
-    std::vector<DirEntry> entries;
+    ListingCollector entries;
     std::uint64_t seen = 0;
     FoundEntry found;
     for (;;) {
         const std::uint32_t code = search.next(found);
         if (code != 0) {
-            if (listing_complete(code)) return entries;
+            if (listing_complete(code)) return entries.take();
             return ReadDirError::failed(path_error_text(folder, code));
         }
         ++seen;
@@ -104,7 +104,7 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
                 }
                 entry.size = on_disk_size(found.attributes, found.logical_size, cluster, compressed);
             }
-            entries.push_back(std::move(entry));
+            entries.push(std::move(entry));
         }
         if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
     }

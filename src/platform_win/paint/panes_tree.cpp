@@ -60,7 +60,7 @@ void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const Tre
     const std::int64_t size_right = std::int64_t{rows.right} - scale(10, dpi);
     const std::int64_t size_left = std::max<std::int64_t>(icon_left, size_right - scale(60, dpi));
     const std::int64_t name_left = std::int64_t{icon_left} + icon + scale(6, dpi);
-    draw_text(dc, node->name,
+    draw_text(dc, node->name(),
               ordered_rect(name_left, top, std::max(name_left, size_left - scale(6, dpi)), bottom),
               font_of(model, in_view ? &Fonts::body_strong : &Fonts::body), t.text, TEXT_LEFT_ELLIPSIS);
     draw_text(dc, format_size(node->size), ordered_rect(size_left, top, size_right, bottom),

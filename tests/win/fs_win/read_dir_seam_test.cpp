@@ -169,8 +169,9 @@ TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
     t.root_path = L"\\\\?\\R:\\top";
     t.join_rule = fs.join_rule();
     t.nodes.resize(3);
-    t.nodes[1] = Node{0, "a\xEF\xBF\xBD", std::wstring(L"a\xD800"), {2}, 0, 0, 0};
-    t.nodes[2] = Node{1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00" L"b"), {}, 0, 0, 0};
+    t.nodes[1] = Node(0, "a\xEF\xBF\xBD", std::wstring(L"a\xD800"));
+    t.nodes[1].children = {2};
+    t.nodes[2] = Node(1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00" L"b"));
     // The root keeps its form; below it, paths are made on the display form, as the listing names them.
     EXPECT_EQ(node_path(t, 0), L"\\\\?\\R:\\top");
     EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00" L"b"));

@@ -106,7 +106,7 @@ std::vector<std::tuple<std::wstring, std::string, std::uint64_t, std::uint64_t, 
         const NodeId id = stack.back();
         const Node& n = tree.nodes.at(id);
         stack.pop_back();
-        out.emplace_back(node_path(tree, id), n.name, n.size, n.own_size, n.file_count);
+        out.emplace_back(node_path(tree, id), std::string(n.name()), n.size, n.own_size, n.file_count);
         for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) stack.push_back(*it);
     }
     return out;
@@ -128,7 +128,7 @@ TEST(WholeScan, CountsWhatTheTestCreatedWithAnyNumberOfWorkers) {
         EXPECT_EQ(t->total_folders, generated.folders);
         EXPECT_EQ(t->unreadable_folders, 0u);
         EXPECT_EQ(t->root_node().size, generated.bytes);
-        EXPECT_EQ(t->root_node().name, path_to_text(tree.root().substr(tree.root().rfind(L'\\') + 1)));
+        EXPECT_EQ(t->root_node().name(), path_to_text(tree.root().substr(tree.root().rfind(L'\\') + 1)));
         EXPECT_EQ(t->nodes.size(), generated.facts.size());
         for (NodeId id = 0; id < t->nodes.size(); ++id) {
             const Node& n = t->nodes[id];
@@ -147,7 +147,7 @@ TEST(WholeScan, CountsWhatIsBehindAFolderLinkOnce) {
     const std::wstring fixture = testing::link_fixture();
     const ScanTree t = scanned(fixture, 4);
     ASSERT_EQ(t.nodes.size(), 2u);
-    EXPECT_EQ(t.nodes[1].name, "target");
+    EXPECT_EQ(t.nodes[1].name(), "target");
     EXPECT_EQ(t.total_files, 1u);
     EXPECT_EQ(t.root_node().size, rounded(10000, testing::system_cluster_size(fixture)));
 }

@@ -46,15 +46,15 @@ ScanTree fixture_tree() {
     tree.root_path = path_from_text("C:\\Users\\demo\\Fixture");
     tree.join_rule = &fs::join_as_listed;
     Node root;
-    root.name = "Fixture";
+    root.set_name("Fixture");
     root.own_size = 2 * GB + 350 * MB;
     root.file_count = 9;
     tree.nodes.push_back(std::move(root));
     for (const FolderSpec& f : folders) {
         const NodeId parent = f.parent < 0 ? 0 : static_cast<NodeId>(f.parent) + 1;
         Node n;
-        n.parent = parent;
-        n.name = f.name;
+        n.set_parent(parent);
+        n.set_name(f.name);
         n.own_size = f.own_size;
         n.file_count = f.files;
         tree.nodes[parent].children.push_back(tree.nodes.size());
@@ -78,7 +78,7 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
     std::vector<ListRow> rows;
     for (NodeId id : root.children) {
         const Node& n = tree.nodes[id];
-        rows.push_back(ListRow{id, items(n), n.name, node_path(tree, id), n.size, share_of_parent(n.size, root.size), true});
+        rows.push_back(ListRow{id, items(n), std::string(n.name()), node_path(tree, id), n.size, share_of_parent(n.size, root.size), true});
     }
     const FileSpec files[] = {
         {"disk-image.iso", 1 * GB + 200 * MB}, {"backup-2024.zip", 640 * MB}, {"recording.wav", 310 * MB},
