@@ -123,13 +123,13 @@ AppState changes_state(bool dark, std::uint32_t dpi) {
     std::vector<std::int64_t> change(tree.nodes.size());
     for (NodeId id = tree.nodes.size(); id-- > 0;) {
         const Node& n = tree.nodes[id];
-        change[id] += n.name == "Games" ? static_cast<std::int64_t>(n.size) : own_change(n.name);
+        change[id] += n.name() == "Games" ? static_cast<std::int64_t>(n.size) : own_change(n.name());
         if (const std::optional<NodeId> parent = parent_of(tree, id)) change[*parent] += change[id];
     }
     Baseline baseline;
     baseline.before.resize(tree.nodes.size());
     for (NodeId id = 0; id < tree.nodes.size(); ++id)
-        if (tree.nodes[id].name != "Games")
+        if (tree.nodes[id].name() != "Games")
             baseline.before[id] = static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]);
     state.history = ui::ScanHistory{std::move(baseline), "since 12 Jul 2026 14:05"};
     std::vector<ListRow> rows(state.list_rows.begin(), state.list_rows.end());
