@@ -104,11 +104,11 @@ void check_tree(const vesk::ScanTree& t) {
     std::uint64_t files = 0;
     for (std::size_t id = 0; id < t.nodes.size(); ++id) {
         const vesk::Node& n = t.nodes[id];
-        CHECK((id == 0) == !n.parent.has_value(), "node " << id << " parent");
-        if (n.parent) CHECK(*n.parent < id, "node " << id << " has parent " << *n.parent);
+        CHECK((id == 0) == !n.parent().has_value(), "node " << id << " parent");
+        if (n.parent()) CHECK(*n.parent() < id, "node " << id << " has parent " << *n.parent());
         std::uint64_t sum = n.own_size;
         for (vesk::NodeId c : n.children) {
-            CHECK(c < t.nodes.size() && t.nodes[c].parent == id, "child " << c << " of " << id);
+            CHECK(c < t.nodes.size() && t.nodes[c].parent() == id, "child " << c << " of " << id);
             sum = vesk::sat_add(sum, t.nodes[c].size);
         }
         CHECK(n.size == sum, "node " << id << " size " << n.size << " != " << sum);
