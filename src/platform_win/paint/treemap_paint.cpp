@@ -65,7 +65,10 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
             draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
             return;
         }
-        draw_text(dc, "largest first", heading, font_of(model, &Fonts::small), t.text_tertiary, TEXT_RIGHT);
+        // Not clipped: the text ends at the heading's edge, and a glyph may reach a pixel or two past its
+        // measured width there; the card's padding beyond the edge takes it.
+        draw_text(dc, "largest first", heading, font_of(model, &Fonts::small), t.text_tertiary,
+                  TEXT_RIGHT | DT_NOCLIP);
         const saved_dc keep(dc);
         clip_to(dc, area);
         for (const TreemapCell& cell : cells) paint_tile(dc, model, cell);
