@@ -127,9 +127,9 @@ populate_small() {
   head -c 70000 /dev/urandom >"$m/compressed/random.bin"
   # Files whose data is elsewhere: offline, recall on open, recall on data access.
   mkdir "$m/cloud"
-  for spec in offline:0x1020 recall-on-open:0x40020 recall-on-access:0x400020; do
-    head -c 50000 /dev/zero >"$m/cloud/${spec%%:*}.bin"
-    set_attributes "$m/cloud/${spec%%:*}.bin" "${spec#*:}"
+  for kind in offline:0x1020 recall-on-open:0x40020 recall-on-access:0x400020; do
+    head -c 50000 /dev/zero >"$m/cloud/${kind%%:*}.bin"
+    set_attributes "$m/cloud/${kind%%:*}.bin" "${kind#*:}"
   done
   # Named streams are not counted.
   head -c 30000 /dev/zero >"$m/docs/with-streams.txt"
