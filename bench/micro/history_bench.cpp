@@ -12,36 +12,18 @@
 #include "core/history/history_format.h"
 #include "core/history/history_store.h"
 #include "core/history/snapshot.h"
+#include "random_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A random tree like the scan leaves one: each folder's parent an earlier folder, short names of
-// mixed case, sizes rolled up.
+// A random tree as a scan leaves it, rooted at a path of its own.
 vesk::ScanTree make_tree(std::size_t count) {
-    std::uint64_t s = 0x9e3779b97f4a7c15ULL;
-    const auto next = [&] {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    };
-    static const char* stems[] = {"Docs", "src", "caf\xc3\xa9", "data", "photos", "node_modules", "build"};
     vesk::ScanTree t;
     t.root_path = "/bench/history/root";
-    t.nodes.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        vesk::Node& n = t.nodes[i];
-        n.set_name(i == 0 ? std::string("root") : std::string(stems[next() % 7]) + std::to_string(next() % 1000));
-        n.own_size = next() % 10'000'000;
-        n.file_count = next() % 30;
-        if (i > 0) {
-            const std::size_t parent = (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
-            n.set_parent(parent);
-            t.nodes[parent].children.push_back(static_cast<vesk::ChildId>(i));
-        }
-    }
+    t.nodes = vesk::bench::random_folders(count);
+    t.nodes[0].set_name("root");
     vesk::roll_up(t.nodes);
     t.total_folders = count - 1;
     return t;
