@@ -215,16 +215,12 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "the window did not close"
 wait "$pid" || fail "vesk.exe exited with $?"
 
-expected=$(python3 - "$work/mft.json" <<'PY'
+expected=$(python3 - "$work/mft.json" "$here" <<'PY'
 import json, sys
+sys.path.insert(0, sys.argv[2])
+from size_text import size_text
 t = json.load(open(sys.argv[1], encoding="utf-8"))
-def fmt(b):
-    if b < 1000: return f"{b} bytes"
-    for unit, d in (("KB", 1e3), ("MB", 1e6), ("GB", 1e9)):
-        q = b / d
-        if q < 1000 or unit == "GB":
-            return f"{q:.{0 if q >= 100 else 1 if q >= 10 else 2}f} {unit}"
-print(f"{fmt(t['size'])}|{t['files']:,} files|{t['folders']:,} folders")
+print(f"{size_text(t['size'])}|{t['files']:,} files|{t['folders']:,} folders")
 PY
 )
 # OCR reads a zero as a capital O, a seven as a question mark at times, and spaces loosely; no capital

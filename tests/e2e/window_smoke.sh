@@ -84,8 +84,10 @@ shot results
 # The status line shows the totals of what is on disk, counted here on our own: every file that is not a
 # link, rounded up to 4096-byte clusters, and every folder below the profile that is not a link; but
 # not the window's history of scans, which it writes once the scan has finished.
-expected=$(python3 - "$profile" <<'PY'
+expected=$(python3 - "$profile" "$here" <<'PY'
 import os, sys
+sys.path.insert(0, sys.argv[2])
+from size_text import size_text
 root = sys.argv[1]
 history = os.path.join(root, "AppData", "Local", "Vesk")
 size = files = folders = 0
@@ -99,13 +101,7 @@ for top, dirs, names in os.walk(root):
             continue
         files += 1
         size += -(-os.path.getsize(p) // 4096) * 4096
-def fmt(b):
-    if b < 1000: return f"{b} bytes"
-    for unit, d in (("KB", 1e3), ("MB", 1e6), ("GB", 1e9)):
-        q = b / d
-        if q < 1000 or unit == "GB":
-            return f"{q:.{0 if q >= 100 else 1 if q >= 10 else 2}f} {unit}"
-print(f"{fmt(size)}|{files} files|{folders} folders")
+print(f"{size_text(size)}|{files} files|{folders} folders")
 PY
 )
 read -r _ st _ sb <<<"$(rect status)"
