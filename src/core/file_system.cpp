@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/saturating.h"
+
 namespace vesk {
 
 bool is_skipped_folder_name(std::string_view name) {
@@ -39,6 +41,28 @@ std::vector<DirEntry> ListingCollector::take() {
     blocks_.clear();
     size_ = 0;
     return all;
+}
+
+StagedListing stage_listing(std::vector<DirEntry>& entries) {
+    StagedListing staged;
+    std::size_t entering = 0;
+    for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
+    staged.names.reserve(entering);
+    for (DirEntry& e : entries) {
+        if (!e.is_dir) {
+            staged.own_size = sat_add(staged.own_size, e.size);
+            staged.files = sat_add(staged.files, 1);
+        } else if (e.descend) {
+            staged.names.emplace_back(e.name, e.units);
+        }
+    }
+    return staged;
+}
+
+StagedListingResult FileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    ReadDirResult r = read_dir(folder, cancel);
+    if (!r) return std::move(r).error();
+    return stage_listing(r.value());
 }
 
 ListFilesResult FileSystem::list_files(const PlatformPath& folder) const {

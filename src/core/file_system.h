@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/folder_name.h"
 #include "core/platform_path.h"
 #include "core/result.h"
 
@@ -69,6 +70,18 @@ struct ReadDirError {
 };
 
 using ReadDirResult = Result<std::vector<DirEntry>, ReadDirError>;
+
+// What a scan keeps of a listing: the names of the folders to enter, in listed order, and the
+// files' totals; 20 bytes a folder instead of an entry per item while it waits to be merged.
+struct StagedListing {
+    std::vector<FolderName> names;
+    std::uint64_t own_size = 0;  // saturated
+    std::uint64_t files = 0;
+};
+using StagedListingResult = Result<StagedListing, ReadDirError>;
+
+// Moves the names of the folders to enter out of `entries` and sums its files.
+StagedListing stage_listing(std::vector<DirEntry>& entries);
 using ListFilesResult = Result<std::vector<ListedFile>, ReadDirError>;
 
 // Checked once before listing and once every this many entries, while listing and while merging.
@@ -88,6 +101,9 @@ public:
     // The folder's entries in the order the system lists them, or why there are none.
     virtual ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const = 0;
 
+    // What a scan keeps of the folder's listing. By default read_dir's listing, staged; a file system
+    // may make it without an entry for each file.
+    virtual StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const;
     // Only the files of one folder, in listing order (for the window's folder list).
     virtual ListFilesResult list_files(const PlatformPath& folder) const;
 

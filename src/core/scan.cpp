@@ -101,22 +101,6 @@ bool merge_listing(std::vector<Node>& nodes, NodeId folder, std::vector<DirEntry
     return stopped;
 }
 
-StagedListing stage_listing(std::vector<DirEntry>& entries) {
-    StagedListing staged;
-    std::size_t entering = 0;
-    for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
-    staged.names.reserve(entering);
-    for (DirEntry& e : entries) {
-        if (!e.is_dir) {
-            staged.own_size = sat_add(staged.own_size, e.size);
-            staged.files = sat_add(staged.files, 1);
-        } else if (e.descend) {
-            staged.names.emplace_back(e.name, e.units);
-        }
-    }
-    return staged;
-}
-
 bool merge_staged(std::vector<Node>& nodes, NodeId folder, StagedListing& staged, ScanProgress& progress,
                   const std::function<bool()>& should_stop) {
     reserve_for(nodes, folder, staged.names.size());
@@ -140,10 +124,11 @@ bool merge_staged(std::vector<Node>& nodes, NodeId folder, StagedListing& staged
 
 namespace {
 
-ReadDirResult guarded_read_dir(const FileSystem& fs, const PlatformPath& path, const std::atomic<bool>& cancel) {
+StagedListingResult guarded_stage_dir(const FileSystem& fs, const PlatformPath& path,
+                                      const std::atomic<bool>& cancel) {
     constexpr const char* kPanicked = "filesystem read panicked";
     try {
-        return fs.read_dir(path, cancel);
+        return fs.stage_dir(path, cancel);
     } catch (const std::exception& e) {
         const std::string what = e.what() ? e.what() : "";
         return ReadDirError::failed(what.empty() ? kPanicked : what);
@@ -253,10 +238,9 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         } else {
             try {
                 taken.make_path(shared);
-                ReadDirResult listing = guarded_read_dir(fs, taken.path, cancel);
+                StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel);
                 if (listing) {
-                    staged = stage_listing(listing.value());
-                    std::vector<DirEntry>().swap(listing.value());  // freed before the arena grows
+                    staged = std::move(listing.value());
                     if (!staged->names.empty()) folder_path = taken.path;
                 } else {
                     failure = std::move(listing.error());

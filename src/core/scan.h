@@ -116,18 +116,6 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
 bool merge_listing(std::vector<Node>& nodes, NodeId folder, std::vector<DirEntry>& entries,
                    ScanProgress& progress, const std::function<bool()>& should_stop);
 
-// What merging a listing keeps of it: the names of the folders to enter, in listed order, and the
-// files' totals. Made outside the lock, so that the lock is held for little more than appending the
-// nodes, and 20 bytes a folder instead of an entry per item while it waits to be merged.
-struct StagedListing {
-    std::vector<FolderName> names;
-    std::uint64_t own_size = 0;  // saturated
-    std::uint64_t files = 0;
-};
-
-// Moves the names of the folders to enter out of `entries` and sums its files.
-StagedListing stage_listing(std::vector<DirEntry>& entries);
-
 // Merges a staged listing of folder `folder` as merge_listing merges the listing it came from.
 // `should_stop` is asked before the folders at positions 0, 256, 512, ...; once it answers true, that
 // folder and all after it are dropped and the files are not counted. Returns whether it stopped.

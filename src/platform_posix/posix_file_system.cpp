@@ -54,6 +54,29 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
 
 void PosixCalls::close_dir_stream(DIR* dir) const { (void)::closedir(dir); }  // read-only: nothing to lose
 
+std::optional<std::string> PosixCalls::read_mount_table() const {
+#if defined(__linux__)
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string table;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            (void)::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        table.append(buffer, static_cast<std::size_t>(n));
+    }
+    (void)::close(fd);
+    return table;
+#else
+    return std::nullopt;
+#endif
+}
+
 const PosixCalls& system_posix_calls() {
     static const PosixCalls calls;
     return calls;
@@ -137,84 +160,166 @@ int open_directory_any_length(const PosixCalls& calls, const PlatformPath& path)
     return fd;
 }
 
-}  // namespace
+// Every listing ends in one of three ways: complete, gone (the folder was removed or replaced while
+// it was listed, so it holds nothing now), or failed.
+struct ListingEnd {
+    bool gone = false;
+    std::optional<ReadDirError> error;
+};
 
-ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
-    if (cancel.load()) return ReadDirError::cancelled();
+// Lists `folder`, handing each entry to the sink as it is measured: sink.file(raw name, on-disk bytes)
+// and sink.folder(raw name, whether the scan is to enter it), in listing order.
+template <class Sink>
+ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNames>& mount_point_names,
+                       MountPoints mount_points, const PlatformPath& folder, const std::atomic<bool>& cancel,
+                       Sink& sink) {
+    if (cancel.load()) return {false, ReadDirError::cancelled()};
+    const auto failed = [&](int err) { return ListingEnd{false, ReadDirError::failed(posix_error_text(folder, err))}; };
 
-    const int fd = open_directory_any_length(calls_, folder);
+    const int fd = open_directory_any_length(calls, folder);
     if (fd < 0) {
         const int err = errno;
         // Gone, or replaced by a file, between being queued and being listed.
-        if (err == ENOENT || err == ENOTDIR) return std::vector<DirEntry>{};
-        return ReadDirError::failed(posix_error_text(folder, err));
+        if (err == ENOENT || err == ENOTDIR) return {true, std::nullopt};
+        return failed(err);
     }
-    DIR* raw = calls_.open_dir_stream(fd);
+    DIR* raw = calls.open_dir_stream(fd);
     if (raw == nullptr) {
         const int err = errno;
         (void)::close(fd);  // fdopendir leaves the descriptor to us when it fails
-        return ReadDirError::failed(posix_error_text(folder, err));
+        return failed(err);
     }
-    const DirStream dir(dir_stream_traits::pointer{&calls_, raw});
+    const DirStream dir(dir_stream_traits::pointer{&calls, raw});
     const int dir_fd = ::dirfd(raw);
 
-    // The folder's own device is what a mount point below it differs in. Looking up "." also needs
-    // the permission to search the folder, as measuring any entry does: a folder that can be read but
-    // not searched fails here as one folder, with its own path, before its first entry.
-    EntryStat self;
-    if (calls_.stat_entry(dir_fd, ".", &self) != 0) {
+    // The folder's own device is what a mount point below it differs in, measured when a sub-folder
+    // may be one. Looking up "." also needs the permission to search the folder, as measuring any
+    // entry does: a folder that can be read but not searched fails as one folder, with its own path.
+    // A folder where some entry was measured is searchable; any other is looked up once at the end.
+    std::optional<EntryStat> self;
+    bool searched = false;
+    ListingEnd self_failed;  // how the listing ends when "." can't be looked up
+    const auto look_up_self = [&] {
+        EntryStat st;
+        if (calls.stat_entry(dir_fd, ".", &st) == 0) {
+            self = st;
+            return true;
+        }
         const int err = errno;
-        if (err == ENOENT) return std::vector<DirEntry>{};  // removed since it was opened
-        return ReadDirError::failed(posix_error_text(folder, err));
-    }
-    const bool skip_mount_points = mount_points_ == MountPoints::Skipped;
+        self_failed = err == ENOENT ? ListingEnd{true, std::nullopt} : failed(err);  // ENOENT: removed since opened
+        return false;
+    };
+    const bool skip_mount_points = mount_points == MountPoints::Skipped;
 
-    ListingCollector entries;
     std::uint64_t seen = 0;
     for (;;) {
         errno = 0;
-        const struct dirent* d = calls_.read_dir_entry(dir.get().dir);
+        const struct dirent* d = calls.read_dir_entry(dir.get().dir);
         if (d == nullptr) {
-            if (errno != 0) return ReadDirError::failed(posix_error_text(folder, errno));
+            if (errno != 0) return failed(errno);
             break;
         }
-        if (++seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
+        if (++seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return {false, ReadDirError::cancelled()};
 
         const std::string_view raw_name(d->d_name);
         if (raw_name == "." || raw_name == "..") continue;
 
-        DirEntry e{{}, {}, 0, false, false};
-        set_name(e, raw_name);
         bool is_dir = d->d_type == DT_DIR;
         bool other_mount = false;
+        std::uint64_t size = 0;
         // A folder is measured only to tell a mount point; everything else, links included, is
         // measured as itself.
-        if (!is_dir || skip_mount_points) {
+        const bool may_be_mount_point = is_dir && skip_mount_points &&
+                                        (!mount_point_names || mount_point_names->may_be_mount_point(raw_name));
+        if (may_be_mount_point && !self && !look_up_self()) return self_failed;
+        if (!is_dir || may_be_mount_point) {
             EntryStat st;  // filled by the call; zeroing it first costs more than a name copy
-            if (calls_.stat_entry(dir_fd, d->d_name, &st) == 0) {
+            if (calls.stat_entry(dir_fd, d->d_name, &st) == 0) {
+                searched = true;
                 is_dir = S_ISDIR(st.mode);
-                if (is_dir)
-                    other_mount = st.device != self.device || st.mount_root;
-                else
-                    e.size = on_disk_bytes(st.blocks);
+                if (is_dir) {
+                    // A folder the listing typed otherwise has not had its device compared yet.
+                    if (skip_mount_points && !self && !look_up_self()) return self_failed;
+                    other_mount = skip_mount_points && (st.device != self->device || st.mount_root);
+                } else {
+                    size = on_disk_bytes(st.blocks);
+                }
             } else {
                 const int err = errno;
                 if (err == ENOENT) continue;  // removed since the listing named it: it holds nothing now
                 // Not following the entry, the call searches only the folder: a denial is the folder's.
-                if (err == EACCES) return ReadDirError::failed(posix_error_text(folder, err));
+                if (err == EACCES) return failed(err);
                 // Anything else (an I/O error, a dead network mount) keeps only this entry from being
                 // measured. It is still there, so it is kept as the listing typed it: a file of unknown
                 // size counts as one file of 0 bytes, and a folder is entered, where its own listing
                 // shows what is wrong with it as one unreadable folder rather than hiding it.
             }
         }
-        if (is_dir) {
-            e.is_dir = true;
-            e.descend = !(skip_mount_points && other_mount) && !is_skipped_folder_name(e.name);
-        }
+        if (is_dir)
+            sink.folder(raw_name, !other_mount && !is_skipped_folder_name(raw_name));
+        else
+            sink.file(raw_name, size);
+    }
+    if (!searched && !self && !look_up_self()) return self_failed;
+    return {};
+}
+
+// Keeps every entry, as read_dir returns them.
+struct EntrySink {
+    ListingCollector entries;
+
+    void file(std::string_view raw, std::uint64_t size) {
+        DirEntry e{{}, {}, size, false, false};
+        set_name(e, raw);
         entries.push(std::move(e));
     }
-    return entries.take();
+    void folder(std::string_view raw, bool descend) {
+        DirEntry e{{}, {}, 0, true, descend};
+        set_name(e, raw);
+        entries.push(std::move(e));
+    }
+};
+
+// Keeps what a scan needs: the files' totals and the names of the folders to enter.
+struct StagingSink {
+    StagedListing staged;
+
+    void file(std::string_view, std::uint64_t size) {
+        staged.own_size = sat_add(staged.own_size, size);
+        staged.files = sat_add(staged.files, 1);
+    }
+    void folder(std::string_view raw, bool descend) {
+        if (!descend) return;
+        if (is_well_formed_utf8(raw))
+            staged.names.emplace_back(raw);
+        else
+            staged.names.emplace_back(sanitize_utf8(raw), PlatformPathView(raw));
+    }
+};
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(const PosixCalls& calls, MountPoints mount_points)
+    : calls_(calls), mount_points_(mount_points) {
+    if (mount_points_ == MountPoints::Skipped)
+        if (const std::optional<std::string> table = calls_.read_mount_table())
+            mount_point_names_ = mount_point_names(*table);
+}
+
+ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    EntrySink sink;
+    ListingEnd end = list_folder(calls_, mount_point_names_, mount_points_, folder, cancel, sink);
+    if (end.error) return std::move(*end.error);
+    if (end.gone) return std::vector<DirEntry>{};
+    return sink.entries.take();
+}
+
+StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    StagingSink sink;
+    ListingEnd end = list_folder(calls_, mount_point_names_, mount_points_, folder, cancel, sink);
+    if (end.error) return std::move(*end.error);
+    if (end.gone) return StagedListing{};
+    return std::move(sink.staged);
 }
 
 std::string PosixFileSystem::display_name(const PlatformPath& path) const {

@@ -9,9 +9,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/file_system.h"
+#include "platform_posix/mount_table.h"
 
 namespace vesk::posix {
 
@@ -35,6 +38,9 @@ public:
     virtual struct dirent* read_dir_entry(DIR* dir) const;
     virtual int stat_entry(int dir_fd, const char* name, EntryStat* st) const;  // does not follow links
     virtual void close_dir_stream(DIR* dir) const;
+    // The mount table in the form of Linux's /proc/self/mountinfo; none where the system has no such
+    // table or it cannot be read.
+    virtual std::optional<std::string> read_mount_table() const;
 };
 const PosixCalls& system_posix_calls();
 
@@ -43,23 +49,28 @@ enum class MountPoints {
     Entered,
 };
 
+// Mount points are told from the mount table as it was when the file system was made, with one
+// lookup for each sub-folder that shares its name with a mount point; vesk-cli makes one per scan.
+// Where there is no table, every sub-folder is looked up.
 class PosixFileSystem : public FileSystem {
 public:
     explicit PosixFileSystem(const PosixCalls& calls = system_posix_calls(),
-                             MountPoints mount_points = MountPoints::Skipped)
-        : calls_(calls), mount_points_(mount_points) {}
+                             MountPoints mount_points = MountPoints::Skipped);
     explicit PosixFileSystem(MountPoints mount_points)
         : PosixFileSystem(system_posix_calls(), mount_points) {}
 
     // A folder whose path is longer than the system takes in one call is opened in steps, so depth
     // has no limit. A folder that can be read but not searched fails as a whole, with its own path.
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
+    // The same listing, without keeping a name for each file.
+    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     std::string display_name(const PlatformPath& path) const override;
     bool is_protected_location(const PlatformPath& path) const override;
 
 private:
     const PosixCalls& calls_;
     MountPoints mount_points_;
+    std::optional<MountPointNames> mount_point_names_;  // none: every sub-folder may be one
 };
 
 }  // namespace vesk::posix

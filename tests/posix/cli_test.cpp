@@ -530,9 +530,12 @@ TEST(CliProgram, MountPointsAreNeitherEnteredNorCountedUnlessAsked) {
     d.write("a/data", 9000);
     d.mkdir("a/again");  // a/ is bound here: the same file system, so the same device
     d.mkdir("ram");      // a tmpfs: another device
+    d.mkdir("ram disk");  // another, whose name the mount table writes with an escape
     const auto at = [&](std::string_view rel) { return "'" + (rel.empty() ? d.path() : d / rel) + "'"; };
     const std::string mounts = "mount -t tmpfs vesk-test " + at("ram") + " && head -c 20000 /dev/zero > " +
-                               at("ram/data") + " && mount --bind " + at("a") + " " + at("a/again");
+                               at("ram/data") + " && mount -t tmpfs vesk-test " + at("ram disk") +
+                               " && head -c 20000 /dev/zero > " + at("ram disk/data") + " && mount --bind " +
+                               at("a") + " " + at("a/again");
     const auto scan = [&](const std::string& options) {
         return run_command("unshare --mount --propagation private sh -c \"" + mounts + " && " +
                            VESK_CLI_PATH + " --json " + options + " " + at("") + "\"");
@@ -542,11 +545,12 @@ TEST(CliProgram, MountPointsAreNeitherEnteredNorCountedUnlessAsked) {
     EXPECT_NE(stays.out.find("\"files\":1,\"folders\":1,\"unreadable\":0,"), std::string::npos) << stays.out;
     EXPECT_EQ(stays.out.find("\"again\""), std::string::npos) << stays.out;
     EXPECT_EQ(stays.out.find("\"ram\""), std::string::npos) << stays.out;
+    EXPECT_EQ(stays.out.find("\"ram disk\""), std::string::npos) << stays.out;
 
     // a/again holds a/ once more (with an empty again/ of its own: a bind mount is not recursive).
     const CliRun crosses = scan("--cross-mounts");
     EXPECT_EQ(crosses.code, 0) << crosses.out;
-    EXPECT_NE(crosses.out.find("\"files\":3,\"folders\":4,\"unreadable\":0,"), std::string::npos)
+    EXPECT_NE(crosses.out.find("\"files\":4,\"folders\":5,\"unreadable\":0,"), std::string::npos)
         << crosses.out;
 }
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -266,10 +267,12 @@ public:
     int stat_errno = 0;
     std::set<std::string> on_other_device;  // names that stat as on another device
     std::set<std::string> mount_roots;      // names that stat as the root of a mount
+    std::optional<std::string> mount_table;  // none: no table, so every sub-folder is measured
     std::atomic<bool>* cancel_after_entries = nullptr;
     int cancel_after = 0;
     mutable std::atomic<std::size_t> longest_open{0};  // the longest path handed to an open call
     mutable std::atomic<int> opens_at{0};
+    mutable std::atomic<int> stats{0};
 
     int open_directory(const char* path) const override {
         note_open(path);
@@ -292,7 +295,9 @@ public:
         if (readdir_errno_after >= 0 && calls_ > readdir_errno_after) return errno = readdir_errno, nullptr;
         return PosixCalls::read_dir_entry(dir);
     }
+    std::optional<std::string> read_mount_table() const override { return mount_table; }
     int stat_entry(int dir_fd, const char* name, EntryStat* st) const override {
+        ++stats;
         if (stat_errno && stat_fail_name == name) return errno = stat_errno, -1;
         if (PosixCalls::stat_entry(dir_fd, name, st) != 0) return -1;
         if (on_other_device.count(name)) st->device = makedev(major(st->device) + 1, minor(st->device));
@@ -328,14 +333,41 @@ TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
         {"readdir midway", [](FaultyCalls& c) { c.readdir_errno_after = 4; }, EIO, text},
         // Denied without following the entry: the folder cannot be searched, so the folder fails.
         {"fstatat", [](FaultyCalls& c) { c.stat_fail_name = "f3", c.stat_errno = EACCES; }, EACCES, text},
-        {"fstatat of the folder", [](FaultyCalls& c) { c.stat_fail_name = ".", c.stat_errno = EIO; }, EIO,
-         text},
     };
     for (const Case& c : cases) {
         FaultyCalls calls;
         c.arrange(calls);
         const PosixFileSystem fs(calls);
         EXPECT_EQ(error_of(fs.read_dir(d.path(), never)), system_error_text(c.err) + " (" + c.path + ")") << c.what;
+    }
+
+    // The folder itself is looked up when no entry was measured (it holds only folders, or nothing),
+    // and when a sub-folder's device is compared with its own. Measuring a file proves the folder
+    // searchable, so a folder of files alone is listed without it.
+    TempDir folders;
+    folders.mkdir("sub");
+    TempDir nothing;
+    const std::string no_sub = "20 1 8:1 / /elsewhere rw - ext4 /dev/sda1 rw\n";
+    const struct {
+        const char* what;
+        const TempDir& dir;
+        std::optional<std::string> mount_table;
+        bool fails;
+    } self_cases[] = {
+        {"only a folder, no mount table", folders, std::nullopt, true},
+        {"only a folder no mount point is named as", folders, no_sub, true},
+        {"nothing", nothing, no_sub, true},
+        {"only files", d, std::nullopt, false},
+    };
+    for (const auto& c : self_cases) {
+        FaultyCalls calls;
+        calls.stat_fail_name = ".";
+        calls.stat_errno = EIO;
+        calls.mount_table = c.mount_table;
+        const std::string path = path_to_text(c.dir.path());
+        EXPECT_EQ(error_of(PosixFileSystem(calls).read_dir(c.dir.path(), never)),
+                  c.fails ? system_error_text(EIO) + " (" + path + ")" : "(listed)")
+            << c.what;
     }
     EXPECT_EQ(system_error_text(EACCES), std::strerror(EACCES));
     EXPECT_FALSE(system_error_text(99999).empty());
@@ -401,23 +433,37 @@ TEST(PosixFileSystem, AMountPointIsListedButNeitherEnteredNorCounted) {
     TempDir d;
     d.write("plain/f", 4096);
     d.write("other_device/f", 4096);
-    d.write("bound_here/f", 4096);  // a bind mount of the same file system keeps the device
+    d.write("bound here/f", 4096);  // a bind mount of the same file system keeps the device
     d.write("file_elsewhere", 4096);
-    FaultyCalls calls;
-    calls.on_other_device = {"other_device", "file_elsewhere"};
-    calls.mount_roots = {"bound_here"};
+    // The kernel writes a space in a mount point's path as \040.
+    const std::string table =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "30 22 0:40 / /media/other_device rw - tmpfs tmpfs rw\n"
+        "31 22 8:1 /src /mnt/bound\\040here rw - ext4 /dev/sda1 rw\n";
     struct Case {
         MountPoints mounts;
+        std::optional<std::string> mount_table;
         bool enters;
         std::uint64_t folders, files;
+        int lookups;  // by the root's listing: entries and the folder itself
     };
-    for (const Case& c : {Case{MountPoints::Skipped, false, 1, 2}, Case{MountPoints::Entered, true, 3, 4}}) {
+    const Case cases[] = {
+        {MountPoints::Skipped, std::nullopt, false, 1, 2, 5},
+        {MountPoints::Skipped, table, false, 1, 2, 4},  // "plain" is no mount point's name
+        {MountPoints::Entered, std::nullopt, true, 3, 4, 1},
+    };
+    for (const Case& c : cases) {
+        FaultyCalls calls;
+        calls.on_other_device = {"other_device", "file_elsewhere"};
+        calls.mount_roots = {"bound here"};
+        calls.mount_table = c.mount_table;
         const PosixFileSystem fs(calls, c.mounts);
         ReadDirResult r = fs.read_dir(d.path(), never);
         ASSERT_TRUE(r);
+        EXPECT_EQ(calls.stats.load(), c.lookups) << c.mount_table.has_value();
         auto m = by_name(r.value());
         EXPECT_TRUE(m["plain"].descend);
-        for (const char* name : {"other_device", "bound_here"}) {
+        for (const char* name : {"other_device", "bound here"}) {
             EXPECT_TRUE(m[name].is_dir) << name;
             EXPECT_EQ(m[name].descend, c.enters) << name;
         }
@@ -429,6 +475,25 @@ TEST(PosixFileSystem, AMountPointIsListedButNeitherEnteredNorCounted) {
         EXPECT_EQ(t.total_files, c.files);
         EXPECT_EQ(child(t, t.root_node(), "other_device") != nullptr, c.enters);
     }
+}
+
+TEST(MountTable, NamesTheLastPartOfEveryMountPoint) {
+    const std::optional<MountPointNames> names = mount_point_names(
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "30 22 0:40 / /home/a\\040b\\134c rw - tmpfs tmpfs rw\n"
+        "\n"
+        "31 22 0:41 / /mnt/data/ rw - tmpfs tmpfs rw\n"
+        "32 22 0:42 / /proc rw - proc proc rw");  // the last line without its newline
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 3u);
+    for (const char* name : {"a b\\c", "data", "proc"}) EXPECT_TRUE(names->may_be_mount_point(name)) << name;
+    for (const char* name : {"home", "mnt", "", "a\\040b\\134c", "/"}) EXPECT_FALSE(names->may_be_mount_point(name)) << name;
+
+    // A table in another form rules out nothing.
+    for (const char* odd : {"22 1 8:1\n", "22 1 8:1 / relative rw - x x rw\n", "22 1 8:1 / /a\\04 rw\n",
+                            "22 1 8:1 / /a\\9zz rw\n"})
+        EXPECT_FALSE(mount_point_names(odd)) << odd;
+    EXPECT_EQ(mount_point_names("")->size(), 0u);
 }
 
 struct Chain {
