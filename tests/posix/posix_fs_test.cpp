@@ -477,6 +477,55 @@ TEST(PosixFileSystem, AMountPointIsListedButNeitherEnteredNorCounted) {
     }
 }
 
+// The scan's staged listing is what read_dir's listing stages to: the same sizes, the same folders
+// entered with every byte of their names, and the same failures.
+TEST(PosixFileSystem, TheScansListingIsTheStagedListing) {
+    TempDir d;
+    d.write("a", 5000);
+    d.write("b", 1);
+    d.write("bad\xff/f", 1);
+    d.mkdir("sub");
+    d.mkdir("System Volume Information");
+    d.mkdir("mounted");
+    ASSERT_EQ(::symlink("sub", (d / "link").c_str()), 0);
+    struct Case {
+        const char* what;
+        void (*arrange)(FaultyCalls&);
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"listed", [](FaultyCalls& c) { c.on_other_device = {"mounted"}; }, d.path()},
+        {"gone", [](FaultyCalls&) {}, d / "gone"},
+        {"denied", [](FaultyCalls& c) { c.open_errno = EACCES; }, d.path()},
+        {"broken off", [](FaultyCalls& c) { c.readdir_errno_after = 3; }, d.path()},
+    };
+    for (const Case& c : cases) {
+        FaultyCalls calls;
+        c.arrange(calls);
+        const PosixFileSystem fs(calls);
+        ReadDirResult listing = fs.read_dir(c.folder, never);
+        const StagedListingResult staged = fs.stage_dir(c.folder, never);
+        ASSERT_EQ(staged.ok(), listing.ok()) << c.what;
+        if (!listing) {
+            EXPECT_EQ(staged.error().message, listing.error().message) << c.what;
+            continue;
+        }
+        const StagedListing expected = stage_listing(listing.value());
+        EXPECT_EQ(staged.value().own_size, expected.own_size) << c.what;
+        EXPECT_EQ(staged.value().files, expected.files) << c.what;
+        std::vector<std::pair<std::string, std::string>> names, expected_names;
+        for (const FolderName& n : staged.value().names) names.emplace_back(n.text(), n.units());
+        for (const FolderName& n : expected.names) expected_names.emplace_back(n.text(), n.units());
+        EXPECT_EQ(names, expected_names) << c.what;
+    }
+    const StagedListing listed = PosixFileSystem().stage_dir(d.path(), never).value();
+    EXPECT_EQ(listed.files, 3u);  // a, b and the link
+    std::set<std::pair<std::string, std::string>> entered;
+    for (const FolderName& n : listed.names) entered.emplace(n.text(), n.units());
+    EXPECT_EQ(entered, (std::set<std::pair<std::string, std::string>>{
+                           {"bad\xef\xbf\xbd", "bad\xff"}, {"mounted", ""}, {"sub", ""}}));
+}
+
 TEST(MountTable, NamesTheLastPartOfEveryMountPoint) {
     const std::optional<MountPointNames> names = mount_point_names(
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
+
+#include "core/saturating.h"
 
 #include "platform_win/fs_rules/disk_size.h"
 #include "platform_win/fs_rules/path_forms.h"
@@ -55,59 +58,104 @@ std::uint32_t cluster_size_for(const std::string& volume_root, const FsApi& api)
     return size;
 }
 
-ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+namespace {
+
+// Lists `folder` through the API, handing each entry to the sink as it is measured:
+// sink.file(name, on-disk bytes) and sink.folder(name, shown name, whether the scan is to enter it),
+// in listing order. Returns whether the folder was listed, or why not; a folder that is gone lists
+// as empty.
+template <class Sink>
+std::optional<ReadDirError> list_folder(const FsApi& api, const PlatformPath& folder,
+                                        const std::atomic<bool>& cancel, Sink& sink) {
     if (cancel.load()) return ReadDirError::cancelled();
 
     WidePath pattern = to_extended_path(folder);
     if (pattern.empty() || pattern.back() != L'\\') pattern.push_back(L'\\');
     pattern.push_back(L'*');
 
-    auto opened = api_->open_search(pattern);
+    auto opened = api.open_search(pattern);
     if (!opened) {
         const std::uint32_t code = opened.error();
         const OpenFailure failure =
-            classify_open_failure(code, [&] { return api_->is_directory(to_extended_path(folder)); });
-        if (failure == OpenFailure::EmptyListing) return std::vector<DirEntry>{};
+            classify_open_failure(code, [&] { return api.is_directory(to_extended_path(folder)); });
+        if (failure == OpenFailure::EmptyListing) return std::nullopt;
         return ReadDirError::failed(path_error_text(folder, code));
     }
     DirectorySearch& search = *opened.value();
 
     const WidePath base = from_extended_path(folder);
-    const std::uint32_t cluster = cluster_size_of_folder(base, *api_);
+    const std::uint32_t cluster = cluster_size_of_folder(base, api);
 
-    ListingCollector entries;
     std::uint64_t seen = 0;
     FoundEntry found;
     for (;;) {
         const std::uint32_t code = search.next(found);
         if (code != 0) {
-            if (listing_complete(code)) return entries.take();
+            if (listing_complete(code)) return std::nullopt;
             return ReadDirError::failed(path_error_text(folder, code));
         }
         ++seen;
         if (!is_dot_name(found.name)) {
-            DirEntry entry;
-            entry.name = wide_to_text(found.name);
-            // Every unit of the name is kept where the shown name lost some, so a name that is not
-            // valid UTF-16 can still be listed and removed; only the shown name carries U+FFFD.
-            if (has_unpaired_surrogate(found.name)) entry.units = found.name;
-            entry.is_dir = (found.attributes & attr::DIRECTORY) != 0;
-            if (entry.is_dir) {
-                entry.size = 0;
-                entry.descend = should_descend(found.attributes, entry.name);
+            if ((found.attributes & attr::DIRECTORY) != 0) {
+                std::string text = wide_to_text(found.name);
+                const bool descend = should_descend(found.attributes, text);
+                sink.folder(found.name, std::move(text), descend);
             } else {
-                entry.descend = false;
                 std::optional<std::uint64_t> compressed;
                 if (needs_compressed_size(found.attributes, found.logical_size)) {
-                    const CompressedSizeAnswer a = api_->compressed_size(to_extended_path(join_path(base, found.name)));
+                    const CompressedSizeAnswer a = api.compressed_size(to_extended_path(join_path(base, found.name)));
                     compressed = compressed_size_from(a.low, a.high, a.error);
                 }
-                entry.size = on_disk_size(found.attributes, found.logical_size, cluster, compressed);
+                sink.file(found.name, on_disk_size(found.attributes, found.logical_size, cluster, compressed));
             }
-            entries.push(std::move(entry));
         }
         if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
     }
+}
+
+// Every unit of a name is kept where the shown name lost some, so a name that is not valid UTF-16 can
+// still be listed and removed; only the shown name carries U+FFFD.
+WidePathView own_units(WidePathView name) {
+    return has_unpaired_surrogate(name) ? name : WidePathView();
+}
+
+// Keeps every entry, as read_dir returns them.
+struct EntrySink {
+    ListingCollector entries;
+
+    void file(WidePathView name, std::uint64_t size) {
+        entries.push(DirEntry{wide_to_text(name), PlatformPath(own_units(name)), size, false, false});
+    }
+    void folder(WidePathView name, std::string text, bool descend) {
+        entries.push(DirEntry{std::move(text), PlatformPath(own_units(name)), 0, true, descend});
+    }
+};
+
+// Keeps what a scan needs: the files' totals and the names of the folders to enter.
+struct StagingSink {
+    StagedListing staged;
+
+    void file(WidePathView, std::uint64_t size) {
+        staged.own_size = sat_add(staged.own_size, size);
+        staged.files = sat_add(staged.files, 1);
+    }
+    void folder(WidePathView name, std::string text, bool descend) {
+        if (descend) staged.names.emplace_back(text, own_units(name));
+    }
+};
+
+}  // namespace
+
+ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    EntrySink sink;
+    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink)) return std::move(*failed);
+    return sink.entries.take();
+}
+
+StagedListingResult WinFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    StagingSink sink;
+    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink)) return std::move(*failed);
+    return std::move(sink.staged);
 }
 
 JoinRule WinFileSystem::join_rule() const { return &join_as_listed; }

@@ -18,6 +18,8 @@ public:
     explicit WinFileSystem(const FsApi& api) : api_(&api) {}
 
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
+    // The same listing, without converting or keeping each file's name.
+    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     std::string display_name(const PlatformPath& path) const override;
     // join_path on the folder's display form, as read_dir names its entries.
     JoinRule join_rule() const override;

@@ -5,6 +5,7 @@
 #include "core/scan_tree.h"
 #include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
+#include "platform_win/fs_win/win_text.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace vesk::fs {
@@ -178,6 +179,51 @@ TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
     const auto listed_below = listed(fs, node_path(t, 1));
     ASSERT_EQ(listed_below.size(), 1u);
     EXPECT_EQ(listed_below[0].path, node_path(t, 2));
+}
+
+// The scan's staged listing is what read_dir's listing stages to: the same sizes, the same folders
+// entered with every unit of their names, and the same failures.
+TEST(ReadDirSeam, TheScansListingIsTheStagedListing) {
+    FakeFsApi api;
+    api.clusters[L"S:\\"] = {true, 8, 512};
+    api.listings[L"\\\\?\\S:\\mix\\*"] = FakeListing{{
+        {L".", DIR},
+        {L"..", DIR},
+        {L"packed", FILE | 0x800, 5000},
+        {L"plain", FILE, 4097},
+        {std::wstring(L"a\xD800z"), DIR},
+        {L"System Volume Information", DIR},
+        {L"junction", DIR | 0x400},
+        {L"sub", DIR},
+        {std::wstring(L"\xDC00"), FILE, 1},
+    }};
+    api.compressed[L"\\\\?\\S:\\mix\\packed"] = {1000, 0, 0};
+    api.listings[L"\\\\?\\S:\\broken\\*"] = FakeListing{{{L"f", FILE, 1}}, 5};
+    api.open_errors[L"\\\\?\\S:\\denied\\*"] = 5;
+    api.open_errors[L"\\\\?\\S:\\gone\\*"] = 3;
+    const WinFileSystem fs(api);
+    for (const wchar_t* folder : {L"S:\\mix", L"S:\\broken", L"S:\\denied", L"S:\\gone"}) {
+        ReadDirResult listing = fs.read_dir(folder, never);
+        const StagedListingResult staged = fs.stage_dir(folder, never);
+        ASSERT_EQ(staged.ok(), listing.ok()) << wide_to_text(folder);
+        if (!listing) {
+            EXPECT_EQ(staged.error().message, listing.error().message);
+            continue;
+        }
+        const StagedListing expected = stage_listing(listing.value());
+        EXPECT_EQ(staged.value().own_size, expected.own_size);
+        EXPECT_EQ(staged.value().files, expected.files);
+        ASSERT_EQ(staged.value().names.size(), expected.names.size());
+        for (std::size_t i = 0; i < expected.names.size(); ++i) {
+            EXPECT_EQ(staged.value().names[i].text(), expected.names[i].text());
+            EXPECT_EQ(staged.value().names[i].units(), expected.names[i].units());
+        }
+    }
+    const StagedListing mix = fs.stage_dir(L"S:\\mix", never).value();
+    EXPECT_EQ(mix.own_size, 1000u + 8192u + 4096u);
+    ASSERT_EQ(mix.names.size(), 2u);  // not the system's folder, not the junction
+    EXPECT_EQ(mix.names[0].units(), std::wstring(L"a\xD800z"));
+    EXPECT_EQ(mix.names[1].text(), "sub");
 }
 
 TEST(ReadDirSeam, UsesTheDefaultClusterWithoutAVolumeRoot) {
