@@ -115,6 +115,27 @@ for shape, desc in SHAPES:
             if f"vesk {n}" in t and f"probe {n}" in t:
                 threads_rows.append((int(n), t[f"vesk {n}"]["mean"], t[f"probe {n}"]["mean"]))
 
+rounds = {}
+ratio_file = os.path.join(results, "ratio.tsv")
+if os.path.exists(ratio_file):
+    with open(ratio_file, encoding="utf-8") as f:
+        for line in f:
+            tree, _, vesk_ms, probe_ms = line.rstrip("\n").split("\t")
+            rounds.setdefault(tree, []).append(float(vesk_ms) / float(probe_ms))
+if rounds:
+    w("## Ours ÷ the probe at 8 threads, in alternating rounds\n")
+    w("Each round times `vesk-cli --threads 8` and `vesk-bench-probe 8` back to back (hyperfine, 10 runs "
+      "each, medians), so that both see the same load; a real system tree is timed beside the generated one.\n")
+    w("| tree | rounds | median ratio | lowest | highest |")
+    w("|---|---:|---:|---:|---:|")
+    for tree, qs in rounds.items():
+        qs = sorted(qs)
+        median = qs[len(qs) // 2] if len(qs) % 2 else (qs[len(qs) // 2 - 1] + qs[len(qs) // 2]) / 2
+        w(f"| {tree} | {len(qs)} | {median:.2f}× | {qs[0]:.2f}× | {qs[-1]:.2f}× |")
+        summary.append((f"{tree}: vesk 8 ÷ probe 8, median of alternating rounds", median,
+                        median <= TARGET_PROBE_RATIO, f"≤ {TARGET_PROBE_RATIO}"))
+    w("")
+
 w("## Peak memory\n")
 w("Peak resident set (`/usr/bin/time -f %M`), one run each. The tree keeps folders only; the idle "
   f"process (`vesk-cli --help`) takes {rss.get('idle', {}).get('vesk --help', 0) / 1024:.1f} MB.\n")

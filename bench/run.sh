@@ -85,6 +85,30 @@ for s in "${shapes[@]}"; do
   esac
 done
 
+# 2b. Ours against the probe at 8 threads, in alternating rounds: on a shared machine one long run
+#     of each drifts apart, so each round times both back to back and the report takes the median of
+#     the rounds' ratios. Also on a real system tree, which the generator's shapes only imitate.
+system_tree=${BENCH_SYSTEM_TREE:-/usr}
+ratio_rounds=${BENCH_RATIO_ROUNDS:-10}
+ratios=$results/ratio.tsv
+: > "$ratios"
+for tree in "$data/mixed300k" "$system_tree"; do
+  [ -d "$tree" ] || continue
+  label=$tree
+  [ "$tree" = "$data/mixed300k" ] && label=mixed300k
+  for round in $(seq "$ratio_rounds"); do
+    hyperfine -N --warmup 2 --runs 10 --export-json "$results/round.json" \
+      -n vesk "$cli --no-history --threads 8 --top 0 $tree" -n probe "$probe 8 $tree" >/dev/null
+    python3 - "$results/round.json" "$label" "$round" >> "$ratios" <<'PY'
+import json, statistics, sys
+r = {x["command"]: statistics.median(x["times"]) for x in json.load(open(sys.argv[1]))["results"]}
+print(f"{sys.argv[2]}\t{sys.argv[3]}\t{r['vesk'] * 1000:.2f}\t{r['probe'] * 1000:.2f}")
+PY
+  done
+  echo "$label: $ratio_rounds alternating rounds timed"
+done
+rm -f "$results/round.json"
+
 # 3. Peak resident memory, one run each.
 rss=$results/rss.tsv
 : > "$rss"
