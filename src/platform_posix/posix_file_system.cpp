@@ -195,9 +195,11 @@ ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNa
     // The folder's own device is what a mount point below it differs in, measured when a sub-folder
     // may be one. Looking up "." also needs the permission to search the folder, as measuring any
     // entry does: a folder that can be read but not searched fails as one folder, with its own path.
-    // A folder where some entry was measured is searchable; any other is looked up once at the end.
+    // A folder where some entry was measured is searchable; any other that holds something is looked
+    // up once at the end. An empty one is not: it has nothing that a search could fail to reach.
     std::optional<EntryStat> self;
     bool searched = false;
+    bool holds_any = false;
     ListingEnd self_failed;  // how the listing ends when "." can't be looked up
     const auto look_up_self = [&] {
         EntryStat st;
@@ -223,6 +225,7 @@ ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNa
 
         const std::string_view raw_name(d->d_name);
         if (raw_name == "." || raw_name == "..") continue;
+        holds_any = true;
 
         bool is_dir = d->d_type == DT_DIR;
         bool other_mount = false;
@@ -260,7 +263,7 @@ ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNa
         else
             sink.file(raw_name, size);
     }
-    if (!searched && !self && !look_up_self()) return self_failed;
+    if (holds_any && !searched && !self && !look_up_self()) return self_failed;
     return {};
 }
 

@@ -60,7 +60,8 @@ public:
         : PosixFileSystem(system_posix_calls(), mount_points) {}
 
     // A folder whose path is longer than the system takes in one call is opened in steps, so depth
-    // has no limit. A folder that can be read but not searched fails as a whole, with its own path.
+    // has no limit. A folder that can be read but not searched fails as a whole, with its own path,
+    // unless it is empty.
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     // The same listing, without keeping a name for each file.
     StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;

@@ -341,9 +341,9 @@ TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
         EXPECT_EQ(error_of(fs.read_dir(d.path(), never)), system_error_text(c.err) + " (" + c.path + ")") << c.what;
     }
 
-    // The folder itself is looked up when no entry was measured (it holds only folders, or nothing),
-    // and when a sub-folder's device is compared with its own. Measuring a file proves the folder
-    // searchable, so a folder of files alone is listed without it.
+    // The folder itself is looked up when it holds only folders, and when a sub-folder's device is
+    // compared with its own. Measuring a file proves the folder searchable, so a folder of files is
+    // listed without it; so is an empty one, where no search could miss anything.
     TempDir folders;
     folders.mkdir("sub");
     TempDir nothing;
@@ -356,7 +356,7 @@ TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
     } self_cases[] = {
         {"only a folder, no mount table", folders, std::nullopt, true},
         {"only a folder no mount point is named as", folders, no_sub, true},
-        {"nothing", nothing, no_sub, true},
+        {"nothing", nothing, no_sub, false},
         {"only files", d, std::nullopt, false},
     };
     for (const auto& c : self_cases) {
