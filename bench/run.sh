@@ -43,7 +43,7 @@ for s in "${shapes[@]}"; do
   ours_size=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\1/' <<<"$head")
   ours_files=$(sed -E 's/^\{"path":"[^"]*","size":([0-9]+),"files":([0-9]+),.*/\2/' <<<"$head")
   du_total=$(du -sB1 "$dir" | cut -f1)
-  dir_bytes=$(find "$dir" -type d -printf '%b\n' | awk '{s += $1} END {printf "%d", s * 512}')
+  dir_bytes=$(find "$dir" -type d -printf '%b\n' | awk '{s += $1} END {printf "%.0f", s * 512}')
   files=$(find "$dir" ! -type d | wc -l)
   expected=$((du_total - dir_bytes))
   read -r probe_files probe_bytes _ < <("$probe" 8 "$dir")
