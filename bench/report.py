@@ -70,6 +70,12 @@ w("- Commands: `vesk-cli --threads N --top 0 DIR`, `vesk-bench-probe N DIR`, `du
 w(f"- Before timing, each tree's totals from `vesk-cli` and from the probe were checked against "
   f"`du -sB1` less the folders' own blocks (a folder's own blocks are not file data); all agreed.\n")
 
+# Trees where the probe could not reach every folder (paths longer than the system takes).
+probe_short = set()
+if os.path.exists(os.path.join(results, "probe_short")):
+    with open(os.path.join(results, "probe_short"), encoding="utf-8") as f:
+        probe_short = {line.strip() for line in f if line.strip()}
+
 threads_rows = []
 summary = []
 for shape, desc in SHAPES:
@@ -92,6 +98,10 @@ for shape, desc in SHAPES:
           f"| {r['system'] * 1000:.0f} ms | {ratio:.2f}× |")
     w("")
     ratios = []
+    if shape in probe_short:
+        w("The probe opens each folder by its whole path and stops where a path is longer than the "
+          "system takes, so it reached only part of this tree and is no floor for it.\n")
+        t = {k: v for k, v in t.items() if not k.startswith("probe")}
     if "vesk 8" in t and "probe 8 --mount-checks" in t:
         q = t["vesk 8"]["mean"] / t["probe 8 --mount-checks"]["mean"]
         summary.append((f"{shape}: vesk 8 ÷ probe 8 --mount-checks", q, q <= TARGET_PROBE_RATIO,
@@ -101,8 +111,8 @@ for shape, desc in SHAPES:
             q = t[f"vesk {n}"]["mean"] / t[f"probe {n}"]["mean"]
             ratios.append(f"{n} thread(s) {q:.2f}×")
             if n in ("2", "8"):
-                summary.append((f"{shape}: vesk {n} ÷ probe {n}", q, q <= TARGET_PROBE_RATIO,
-                                f"≤ {TARGET_PROBE_RATIO}"))
+                summary.append((f"{shape}: vesk {n} ÷ probe {n} ({runs} run(s) of each in turn)", q,
+                                q <= TARGET_PROBE_RATIO, f"≤ {TARGET_PROBE_RATIO}"))
     if ratios:
         w("Ours ÷ limit probe at the same thread count: " + ", ".join(ratios) + ".\n")
     if shape == "mixed300k" and base:

@@ -25,6 +25,7 @@ gen=$build/bench/vesk-bench-gen
 probe=$build/bench/vesk-bench-probe
 
 mkdir -p "$data" "$results"
+rm -f "$results/probe_short"
 for s in "${shapes[@]}"; do
   if [ "$(cat "$data/$s.done" 2>/dev/null)" != "$gen_version" ]; then
     echo "generating $s"
@@ -46,11 +47,19 @@ for s in "${shapes[@]}"; do
   dir_bytes=$(find "$dir" -type d -printf '%b\n' | awk '{s += $1} END {printf "%.0f", s * 512}')
   files=$(find "$dir" ! -type d | wc -l)
   expected=$((du_total - dir_bytes))
-  read -r probe_files probe_bytes _ < <("$probe" 8 "$dir")
-  if [ "$ours_size" != "$expected" ] || [ "$ours_files" != "$files" ] ||
-     [ "$probe_bytes" != "$expected" ] || [ "$probe_files" != "$files" ]; then
-    echo "totals differ on $s: du $expected bytes in $files files; vesk $ours_size in $ours_files;" \
-         "probe $probe_bytes in $probe_files" >&2
+  folders=$(($(find "$dir" -type d | wc -l) - 1))
+  read -r probe_files probe_bytes probe_folders < <("$probe" 8 "$dir" 2>/dev/null)
+  if [ "$ours_size" != "$expected" ] || [ "$ours_files" != "$files" ]; then
+    echo "totals differ on $s: du $expected bytes in $files files; vesk $ours_size in $ours_files" >&2
+    exit 1
+  fi
+  # The probe opens every folder by its whole path, so it cannot reach one whose path is longer than
+  # the system takes (chain20k): there it is no floor, and the report leaves its ratio out.
+  if [ "$probe_folders" != "$folders" ]; then
+    echo "$s: the probe reached $probe_folders of $folders folders; no floor for this tree"
+    echo "$s" >> "$results/probe_short"
+  elif [ "$probe_bytes" != "$expected" ] || [ "$probe_files" != "$files" ]; then
+    echo "totals differ on $s: du $expected bytes in $files files; probe $probe_bytes in $probe_files" >&2
     exit 1
   fi
   echo "$s: totals agree with du ($expected bytes, $files files)"

@@ -128,12 +128,14 @@ std::uint64_t on_disk_bytes(std::uint64_t blocks) {
 
 // The folder opened as open_directory would open it. A path of PATH_MAX bytes or more is refused by
 // the system, so it is opened in steps that each end before a slash and are shorter than PATH_MAX,
-// every step relative to the folder the one before opened. The steps resolve the same names as one
-// call on the whole path would, so a long path means what a short one does.
-int open_directory_any_length(const PosixCalls& calls, const PlatformPath& path) {
+// every step relative to the folder the one before opened, and the first relative to the deepest
+// folder on the way that was kept open for this. The steps resolve the same names as one call on the
+// whole path would, so a long path means what a short one does.
+int open_directory_any_length(const PosixCalls& calls, const DeepFolders& deep, const PlatformPath& path) {
     if (path.size() < PATH_MAX) return calls.open_directory(path.c_str());
-    int fd = -1;
-    std::size_t begin = 0;
+    const DeepFolders::Base base = deep.base_for(path);
+    int fd = base.fd;
+    std::size_t begin = base.offset;
     while (begin < path.size()) {
         std::size_t end = path.size();
         if (end - begin >= PATH_MAX) {
@@ -170,13 +172,13 @@ struct ListingEnd {
 // Lists `folder`, handing each entry to the sink as it is measured: sink.file(raw name, on-disk bytes)
 // and sink.folder(raw name, whether the scan is to enter it), in listing order.
 template <class Sink>
-ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNames>& mount_point_names,
-                       MountPoints mount_points, const PlatformPath& folder, const std::atomic<bool>& cancel,
-                       Sink& sink) {
+ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
+                       const std::optional<MountPointNames>& mount_point_names, MountPoints mount_points,
+                       const PlatformPath& folder, const std::atomic<bool>& cancel, Sink& sink) {
     if (cancel.load()) return {false, ReadDirError::cancelled()};
     const auto failed = [&](int err) { return ListingEnd{false, ReadDirError::failed(posix_error_text(folder, err))}; };
 
-    const int fd = open_directory_any_length(calls, folder);
+    const int fd = open_directory_any_length(calls, deep, folder);
     if (fd < 0) {
         const int err = errno;
         // Gone, or replaced by a file, between being queued and being listed.
@@ -191,6 +193,8 @@ ListingEnd list_folder(const PosixCalls& calls, const std::optional<MountPointNa
     }
     const DirStream dir(dir_stream_traits::pointer{&calls, raw});
     const int dir_fd = ::dirfd(raw);
+    // Its sub-folders' paths may be past what one call takes: they are opened from here.
+    if (folder.size() >= PATH_MAX - NAME_MAX) deep.keep(folder, dir_fd);
 
     // The folder's own device is what a mount point below it differs in, measured when a sub-folder
     // may be one. Looking up "." also needs the permission to search the folder, as measuring any
@@ -311,7 +315,7 @@ PosixFileSystem::PosixFileSystem(const PosixCalls& calls, MountPoints mount_poin
 
 ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
     EntrySink sink;
-    ListingEnd end = list_folder(calls_, mount_point_names_, mount_points_, folder, cancel, sink);
+    ListingEnd end = list_folder(calls_, deep_, mount_point_names_, mount_points_, folder, cancel, sink);
     if (end.error) return std::move(*end.error);
     if (end.gone) return std::vector<DirEntry>{};
     return sink.entries.take();
@@ -319,7 +323,7 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
 
 StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
     StagingSink sink;
-    ListingEnd end = list_folder(calls_, mount_point_names_, mount_points_, folder, cancel, sink);
+    ListingEnd end = list_folder(calls_, deep_, mount_point_names_, mount_points_, folder, cancel, sink);
     if (end.error) return std::move(*end.error);
     if (end.gone) return StagedListing{};
     return std::move(sink.staged);

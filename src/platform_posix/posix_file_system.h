@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/file_system.h"
+#include "platform_posix/deep_folders.h"
 #include "platform_posix/mount_table.h"
 
 namespace vesk::posix {
@@ -72,6 +73,7 @@ private:
     const PosixCalls& calls_;
     MountPoints mount_points_;
     std::optional<MountPointNames> mount_point_names_;  // none: every sub-folder may be one
+    DeepFolders deep_;
 };
 
 }  // namespace vesk::posix

@@ -603,13 +603,21 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         EXPECT_EQ(node_path(t, t.nodes.size() - 1), chain.deepest);  // shown by its whole path, as any other folder
         EXPECT_EQ(t.nodes.back().file_count, 1u) << c.depth;
         EXPECT_LT(calls.longest_open.load(), static_cast<std::size_t>(PATH_MAX)) << c.depth;
+        // Each folder past PATH_MAX is opened by one call, relative to the folder above it, which was
+        // kept open: the lookups grow with the depth, not with its square.
+        int deep = 0;
+        for (NodeId id = 0; id < t.nodes.size(); ++id) deep += node_path(t, id).size() >= PATH_MAX;
         EXPECT_GT(calls.opens_at.load(), 0) << c.depth;
+        EXPECT_LE(calls.opens_at.load(), deep) << c.depth;
 
-        // A step that fails fails the folder, named by its whole path.
+        // A step that fails fails the folder, named by its whole path, whether the path is opened from
+        // its start or from a kept folder.
         FaultyCalls denied;
         denied.open_at_errno = EACCES;
+        calls.open_at_errno = EACCES;
         EXPECT_EQ(error_of(PosixFileSystem(denied).read_dir(chain.deepest, never)),
                   system_error_text(EACCES) + " (" + chain.deepest + ")");
+        EXPECT_EQ(error_of(fs.read_dir(chain.deepest, never)), system_error_text(EACCES) + " (" + chain.deepest + ")");
     }
 }
 
