@@ -114,7 +114,13 @@ if at >= 0:
     rest = text[end + 1:] if end >= 0 else ""
     text = text[:at].rstrip() + "\n\n" + "\n".join(lines).rstrip() + "\n" + ("\n" + rest if rest else "")
 else:
-    text = text.rstrip() + "\n\n" + "\n".join(lines)
+    # A new report (bench/report.py writes it whole) ends with the notes, whose section on the MFT scan
+    # under Wine follows this one.
+    wine = text.find("## MFT scan against the listing under Wine")
+    if wine >= 0:
+        text = text[:wine].rstrip() + "\n\n" + "\n".join(lines).rstrip() + "\n\n" + text[wine:]
+    else:
+        text = text.rstrip() + "\n\n" + "\n".join(lines)
 open(doc, "w", encoding="utf-8").write(text)
 EOF
 echo "wrote the MFT section of $doc"
