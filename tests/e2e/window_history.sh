@@ -8,21 +8,7 @@
 # are left in WORKDIR.
 set -u
 exe=$1 dump=$2 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-tools=$(cd "$here/../../tools" && pwd)
-
-if [ -z "${VESK_HISTORY_INNER:-}" ]; then
-  rm -rf "$work" && mkdir -p "$work"
-  VESK_HISTORY_INNER=1 exec "$tools/with-display.sh" bash "$0" "$@"
-fi
-
-export VESK_WINEPREFIX="$work/prefix" VESK_WINE_DISPLAY=$DISPLAY WINEPREFIX="$work/prefix"
-trap 'wineserver -k >/dev/null 2>&1' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wine_run() { (cd "$work" && "$tools/wine-run.sh" "$@"); }
-pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
-shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
-rect() { grep "^$1 " "$work/layout.txt" | cut -d' ' -f2-; }
+source "$(dirname "$0")/window_test_setup.sh"
 # The text OCR reads in a rectangle of a screenshot: image left top right bottom.
 read_text() {
   convert "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -colorspace gray -resize 400% -threshold 70% \
@@ -33,10 +19,6 @@ read_text() {
 # occurs in these texts.
 squash() { tr 'O' '0' | sed 's/\xe2\x88\x92/-/g; s/\xe2\x80\x94/-/g; s/\xe2\x80\x93/-/g; s/~/-/g' | tr -d ' '; }
 
-touch "$work/CMakeCache.txt"
-wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
-profile="$work/prefix/drive_c/users/$(id -un)"
-[ -d "$profile" ] || fail "no profile folder $profile"
 # Sizes on disk are whole 4096-byte clusters here.
 mkdir -p "$profile/Fixture/grows" "$profile/Fixture/shrinks" "$profile/Fixture/gone"
 head -c 4096 /dev/zero >"$profile/Fixture/grows/a.bin"
