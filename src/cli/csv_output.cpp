@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "cli/escape.h"
+#include "cli/unreadable_folders.h"
 
 namespace vesk::cli {
 
-void append_csv_field(std::string& out, std::string_view text) {
+void append_csv_field(std::string& out, PlatformPathView path) {
     const std::size_t start = out.size();
-    append_escaped(out, text);
+    append_escaped_path(out, path);
     const std::string_view field = std::string_view(out).substr(start);
     const bool quote = field.find_first_of("\",;") != std::string_view::npos ||
                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
@@ -49,9 +50,9 @@ std::vector<Below> counts_below(const ScanTree& tree) {
     return below;
 }
 
-void append_record(std::string& out, std::string_view path, const Node& n, const Below& b) {
+void append_record(std::string& out, PlatformPathView path, const Node& n, const Below& b, bool unreadable) {
     append_csv_field(out, path);
-    for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders}) {
+    for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders, std::uint64_t{unreadable}}) {
         out.push_back(',');
         out += std::to_string(v);
     }
@@ -59,7 +60,7 @@ void append_record(std::string& out, std::string_view path, const Node& n, const
 }
 
 // Writes the table to `sink`, or appends it to `out` alone when `sink` is null.
-void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, std::string_view root_path_text) {
+void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, PlatformPathView root_path) {
     const auto drain = [&] {
         if (sink && out.size() >= FLUSH_AT) {
             sink->write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -70,7 +71,8 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
     const Node* root = tree.node(tree.root);
     if (root) {
         const std::vector<Below> below = counts_below(tree);
-        append_record(out, root_path_text, *root, below[tree.root]);
+        const std::vector<bool> unreadable = unreadable_marks(tree);
+        append_record(out, root_path, *root, below[tree.root], unreadable[tree.root]);
         // One frame per folder on the way down: the folder, its next child and the length of the
         // path before the folder's own name was joined on.
         struct Frame {
@@ -100,7 +102,7 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
                 tree.join_rule(path, child.units());
             else
                 tree.join_rule(path, path_from_text(child.name()));
-            append_record(out, path_to_text(path), child, below[id]);
+            append_record(out, path, child, below[id], unreadable[id]);
             stack.push_back({id, 0, before});
             drain();
         }
@@ -113,15 +115,15 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
 
 }  // namespace
 
-void write_tree_csv(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text) {
+void write_tree_csv(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path) {
     std::string buffer;
     buffer.reserve(FLUSH_AT + 1024);
-    emit_tree_csv(buffer, &sink, tree, root_path_text);
+    emit_tree_csv(buffer, &sink, tree, root_path);
 }
 
-std::string tree_csv(const ScanTree& tree, std::string_view root_path_text) {
+std::string tree_csv(const ScanTree& tree, PlatformPathView root_path) {
     std::string out;
-    emit_tree_csv(out, nullptr, tree, root_path_text);
+    emit_tree_csv(out, nullptr, tree, root_path);
     return out;
 }
 
