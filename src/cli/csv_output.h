@@ -19,7 +19,8 @@ inline constexpr char CSV_HEADER[] = "path,size,own_size,files,folders,unreadabl
 void append_csv_field(std::string& out, PlatformPathView path);
 
 // CSV_HEADER, then one record per folder, the root first and each folder before its sub-folders in
-// the tree's child order: its path, its size and own size in bytes, the files and folders below it
+// the tree's child order: its path (shown as cli/shown_path.h shows it, then quoted as
+// append_csv_field quotes), its size and own size in bytes, the files and folders below it
 // at any depth, and 1 when its listing failed (so what it holds is not counted), else 0. Records end
 // with CRLF. Written without recursion, so any depth is fine; written to `sink` in pieces of about
 // 64 KB, so memory does not follow the size of the output.

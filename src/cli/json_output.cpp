@@ -73,9 +73,9 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, 
     append_field(out, "unreadable", tree.unreadable_folders);
     out += "\"unreadable_folders\":[";
     bool first = true;
-    for (const PlatformPath& path : unreadable_paths(tree)) {
+    for (const NodeId id : unreadable_folders(tree)) {
         if (!std::exchange(first, false)) out.push_back(',');
-        append_json_string(out, path_to_text(path));
+        append_json_string(out, path_to_text(node_path(tree, id)));
         drain();
     }
     out += "],";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/escape.h"
+#include "cli/shown_path.h"
 #include "cli/unreadable_folders.h"
 #include "core/format.h"
 
@@ -55,21 +56,17 @@ std::string text_report(const ScanTree& tree, PlatformPathView root_path, std::u
             const Node& n = tree.nodes[id];
             out += pad_left(format_size(n.size), 10) + "  " +
                    pad_left(format_percent(share_of_parent(n.size, size)), 6) + "  ";
-            append_escaped_path(out, node_path(tree, id));
+            out += shown_node_path(tree, id);
             out.push_back('\n');
         }
     }
 
     // Where the count is more than the tree can name, the folders it names come first.
-    const std::vector<PlatformPath> unreadable = unreadable_paths(tree);
+    const std::vector<NodeId> unreadable = unreadable_folders(tree);
     if (unreadable.empty()) return out;
     out += "\nUnreadable folders\n";
     const std::size_t shown = std::min(unreadable.size(), UNREADABLE_SHOWN);
-    for (std::size_t i = 0; i < shown; ++i) {
-        out += "  ";
-        append_escaped_path(out, unreadable[i]);
-        out.push_back('\n');
-    }
+    for (std::size_t i = 0; i < shown; ++i) out += "  " + shown_node_path(tree, unreadable[i]) + "\n";
     const std::uint64_t counted = std::max<std::uint64_t>(tree.unreadable_folders, unreadable.size());
     if (counted > shown) out += "  and " + format_count(counted - shown) + " more\n";
     return out;

@@ -17,8 +17,8 @@ std::vector<NodeId> largest_folders(const ScanTree& tree, std::uint64_t k);
 inline constexpr std::size_t UNREADABLE_SHOWN = 10;
 
 // The totals, then the `top` largest folders by path, one a line, then the first UNREADABLE_SHOWN
-// unreadable folders by path and how many more there are. Every path is written as
-// append_escaped_path writes it; lines end with LF.
+// unreadable folders by path and how many more there are. Every path is shown escaped
+// (cli/shown_path.h); lines end with LF.
 std::string text_report(const ScanTree& tree, PlatformPathView root_path, std::uint64_t top);
 
 }  // namespace vesk::cli

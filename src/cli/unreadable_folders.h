@@ -7,9 +7,9 @@
 
 namespace vesk::cli {
 
-// The paths of the unreadable folders the tree holds (ScanTree::unreadable_ids), each once, in the
-// order of their units, so that a report reads the same whatever order the scan met them in.
-std::vector<PlatformPath> unreadable_paths(const ScanTree& tree);
+// The unreadable folders the tree holds (ScanTree::unreadable_ids), each once, in the order of their
+// paths' units, so that a report reads the same whatever order the scan met them in.
+std::vector<NodeId> unreadable_folders(const ScanTree& tree);
 
 // For each node id, whether its listing failed.
 std::vector<bool> unreadable_marks(const ScanTree& tree);

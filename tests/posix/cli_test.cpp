@@ -386,6 +386,69 @@ TEST(Escape, Utf16NamesShowUnpairedSurrogatesAsTheirUnits) {
     }
 }
 
+// Inside a name, a character that a path reads as a separator is shown as its code: so one folder
+// named "a/b" (which a damaged volume's table can hold) or, on Windows, "a\b" prints apart from a
+// folder "b" in a folder "a".
+TEST(Escape, SeparatorsInsideANameAreShownAsTheirCodes) {
+    struct Case {
+        std::string name;
+        std::string as_path, as_name;  // bytes (POSIX)
+        std::string as_utf16_name;     // units (Windows)
+    };
+    const Case cases[] = {
+        {"a/b", "a/b", "a\\u002fb", "a\\u002fb"},
+        {"a\\b", "a\\\\b", "a\\\\b", "a\\u005cb"},  // a name's own on POSIX, a separator on Windows
+        {"plain", "plain", "plain", "plain"},
+        {"\n/", "\\n/", "\\n\\u002f", "\\n\\u002f"},
+    };
+    for (const Case& c : cases) {
+        std::string path, name, utf16;
+        append_escaped(path, c.name);
+        append_escaped(name, c.name, EscapedPart::Name);
+        append_escaped_utf16(utf16, utf8_to_utf16(c.name), EscapedPart::Name);
+        EXPECT_EQ(path, c.as_path) << c.name;
+        EXPECT_EQ(name, c.as_name) << c.name;
+        EXPECT_EQ(utf16, c.as_utf16_name) << c.name;
+        EXPECT_EQ(escaped(c.name), c.as_path);
+    }
+}
+
+// The outputs that join names into paths show each name as a name: the root's path, then each name.
+TEST(TextReport, ANameHoldingASeparatorPrintsApartFromTwoNames) {
+    ScanTree t;
+    t.root_path = "r";
+    t.nodes.emplace_back(std::nullopt, "r");
+    const NodeId one = append_folder(t.nodes, 0, "a/b");
+    const NodeId a = append_folder(t.nodes, 0, "a");
+    const NodeId b = append_folder(t.nodes, a, "b");
+    t.nodes[one].own_size = 300;
+    t.nodes[b].own_size = 200;
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    t.total_folders = 3;
+    const std::string report = text_report(t, "r", 3);
+    EXPECT_NE(report.find("  r/a\\u002fb\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  r/a/b\n"), std::string::npos) << report;
+    EXPECT_EQ(tree_csv(t, "r"), std::string(CSV_HEADER) +
+                                    "r,500,0,0,3,0\r\n"
+                                    "r/a\\u002fb,300,300,0,0,0\r\n"
+                                    "r/a,200,0,0,1,0\r\n"
+                                    "r/a/b,200,200,0,0,0\r\n");
+
+    // A join that gives the root another form (as Windows turns \\?\C:\x into C:\x) is followed.
+    t.root_path = "ext:r";
+    t.join_rule = [](PlatformPath& folder, PlatformPathView name) {
+        if (folder.starts_with("ext:")) folder.erase(0, 4);
+        join_with_slash(folder, name);
+    };
+    EXPECT_EQ(tree_csv(t, "ext:r"), std::string(CSV_HEADER) +
+                                        "ext:r,500,0,0,3,0\r\n"
+                                        "r/a\\u002fb,300,300,0,0,0\r\n"
+                                        "r/a,200,0,0,1,0\r\n"
+                                        "r/a/b,200,200,0,0,0\r\n");
+    EXPECT_NE(text_report(t, "ext:r", 3).find("  r/a\\u002fb\n"), std::string::npos);
+}
+
 // Each code point with whether every output shows it escaped: the bidirectional formatting
 // characters, which turn the text around them, and the line and paragraph separators are; their
 // neighbours are text.
