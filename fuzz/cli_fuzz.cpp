@@ -462,10 +462,12 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
     }
     // No name holds a "/" (nor the root): the path escaped whole is each name escaped as a name.
     std::map<std::string, std::size_t> by_path;
-    for (std::size_t f = 0; f < folders.size(); ++f) by_path[vesk::cli::escaped(f == 0 ? root : root + "/" + rel[f])] = f;
+    for (std::size_t f = 0; f < folders.size(); ++f)
+        by_path[vesk::cli::escaped(f == 0 ? root : root + "/" + rel[f])] = f;
     for (std::size_t r = 1; r < csv->records.size(); ++r) {
         const auto& record = csv->records[r];
-        CHECK(record.size() == 6, "CSV record " << r << " has " << record.size() << " fields: " << quoted(text));
+        CHECK(record.size() == 6,
+              "CSV record " << r << " has " << record.size() << " fields: " << quoted(text));
         const std::string& path = record[0];
         CHECK(!has_control_character(path) && vesk::sanitize_utf8(path) == path,
               "CSV record " << r << " holds a control character or ill-formed UTF-8: " << quoted(path));
@@ -495,7 +497,8 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
                    << files[f] << "," << below[f]);
     }
     CHECK(by_path.empty(), tree << "the CSV leaves out " << by_path.size() << " folders");
-    CHECK(csv->records[1][0] == vesk::cli::escaped(root), "the CSV's first record is not the root: " << quoted(text));
+    CHECK(csv->records[1][0] == vesk::cli::escaped(root),
+          "the CSV's first record is not the root: " << quoted(text));
 }
 
 void check_outputs(FuzzInput& in) {
@@ -584,12 +587,14 @@ void check_outputs(FuzzInput& in) {
             // each: every path reads back as the exact path of a folder of the tree.
             const std::string_view line = std::string_view(text).substr(start, end - start);
             if (lines == 0 || lines >= 8) {
-                constexpr std::size_t FOLDER_AT = 12, LISTED_AT = 20;  // "Folder      ", "  1.00 KB   50.0%  "
-                const auto path = vesk::testing::unescaped_bytes(line.substr(std::min(line.size(), lines == 0 ? FOLDER_AT : LISTED_AT)));
+                constexpr std::size_t FOLDER_AT = 12, LISTED_AT = 20;  // "Folder      ", "  1.00 KB   50.0% "
+                const auto path = vesk::testing::unescaped_bytes(
+                    line.substr(std::min(line.size(), lines == 0 ? FOLDER_AT : LISTED_AT)));
                 bool known = false;
                 for (std::size_t f = 0; f < folders.size() && path; ++f)
                     known = known || *path == (f == 0 ? root : root + "/" + rel[f]);
-                CHECK(known, tree << "line " << lines << " of the text report names no folder: " << quoted(line));
+                CHECK(known,
+                      tree << "line " << lines << " of the text report names no folder: " << quoted(line));
             }
             ++lines, start = end + 1;
         }

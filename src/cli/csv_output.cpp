@@ -50,7 +50,8 @@ std::vector<Below> counts_below(const ScanTree& tree) {
     return below;
 }
 
-void append_record(std::string& out, std::string_view shown_path, const Node& n, const Below& b, bool unreadable) {
+void append_record(std::string& out, std::string_view shown_path, const Node& n, const Below& b,
+                   bool unreadable) {
     append_shown_field(out, shown_path);
     for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders, std::uint64_t{unreadable}}) {
         out.push_back(',');
@@ -100,9 +101,10 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, P
             const NodeId id = children[top.next++];
             --budget;
             const Node& child = tree.nodes[id];
-            const NameStart name = !child.units().empty()
-                                       ? join_shown(path, shown, tree.join_rule, child.units())
-                                       : join_shown(path, shown, tree.join_rule, path_from_text(child.name()));
+            const NameStart name =
+                !child.units().empty()
+                    ? join_shown(path, shown, tree.join_rule, child.units())
+                    : join_shown(path, shown, tree.join_rule, path_from_text(child.name()));
             append_record(out, shown, child, below[id], unreadable[id]);
             stack.push_back({id, 0, name});
             drain();

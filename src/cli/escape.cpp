@@ -41,7 +41,8 @@ void append_escaped_bytes(std::string& out, std::string_view text, Part part) {
         const char32_t cp = decode_utf8(text, pos);
         // U+FFFD stands for an ill-formed sequence unless it is the character's own three bytes.
         if (cp == REPLACEMENT_CHARACTER && text.substr(start, pos - start) != "\xEF\xBF\xBD") {
-            for (std::size_t i = start; i < pos; ++i) append_byte_escape(out, static_cast<unsigned char>(text[i]));
+            for (std::size_t i = start; i < pos; ++i)
+                append_byte_escape(out, static_cast<unsigned char>(text[i]));
             continue;
         }
         append_shown(out, cp);

@@ -224,7 +224,8 @@ TEST(CsvOutput, OneRecordPerFolderWithTheCountsBelowIt) {
 TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"C:\\Program Files\\x", "C:\\\\Program Files\\\\x"},  // inner spaces stay bare; backslashes are escaped
+        // Inner spaces stay bare; backslashes are escaped.
+        {"C:\\Program Files\\x", "C:\\\\Program Files\\\\x"},
         {"a,b", "\"a,b\""},
         {"a;b", "\"a;b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -233,7 +234,7 @@ TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
         {"two\nlines\r", "two\\nlines\\r"},  // escaped, as in the report: a record is one line
         {"\x1b[2J", "\\u001b[2J"},
         {"raw\x9b", "raw\\x9b"},  // a byte that is not UTF-8, as itself
-        {"=1+2", "=1+2"},  // kept as named (see append_csv_field)
+        {"=1+2", "=1+2"},         // kept as named (see append_csv_field)
         {"", ""},
     };
     for (const auto& [text, field] : cases) {
@@ -309,9 +310,9 @@ TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
         {"del\x7f~", "del\\u007f~"},
         {"csi\xc2\x9bK", "csi\\u009bK"},  // C1 as UTF-8: would erase the line
         {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009f\xc2\xa0"},
-        {"raw\x9bK", "raw\\x9bK"},                                // a stray byte, as itself
+        {"raw\x9bK", "raw\\x9bK"},                                 // a stray byte, as itself
         {"caf\xc3\xa9 back\\slash", "caf\xc3\xa9 back\\\\slash"},  // a backslash starts every escape
-        {"\u202egnp.exe", "\\u202egnp.exe"},                    // would show as "exe.png"
+        {"\u202egnp.exe", "\\u202egnp.exe"},                       // would show as "exe.png"
     };
     for (const auto& [name, shown] : cases) {
         ScanTree t;
@@ -345,7 +346,7 @@ TEST(Escape, EveryNamePrintsAsItselfAndNoTwoAlike) {
         {"bad\xef\xbf\xbdutf", "bad\xef\xbf\xbdutf"},  // U+FFFD itself
         {"bad\\xffutf", "bad\\\\xffutf"},
         {"cut\xe2\x80", "cut\\xe2\\x80"},  // a sequence cut short: each of its bytes
-        {"cut\xe2\x80" "A", "cut\\xe2\\x80A"},
+        {std::string("cut\xe2\x80") + "A", "cut\\xe2\\x80A"},
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate written in UTF-8 is not UTF-8
         {"\xc0\xaf", "\\xc0\\xaf"},           // nor is an overlong "/"
         {"\u202eabc", "\\u202eabc"},
@@ -486,7 +487,8 @@ TEST(TextReport, NamesTheFirstUnreadableFoldersAndCountsTheRest) {
         t.root_path = "r";
         t.nodes.emplace_back(std::nullopt, "r");
         for (int i = 12; i-- > 0;) {  // listed backwards: the report orders them by path
-            const NodeId id = append_folder(t.nodes, 0, "c" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+            const NodeId id =
+                append_folder(t.nodes, 0, "c" + std::string(i < 10 ? "0" : "") + std::to_string(i));
             if (static_cast<std::size_t>(i) < marked) t.unreadable_ids.push_back(id);
         }
         t.total_folders = 12;
@@ -495,7 +497,8 @@ TEST(TextReport, NamesTheFirstUnreadableFoldersAndCountsTheRest) {
     };
     const auto lines = [](int first, int last) {
         std::string out;
-        for (int i = first; i <= last; ++i) out += "  r/c" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
+        for (int i = first; i <= last; ++i)
+            out += "  r/c" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
         return out;
     };
     struct Case {
@@ -794,8 +797,8 @@ TEST(CliProgram, FolderNamesCannotReachTheTerminalAsControls) {
 // reads back as the folder's own path.
 TEST(CliProgram, NamesThatPrintedAlikePrintApart) {
     testing::TempDir d;
-    const std::string names[] = {"two\nlines",          "two\\nlines", "bad\xffutf", "bad\xfeutf",
-                                 "bad\xef\xbf\xbdutf", "\u202egnp.exe"};
+    const std::string names[] = {"two\nlines", "two\\nlines",        "bad\xffutf",
+                                 "bad\xfeutf", "bad\xef\xbf\xbdutf", "\u202egnp.exe"};
     for (const std::string& name : names) d.write(name + "/data", 5000);
     const CliRun text = run_binary("--top 6 '" + d.path() + "'");
     EXPECT_EQ(text.code, 0) << text.out;

@@ -48,12 +48,24 @@ bool read_escaped(std::string_view text, OnUnit unit, OnByte byte, OnCharacter c
         const char e = text[i++];
         bool ok = true;
         switch (e) {
-            case '\\': ok = character(U'\\'); break;
-            case 'b': ok = character(U'\b'); break;
-            case 'f': ok = character(U'\f'); break;
-            case 'n': ok = character(U'\n'); break;
-            case 'r': ok = character(U'\r'); break;
-            case 't': ok = character(U'\t'); break;
+            case '\\':
+                ok = character(U'\\');
+                break;
+            case 'b':
+                ok = character(U'\b');
+                break;
+            case 'f':
+                ok = character(U'\f');
+                break;
+            case 'n':
+                ok = character(U'\n');
+                break;
+            case 'r':
+                ok = character(U'\r');
+                break;
+            case 't':
+                ok = character(U'\t');
+                break;
             case 'u': {
                 const auto v = hex(text, i, 4);
                 ok = v && unit(static_cast<char16_t>(*v));
@@ -64,7 +76,8 @@ bool read_escaped(std::string_view text, OnUnit unit, OnByte byte, OnCharacter c
                 ok = v && byte(static_cast<unsigned char>(*v));
                 break;
             }
-            default: ok = false;
+            default:
+                ok = false;
         }
         if (!ok) return false;
     }
