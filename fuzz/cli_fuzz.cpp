@@ -587,7 +587,8 @@ void check_outputs(FuzzInput& in) {
             // each: every path reads back as the exact path of a folder of the tree.
             const std::string_view line = std::string_view(text).substr(start, end - start);
             if (lines == 0 || lines >= 8) {
-                constexpr std::size_t FOLDER_AT = 12, LISTED_AT = 20;  // "Folder      ", "  1.00 KB   50.0% "
+                // After "Folder" and its padding, and after the size and share columns.
+                constexpr std::size_t FOLDER_AT = 12, LISTED_AT = 20;
                 const auto path = vesk::testing::unescaped_bytes(
                     line.substr(std::min(line.size(), lines == 0 ? FOLDER_AT : LISTED_AT)));
                 bool known = false;
