@@ -2,8 +2,8 @@
 // over a fake tree whose names hold quotes, backslashes, control characters and ill-formed UTF-8.
 // The JSON must parse (by the strict parser below), say what the tree holds and give every name back
 // as its well-formed text; the CSV must parse as RFC 4180 (by the strict reader below) with one
-// record per folder and the right numbers; the text report must hold no control character but its
-// line ends.
+// record per folder and the right numbers, each path reading back as the folder's exact path; the
+// text report must hold no control, bidirectional or separator character but its line ends.
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +19,7 @@
 #include "core/unicode.h"
 #include "fuzz_check.h"
 #include "support/fake_file_system.h"
+#include "support/unescaped_name.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ std::optional<std::uint64_t> decimal(std::string_view text, std::uint64_t lo, st
 
 Expected reference_parse(const std::vector<std::string>& args) {
     Expected e;
-    bool folder = false, literal = false;
+    bool folder = false, literal = false, source = false;
     const auto bad = [&] {
         e.ok = false;
         return e;
@@ -348,6 +349,7 @@ Expected reference_parse(const std::vector<std::string>& args) {
                 e.options.source = SourceChoice::Auto;
             else
                 return bad();
+            source = true;
         } else {
             const std::size_t eq = a.find('=');
             const std::string name = a.substr(0, eq);
@@ -365,7 +367,11 @@ Expected reference_parse(const std::vector<std::string>& args) {
             (name == "--threads" ? e.options.threads : e.options.top) = *n;
         }
     }
-    if (e.options.json && e.options.csv) return bad();
+    const vesk::cli::CliOptions& o = e.options;
+    const bool image = !o.ntfs_image.empty();
+    if (o.json && o.csv) return bad();
+    if (o.changes && (o.json || o.csv || o.no_history || image)) return bad();
+    if (image && (source || o.cross_mounts)) return bad();
     if (!folder && !e.options.help && !e.options.version && e.options.ntfs_image.empty()) return bad();
     return e;
 }
@@ -416,10 +422,13 @@ void check_args(FuzzInput& in) {
 
 // ---- The outputs over a fake tree.
 
+// Controls, the bidirectional formatting characters and the line and paragraph separators.
 bool has_control_character(std::string_view line) {
     for (std::size_t pos = 0; pos < line.size();) {
         const char32_t cp = vesk::decode_utf8(line, pos);
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
+            return true;
     }
     return false;
 }
@@ -430,15 +439,17 @@ struct Folder {
     std::vector<std::size_t> children;
 };
 
-// The CSV of the tree: one record per folder, each path as the report writes it (control characters
-// escaped, well-formed UTF-8), quoted when it must be, with the folder's own bytes and what lies below.
+// The CSV of the tree: one record per folder, each path as the report writes it (escaped, well-formed
+// UTF-8, reading back as the exact path), quoted when it must be, with the folder's own bytes and what
+// lies below, and not unreadable.
 void check_csv(const std::string& text, const std::string& root, const std::vector<Folder>& folders,
                const std::vector<std::string>& rel, const std::string& tree) {
     std::string error;
     const auto csv = parse_csv(text, error);
     CHECK(csv.has_value(), "the CSV does not parse (" << error << "): " << quoted(text));
     CHECK(!csv->records.empty() &&
-              (csv->records[0] == std::vector<std::string>{"path", "size", "own_size", "files", "folders"}),
+              (csv->records[0] ==
+               std::vector<std::string>{"path", "size", "own_size", "files", "folders", "unreadable"}),
           "the CSV has no header: " << quoted(text));
     CHECK(csv->records.size() == folders.size() + 1,
           tree << "the CSV has " << csv->records.size() - 1 << " records for " << folders.size() << " folders");
@@ -449,18 +460,18 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
         bytes[f] += folders[f].own;
         for (std::size_t c : folders[f].children) files[f] += files[c], below[f] += below[c] + 1, bytes[f] += bytes[c];
     }
+    // No name holds a "/" (nor the root): the path escaped whole is each name escaped as a name.
     std::map<std::string, std::size_t> by_path;
-    for (std::size_t f = 0; f < folders.size(); ++f) {
-        std::string shown;
-        vesk::cli::append_escaped(shown, vesk::sanitize_utf8(f == 0 ? root : root + "/" + rel[f]));
-        by_path[shown] = f;
-    }
+    for (std::size_t f = 0; f < folders.size(); ++f)
+        by_path[vesk::cli::escaped(f == 0 ? root : root + "/" + rel[f])] = f;
     for (std::size_t r = 1; r < csv->records.size(); ++r) {
         const auto& record = csv->records[r];
-        CHECK(record.size() == 5, "CSV record " << r << " has " << record.size() << " fields: " << quoted(text));
+        CHECK(record.size() == 6,
+              "CSV record " << r << " has " << record.size() << " fields: " << quoted(text));
         const std::string& path = record[0];
         CHECK(!has_control_character(path) && vesk::sanitize_utf8(path) == path,
               "CSV record " << r << " holds a control character or ill-formed UTF-8: " << quoted(path));
+        CHECK(record[5] == "0", "CSV record " << quoted(path) << " is unreadable: " << quoted(record[5]));
         const bool must_quote = path.find_first_of("\",;") != std::string::npos ||
                                 (!path.empty() && (path.front() == ' ' || path.back() == ' '));
         CHECK(csv->was_quoted[r][0] == must_quote,
@@ -469,6 +480,9 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
         CHECK(it != by_path.end(), tree << "the CSV names an unknown folder " << quoted(path));
         const std::size_t f = it->second;
         by_path.erase(it);
+        const std::string exact = f == 0 ? root : root + "/" + rel[f];
+        CHECK(vesk::testing::unescaped_bytes(path) == exact,
+              "CSV path " << quoted(path) << " does not read back as " << quoted(exact));
         const auto count = [&](std::size_t k) {
             std::uint64_t n = 0;
             const std::string& v = record[k];
@@ -483,11 +497,8 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
                    << files[f] << "," << below[f]);
     }
     CHECK(by_path.empty(), tree << "the CSV leaves out " << by_path.size() << " folders");
-    CHECK(csv->records[1][0] == [&] {
-        std::string shown;
-        vesk::cli::append_escaped(shown, vesk::sanitize_utf8(root));
-        return shown;
-    }(), "the CSV's first record is not the root: " << quoted(text));
+    CHECK(csv->records[1][0] == vesk::cli::escaped(root),
+          "the CSV's first record is not the root: " << quoted(text));
 }
 
 void check_outputs(FuzzInput& in) {
@@ -572,6 +583,20 @@ void check_outputs(FuzzInput& in) {
                       vesk::sanitize_utf8(text.substr(start, end - start)) == text.substr(start, end - start),
                   "line " << lines << " of the text report holds a control character or ill-formed UTF-8: "
                           << quoted(text.substr(start, end - start)));
+            // The first line names the root, the lines of the largest folders (after 8 lines) a folder
+            // each: every path reads back as the exact path of a folder of the tree.
+            const std::string_view line = std::string_view(text).substr(start, end - start);
+            if (lines == 0 || lines >= 8) {
+                // After "Folder" and its padding, and after the size and share columns.
+                constexpr std::size_t FOLDER_AT = 12, LISTED_AT = 20;
+                const auto path = vesk::testing::unescaped_bytes(
+                    line.substr(std::min(line.size(), lines == 0 ? FOLDER_AT : LISTED_AT)));
+                bool known = false;
+                for (std::size_t f = 0; f < folders.size() && path; ++f)
+                    known = known || *path == (f == 0 ? root : root + "/" + rel[f]);
+                CHECK(known,
+                      tree << "line " << lines << " of the text report names no folder: " << quoted(line));
+            }
             ++lines, start = end + 1;
         }
         const std::uint64_t listed = std::min<std::uint64_t>(top, folders.size() - 1);
@@ -593,6 +618,10 @@ void check_outputs(FuzzInput& in) {
               "the JSON's " << key << " is not a count");
         return n;
     };
+    const Json* unreadable = doc->kind == Json::Kind::Object ? doc->get("unreadable_folders") : nullptr;
+    CHECK(unreadable && unreadable->kind == Json::Kind::Array && unreadable->items.empty() &&
+              number(*doc, "unreadable") == 0,
+          "the JSON names unreadable folders in a tree without one: " << quoted(text));
     CHECK(doc->kind == Json::Kind::Object && doc->get("path") &&
               doc->get("path")->text == vesk::sanitize_utf8(root),
           "the JSON's root has no path " << quoted(vesk::sanitize_utf8(root)) << ": " << quoted(text));

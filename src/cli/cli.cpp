@@ -17,17 +17,20 @@
 namespace vesk::cli {
 namespace {
 
-// An error line for the terminal: the text may hold a folder's name or an argument, so its control
-// characters are shown escaped, as in the report.
+// An error line for the terminal: the text may hold a folder's name or an argument, so it is shown
+// escaped, as in the report.
 void report_error(std::ostream& err, std::string_view text) {
-    std::string line = "vesk-cli: ";
-    append_escaped(line, text);
-    err << line << "\n";
+    err << "vesk-cli: " << escaped(text) << "\n";
+}
+
+// The same for a failed scan of `root`, named in its own units.
+void report_scan_error(std::ostream& err, PlatformPathView root, std::string_view why) {
+    err << "vesk-cli: can't scan " << escaped_path(root) << ": " << escaped(why) << "\n";
 }
 
 // The report of a finished scan, as text, JSON, CSV or the folders that changed most. The scan is
 // compared with the previous scan of the same root and recorded when `history` names a store.
-int print_tree(const CliOptions& o, const ScanTree& tree, const std::string& root_text,
+int print_tree(const CliOptions& o, const ScanTree& tree, PlatformPathView root,
                const std::optional<PlatformPath>& history, std::ostream& out, std::ostream& err) {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -35,13 +38,13 @@ int print_tree(const CliOptions& o, const ScanTree& tree, const std::string& roo
     if (history && !o.no_history) baseline = exchange_history(*history, tree, now, err);
     const Baseline* compared = baseline ? &*baseline : nullptr;
     if (o.json)
-        write_tree_json(out, tree, root_text, compared);
+        write_tree_json(out, tree, root, compared);
     else if (o.csv)
-        write_tree_csv(out, tree, root_text);
+        write_tree_csv(out, tree, root);
     else if (o.changes)
-        out << changes_report(tree, baseline, now, root_text, o.top);
+        out << changes_report(tree, baseline, now, path_to_text(root), o.top);
     else
-        out << text_report(tree, root_text, o.top);
+        out << text_report(tree, root, o.top);
     out.flush();
     if (!out) {
         err << "vesk-cli: couldn't write the result\n";
@@ -82,7 +85,8 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
             report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
             return EXIT_SCAN_FAILED;
         }
-        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, out, err);
+        const ScanTree& tree = scanned.value().tree;
+        return print_tree(o, tree, tree.root_path, std::nullopt, out, err);
     }
 
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
@@ -124,7 +128,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     }
     ScanEvent& event = *received.value;
     if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
-        report_error(err, "can't scan " + path_to_text(root) + ": " + failed->message);
+        report_scan_error(err, root, failed->message);
         return EXIT_SCAN_FAILED;
     }
     auto* finished = std::get_if<ScanEvent::Finished>(&event.outcome);
@@ -132,7 +136,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: the scan was cancelled\n";
         return EXIT_SCAN_FAILED;
     }
-    return print_tree(o, finished->tree, path_to_text(root), platform.history_folder, out, err);
+    return print_tree(o, finished->tree, root, platform.history_folder, out, err);
 }
 
 }  // namespace vesk::cli

@@ -27,7 +27,7 @@ std::optional<SourceChoice> parse_source(std::string_view text) {
 
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
     CliOptions o;
-    bool have_folder = false, options_done = false;
+    bool have_folder = false, options_done = false, source_given = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (options_done || a.empty() || a[0] != '-' || a == "-") {
@@ -74,6 +74,7 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             const std::optional<SourceChoice> source = parse_source(value);
             if (!source) return Error{"--source needs mft, list or auto, not \"" + std::string(value) + "\""};
             o.source = *source;
+            source_given = true;
             continue;
         }
         if (a == "--ntfs-image") {
@@ -104,7 +105,23 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             o.top = *n;
         }
     }
-    if (o.json && o.csv) return Error{"--json and --csv can't be used together"};
+    // Options that would each undo what the other asks for are refused rather than one of them
+    // dropped: the first clash in this list is named.
+    const bool image = !o.ntfs_image.empty();
+    const struct {
+        bool both;
+        const char* text;
+    } clashes[] = {
+        {o.json && o.csv, "--json and --csv"},
+        {o.changes && o.json, "--changes and --json"},
+        {o.changes && o.csv, "--changes and --csv"},
+        {o.changes && o.no_history, "--changes and --no-history"},
+        {image && o.changes, "--ntfs-image and --changes"},
+        {image && source_given, "--ntfs-image and --source"},
+        {image && o.cross_mounts, "--ntfs-image and --cross-mounts"},
+    };
+    for (const auto& clash : clashes)
+        if (clash.both) return Error{std::string(clash.text) + " can't be used together"};
     if (!have_folder && !o.help && !o.version && o.ntfs_image.empty()) return Error{"no folder given"};
     return o;
 }

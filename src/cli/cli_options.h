@@ -1,7 +1,6 @@
 #pragma once
-// The command line of vesk-cli: [--threads N] [--top K] [--json | --csv | --changes] [--no-history]
-// [--cross-mounts] FOLDER,
-// or --help, or --version.
+// The command line of vesk-cli (CLI_USAGE): a scan printed as text, JSON, CSV or the changes since
+// the previous scan, of a folder or of a folder in an NTFS image; or --help, or --version.
 
 #include <cstdint>
 #include <string>
@@ -12,8 +11,9 @@
 namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
-    "Usage: vesk-cli [--threads N] [--top K] [--json | --csv | --changes] [--no-history]\n"
-    "                [--cross-mounts] [--source S] FOLDER\n"
+    "Usage: vesk-cli [--threads N] [--top K] [--json | --csv] [--no-history] [--cross-mounts]\n"
+    "                [--source S] FOLDER\n"
+    "       vesk-cli [--threads N] [--top K] --changes [--cross-mounts] [--source S] FOLDER\n"
     "       vesk-cli [--threads N] [--top K] [--json | --csv] --ntfs-image FILE [FOLDER]\n"
     "       vesk-cli --help | --version\n"
     "Scans FOLDER and prints its totals and its K largest folders, or every folder as JSON or CSV.\n"
@@ -21,7 +21,8 @@ inline constexpr char CLI_USAGE[] =
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"
     "  --json       print the tree as one JSON object instead\n"
     "  --csv        print one CSV record per folder instead: path, size, own_size (bytes, the\n"
-    "               files directly inside), files, folders (everything below it)\n"
+    "               files directly inside), files, folders (everything below it), unreadable\n"
+    "               (1 when the folder could not be read)\n"
     "  --cross-mounts\n"
     "               also enter folders on other file systems (mount points), which are otherwise\n"
     "               listed but neither entered nor counted (not on Windows)\n"
@@ -35,8 +36,9 @@ inline constexpr char CLI_USAGE[] =
     "  --no-history neither compare with the previous scan nor record this one\n"
     "  --help       print this text\n"
     "  --version    print the version of Vesk\n"
-    "Exit status: 0 scanned (also when some folders inside could not be read: their count is\n"
-    "  reported), 1 the folder could not be scanned, 2 bad arguments.\n";
+    "Exit status: 0 scanned (also when some folders inside could not be read: they are\n"
+    "  reported), 1 the folder could not be scanned, 2 bad arguments (also options that can't be\n"
+    "  used together).\n";
 
 inline constexpr int EXIT_SCANNED = 0;
 inline constexpr int EXIT_SCAN_FAILED = 1;

@@ -4,27 +4,28 @@
 #include <vector>
 
 #include "cli/escape.h"
+#include "cli/shown_path.h"
+#include "cli/unreadable_folders.h"
 
 namespace vesk::cli {
 
-void append_csv_field(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
-    append_escaped(out, text);
-    const std::string_view field = std::string_view(out).substr(start);
+namespace {
+
+// Appends a path already shown escaped as one field, quoted where it must be.
+void append_shown_field(std::string& out, std::string_view field) {
     const bool quote = field.find_first_of("\",;") != std::string_view::npos ||
                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-    if (!quote) return;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted.push_back('"');
-        quoted.push_back(c);
+    if (!quote) {
+        out += field;
+        return;
     }
-    quoted.push_back('"');
-    out.resize(start);
-    out += quoted;
+    out.push_back('"');
+    for (char c : field) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
 }
-
-namespace {
 
 constexpr std::size_t FLUSH_AT = 64 * 1024;
 
@@ -49,9 +50,10 @@ std::vector<Below> counts_below(const ScanTree& tree) {
     return below;
 }
 
-void append_record(std::string& out, std::string_view path, const Node& n, const Below& b) {
-    append_csv_field(out, path);
-    for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders}) {
+void append_record(std::string& out, std::string_view shown_path, const Node& n, const Below& b,
+                   bool unreadable) {
+    append_shown_field(out, shown_path);
+    for (std::uint64_t v : {n.size, n.own_size, b.files, b.folders, std::uint64_t{unreadable}}) {
         out.push_back(',');
         out += std::to_string(v);
     }
@@ -59,7 +61,7 @@ void append_record(std::string& out, std::string_view path, const Node& n, const
 }
 
 // Writes the table to `sink`, or appends it to `out` alone when `sink` is null.
-void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, std::string_view root_path_text) {
+void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, PlatformPathView root_path) {
     const auto drain = [&] {
         if (sink && out.size() >= FLUSH_AT) {
             sink->write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -70,16 +72,19 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
     const Node* root = tree.node(tree.root);
     if (root) {
         const std::vector<Below> below = counts_below(tree);
-        append_record(out, root_path_text, *root, below[tree.root]);
-        // One frame per folder on the way down: the folder, its next child and the length of the
-        // path before the folder's own name was joined on.
+        const std::vector<bool> unreadable = unreadable_marks(tree);
+        std::string shown = escaped_path(root_path);
+        append_record(out, shown, *root, below[tree.root], unreadable[tree.root]);
+        // One frame per folder on the way down: the folder, its next child and where its own name
+        // begins in the path and in the shown text.
         struct Frame {
             NodeId id;
             std::size_t next;
-            std::size_t path_length;
+            NameStart name;
         };
         PlatformPath path = tree.root_path;
-        std::vector<Frame> stack{{tree.root, 0, path.size()}};
+        shown = escaped_path(path);
+        std::vector<Frame> stack{{tree.root, 0, {path.size(), shown.size()}}};
         std::uint64_t budget = tree.nodes.size();  // a damaged tree with a cycle still ends
         while (!stack.empty()) {
             Frame& top = stack.back();
@@ -88,20 +93,20 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
                    (children[top.next] <= top.id || children[top.next] >= tree.nodes.size()))
                 ++top.next;
             if (top.next >= children.size() || budget == 0) {
-                path.resize(top.path_length);
+                path.resize(top.name.path_length);
+                shown.resize(top.name.shown_length);
                 stack.pop_back();
                 continue;
             }
             const NodeId id = children[top.next++];
             --budget;
             const Node& child = tree.nodes[id];
-            const std::size_t before = path.size();
-            if (!child.units().empty())
-                tree.join_rule(path, child.units());
-            else
-                tree.join_rule(path, path_from_text(child.name()));
-            append_record(out, path_to_text(path), child, below[id]);
-            stack.push_back({id, 0, before});
+            const NameStart name =
+                !child.units().empty()
+                    ? join_shown(path, shown, tree.join_rule, child.units())
+                    : join_shown(path, shown, tree.join_rule, path_from_text(child.name()));
+            append_record(out, shown, child, below[id], unreadable[id]);
+            stack.push_back({id, 0, name});
             drain();
         }
     }
@@ -113,15 +118,19 @@ void emit_tree_csv(std::string& out, std::ostream* sink, const ScanTree& tree, s
 
 }  // namespace
 
-void write_tree_csv(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text) {
-    std::string buffer;
-    buffer.reserve(FLUSH_AT + 1024);
-    emit_tree_csv(buffer, &sink, tree, root_path_text);
+void append_csv_field(std::string& out, PlatformPathView path) {
+    append_shown_field(out, escaped_path(path));
 }
 
-std::string tree_csv(const ScanTree& tree, std::string_view root_path_text) {
+void write_tree_csv(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path) {
+    std::string buffer;
+    buffer.reserve(FLUSH_AT + 1024);
+    emit_tree_csv(buffer, &sink, tree, root_path);
+}
+
+std::string tree_csv(const ScanTree& tree, PlatformPathView root_path) {
     std::string out;
-    emit_tree_csv(out, nullptr, tree, root_path_text);
+    emit_tree_csv(out, nullptr, tree, root_path);
     return out;
 }
 

@@ -9,23 +9,24 @@
 
 namespace vesk::cli {
 
-inline constexpr char CSV_HEADER[] = "path,size,own_size,files,folders\r\n";
+inline constexpr char CSV_HEADER[] = "path,size,own_size,files,folders,unreadable\r\n";
 
-// Appends `text` (UTF-8) as one CSV field. Control characters are written escaped as append_escaped
-// writes them (so no name can end a record or reach a terminal as a command), ill-formed UTF-8 as
-// U+FFFD; the field is quoted, with its quotes doubled, when it holds a quote, a comma or a semicolon
-// (the list separator of many locales) or starts or ends with a space. A leading "=", "+", "-" or "@"
-// is kept: the table holds the names as they are, and every path but a relative root starts with a
-// drive letter, "\\" or "/".
-void append_csv_field(std::string& out, std::string_view text);
+// Appends `path` as one CSV field: escaped as append_escaped_path writes it (so no name can end a
+// record or reach a terminal as a command, and every field decodes to one path), then quoted, with
+// its quotes doubled, when it holds a quote, a comma or a semicolon (the list separator of many
+// locales) or starts or ends with a space. A leading "=", "+", "-" or "@" is kept: the table holds
+// the names as they are, and every path but a relative root starts with a drive letter, "\\" or "/".
+void append_csv_field(std::string& out, PlatformPathView path);
 
 // CSV_HEADER, then one record per folder, the root first and each folder before its sub-folders in
-// the tree's child order: its path, its size and own size in bytes, and the files and folders below
-// it at any depth. Records end with CRLF. Written without recursion, so any depth is fine; written to
-// `sink` in pieces of about 64 KB, so memory does not follow the size of the output.
-void write_tree_csv(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text);
+// the tree's child order: its path (shown as cli/shown_path.h shows it, then quoted as
+// append_csv_field quotes), its size and own size in bytes, the files and folders below it
+// at any depth, and 1 when its listing failed (so what it holds is not counted), else 0. Records end
+// with CRLF. Written without recursion, so any depth is fine; written to `sink` in pieces of about
+// 64 KB, so memory does not follow the size of the output.
+void write_tree_csv(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path);
 
 // The same text as one string.
-std::string tree_csv(const ScanTree& tree, std::string_view root_path_text);
+std::string tree_csv(const ScanTree& tree, PlatformPathView root_path);
 
 }  // namespace vesk::cli

@@ -1,21 +1,57 @@
 #pragma once
-// How vesk-cli writes a name it did not choose: every control character escaped, so that a folder
-// name can neither split a line nor reach a terminal as a command.
+// How vesk-cli writes a name it did not choose. The text report, the CSV and the error lines show
+// every name so that it can neither split a line, nor reach a terminal as a command, nor turn the
+// text around it backwards, and so that two different names never print alike: the escaped text
+// decodes to exactly one name.
+//
+//   \\               a backslash (so every other backslash starts an escape)
+//   \b \f \n \r \t   those control characters
+//   \uXXXX           any other escaped character (below), an unpaired surrogate of a UTF-16 name,
+//                    or a separator inside a name (EscapedPart)
+//   \xXX             a byte that is not part of well-formed UTF-8 (names on POSIX are bytes)
+//
+// with lower-case hex digits. Everything else is written as its UTF-8.
 
 #include <string>
 #include <string_view>
 
+#include "core/platform_path.h"
+
 namespace vesk::cli {
 
-// C0 (U+0000..U+001F), DEL (U+007F) and C1 (U+0080..U+009F).
-constexpr bool is_control_character(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+// Characters that are shown escaped: the controls (C0, DEL, C1), the bidirectional formatting
+// characters (which reorder the text around them: U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069) and the line and paragraph separators (U+2028, U+2029), which some viewers
+// break lines at.
+constexpr bool is_escaped_character(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-// Appends `text` (UTF-8) with each control character written as JSON escapes it (\b \f \n \r \t,
-// else \u00XX in lower-case hex) and a backslash before each ASCII character of `quoted`; everything
-// else is kept. Ill-formed UTF-8 becomes U+FFFD, so no stray byte (0x9B is CSI to an 8-bit terminal)
-// passes through: the result is always well-formed UTF-8 without controls.
-void append_escaped(std::string& out, std::string_view text, std::string_view quoted = {});
+// Appends the escape of one character that is_escaped_character holds (or of a surrogate): the short
+// form of \b \f \n \r \t, else \uXXXX. JSON reads the same escapes.
+void append_character_escape(std::string& out, char32_t cp);
+
+// What a text is: a whole path (or any other text), or one name of a path. In a name, a character
+// a path reads as a separator is written as \uXXXX: '/', and in a UTF-16 name (a Windows name, which
+// may not hold one but can when it was made elsewhere) also '\'. So a folder named "a\b" and a
+// folder "b" in a folder "a" print apart.
+enum class EscapedPart { Path, Name };
+
+// Appends `text` (bytes, as UTF-8 where they are well-formed) escaped as described above.
+void append_escaped(std::string& out, std::string_view text, EscapedPart part = EscapedPart::Path);
+
+// Appends the UTF-16 `units` escaped as described above, an unpaired surrogate as \uXXXX.
+void append_escaped_utf16(std::string& out, std::u16string_view units, EscapedPart part = EscapedPart::Path);
+
+// Appends a path in its own units: bytes on POSIX, UTF-16 on Windows.
+void append_escaped_path(std::string& out, PlatformPathView path);
+
+// Appends one name of a path in its own units (EscapedPart::Name).
+void append_escaped_name(std::string& out, PlatformPathView name);
+
+// The same, as a new string.
+std::string escaped(std::string_view text);
+std::string escaped_path(PlatformPathView path);
 
 }  // namespace vesk::cli

@@ -1,15 +1,33 @@
 #include "cli/json_output.h"
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "cli/escape.h"
+#include "cli/unreadable_folders.h"
+#include "core/unicode.h"
 
 namespace vesk::cli {
 
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
-    append_escaped(out, text, "\"\\");
+    for (std::size_t pos = 0; pos < text.size();) {
+        // ASCII is nearly all of any name: it is taken without decoding.
+        char32_t cp = static_cast<unsigned char>(text[pos]);
+        if (cp < 0x80)
+            ++pos;
+        else
+            cp = decode_utf8(text, pos);  // ill-formed: U+FFFD, since JSON holds only Unicode text
+        if (cp == '"' || cp == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(cp));
+        } else if (is_escaped_character(cp)) {
+            append_character_escape(out, cp);
+        } else {
+            append_utf8(out, cp);
+        }
+    }
     out.push_back('"');
 }
 
@@ -37,7 +55,7 @@ void append_change(std::string& out, const ScanTree& tree, const Baseline* basel
 }
 
 // Writes the tree to `sink`, or appends it to `out` alone when `sink` is null.
-void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, std::string_view root_path_text,
+void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, PlatformPathView root_path,
                     const Baseline* baseline) {
     const auto drain = [&] {
         if (sink && out.size() >= FLUSH_AT) {
@@ -47,12 +65,20 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, 
     };
     const Node* root = tree.node(tree.root);
     out += "{\"path\":";
-    append_json_string(out, root_path_text);
+    append_json_string(out, path_to_text(root_path));
     out.push_back(',');
     append_field(out, "size", root ? root->size : 0);
     append_field(out, "files", tree.total_files);
     append_field(out, "folders", tree.total_folders);
     append_field(out, "unreadable", tree.unreadable_folders);
+    out += "\"unreadable_folders\":[";
+    bool first = true;
+    for (const NodeId id : unreadable_folders(tree)) {
+        if (!std::exchange(first, false)) out.push_back(',');
+        append_json_string(out, path_to_text(node_path(tree, id)));
+        drain();
+    }
+    out += "],";
     append_field(out, "elapsed_ms", tree.elapsed_ms);
     append_field(out, "own_size", root ? root->own_size : 0);
     append_field(out, "file_count", root ? root->file_count : 0);
@@ -103,17 +129,17 @@ void emit_tree_json(std::string& out, std::ostream* sink, const ScanTree& tree, 
 
 }  // namespace
 
-std::string tree_json(const ScanTree& tree, std::string_view root_path_text, const Baseline* baseline) {
+std::string tree_json(const ScanTree& tree, PlatformPathView root_path, const Baseline* baseline) {
     std::string out;
-    emit_tree_json(out, nullptr, tree, root_path_text, baseline);
+    emit_tree_json(out, nullptr, tree, root_path, baseline);
     return out;
 }
 
-void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text,
+void write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
                      const Baseline* baseline) {
     std::string buffer;
     buffer.reserve(FLUSH_AT + 1024);
-    emit_tree_json(buffer, &sink, tree, root_path_text, baseline);
+    emit_tree_json(buffer, &sink, tree, root_path, baseline);
 }
 
 }  // namespace vesk::cli

@@ -10,21 +10,23 @@
 
 namespace vesk::cli {
 
-// Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and control characters (C0,
-// DEL and C1, as append_escaped writes them) are escaped, everything else is kept as UTF-8.
-// Ill-formed UTF-8 is written as U+FFFD.
+// Appends `text` (UTF-8) as a JSON string literal: quotes, backslashes and the characters
+// is_escaped_character holds (controls, bidirectional formatting characters, line and paragraph
+// separators) are escaped, everything else is kept as UTF-8. JSON holds only Unicode text, so
+// ill-formed UTF-8 is written as U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 
-// {"path", "size", "files", "folders", "unreadable", "elapsed_ms", "own_size", "file_count",
-// "children"}: each child a folder object {"name", "size", "own_size", "file_count", "children"} in
-// the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
+// {"path", "size", "files", "folders", "unreadable", "unreadable_folders", "elapsed_ms", "own_size",
+// "file_count", "children"}: "unreadable_folders" the paths of the unreadable folders (in the order
+// of their units), each child a folder object {"name", "size", "own_size", "file_count", "children"}
+// in the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
 // With a previous scan to compare with, every folder (the root too) also has "change": its signed
 // change in bytes, or "new".
-std::string tree_json(const ScanTree& tree, std::string_view root_path_text, const Baseline* baseline = nullptr);
+std::string tree_json(const ScanTree& tree, PlatformPathView root_path, const Baseline* baseline = nullptr);
 
 // The same text written to `sink` as it is made, in pieces of about 64 KB, so that memory does not
 // follow the size of the output. Stream failures are left in the stream's state.
-void write_tree_json(std::ostream& sink, const ScanTree& tree, std::string_view root_path_text,
+void write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
                      const Baseline* baseline = nullptr);
 
 }  // namespace vesk::cli

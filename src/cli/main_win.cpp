@@ -3,8 +3,13 @@
 // handed on as UTF-8; the folder is resolved against the current folder as vesk.exe resolves it, and
 // scanned with the Windows file system, or read from its volume's MFT where that can be read
 // (--source). Output is UTF-8; the console is switched to UTF-8 for the run and switched back at the
-// end.
+// end. Output is written in binary mode: the bytes on stdout and stderr are the bytes vesk-cli makes
+// on every system (lines end with LF, CSV records with CRLF).
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include <iostream>
 #include <memory>
@@ -54,6 +59,10 @@ private:
 }  // namespace
 
 int wmain(int, wchar_t**) {
+    // In text mode the C runtime would write every LF as CRLF, and so each CSV record's CRLF as
+    // CR CR LF. Failing (no such stream) leaves nothing to write to.
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
     const ConsoleUtf8 console;
     std::vector<std::string> args;
     const wchar_t* line = GetCommandLineW();

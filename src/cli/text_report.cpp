@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cli/escape.h"
+#include "cli/shown_path.h"
+#include "cli/unreadable_folders.h"
 #include "core/format.h"
 
 namespace vesk::cli {
@@ -35,14 +37,12 @@ std::string pad_left(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string text_report(const ScanTree& tree, std::string_view root_path_text, std::uint64_t top) {
+std::string text_report(const ScanTree& tree, PlatformPathView root_path, std::uint64_t top) {
     const Node* root = tree.node(tree.root);
     const std::uint64_t size = root ? root->size : 0;
     std::string out;
-    // Paths are shown with their control characters escaped, but not their backslashes: those
-    // separate the components of every Windows path, and the JSON output gives names exactly.
     out += "Folder      ";
-    append_escaped(out, root_path_text);
+    append_escaped_path(out, root_path);
     out += "\nSize        " + format_size(size) + " (" + format_count(size) + " bytes)";
     out += "\nFiles       " + format_count(tree.total_files);
     out += "\nFolders     " + format_count(tree.total_folders);
@@ -50,15 +50,25 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
     out += "\nElapsed     " + format_elapsed(tree.elapsed_ms) + "\n";
 
     const std::vector<NodeId> ids = largest_folders(tree, top);
-    if (ids.empty()) return out;
-    out += "\nLargest folders\n";
-    for (NodeId id : ids) {
-        const Node& n = tree.nodes[id];
-        out += pad_left(format_size(n.size), 10) + "  " +
-               pad_left(format_percent(share_of_parent(n.size, size)), 6) + "  ";
-        append_escaped(out, path_to_text(node_path(tree, id)));
-        out.push_back('\n');
+    if (!ids.empty()) {
+        out += "\nLargest folders\n";
+        for (NodeId id : ids) {
+            const Node& n = tree.nodes[id];
+            out += pad_left(format_size(n.size), 10) + "  " +
+                   pad_left(format_percent(share_of_parent(n.size, size)), 6) + "  ";
+            out += shown_node_path(tree, id);
+            out.push_back('\n');
+        }
     }
+
+    // Where the count is more than the tree can name, the folders it names come first.
+    const std::vector<NodeId> unreadable = unreadable_folders(tree);
+    if (unreadable.empty()) return out;
+    out += "\nUnreadable folders\n";
+    const std::size_t shown = std::min(unreadable.size(), UNREADABLE_SHOWN);
+    for (std::size_t i = 0; i < shown; ++i) out += "  " + shown_node_path(tree, unreadable[i]) + "\n";
+    const std::uint64_t counted = std::max<std::uint64_t>(tree.unreadable_folders, unreadable.size());
+    if (counted > shown) out += "  and " + format_count(counted - shown) + " more\n";
     return out;
 }
 

@@ -260,6 +260,11 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             if (taken.id != 0) {
                 shared.unreadable = sat_add(shared.unreadable, 1);
                 atomic_sat_add(progress.unreadable, 1);
+                try {
+                    shared.unreadable_ids.push_back(taken.id);
+                } catch (...) {
+                    stop_all();  // out of memory, as when merging fails
+                }
             } else if (!shared.root_error) {
                 shared.root_error = std::move(failure->message);
             }
@@ -324,6 +329,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     std::optional<std::string> root_error;
     std::vector<Node> nodes;
     std::uint64_t unreadable;
+    std::vector<NodeId> unreadable_ids;
     bool stopped;
     {
         std::lock_guard lock(shared.mutex);
@@ -331,6 +337,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         stopped = cancel.load() || shared.stop;
         if (!root_error && !stopped) nodes = std::move(shared.nodes);
         unreadable = shared.unreadable;
+        unreadable_ids = std::move(shared.unreadable_ids);
     }
 
     progress.unreadable = unreadable;
@@ -362,6 +369,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     tree.total_files = progress.files.load();
     tree.total_folders = folder_count;
     tree.unreadable_folders = unreadable;
+    tree.unreadable_ids = std::move(unreadable_ids);
     tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
     (void)events.send(ScanEvent{ScanEvent::Finished{std::move(tree)}});
 }

@@ -86,6 +86,7 @@ struct ScanShared {
     std::uint64_t active = 0;      // tasks taken and not yet finished
     std::uint64_t waiting = 0;     // workers waiting for a task
     std::uint64_t unreadable = 0;  // sub-folders whose listing failed
+    std::vector<NodeId> unreadable_ids;  // which they are
     bool stop = false;             // cancellation was observed by some scan thread
 };
 

@@ -80,6 +80,9 @@ struct ScanTree {
     std::uint64_t total_files = 0;
     std::uint64_t total_folders = 0;       // nodes minus one
     std::uint64_t unreadable_folders = 0;  // sub-folders whose listing failed
+    // Those of them that are nodes of the tree, in no particular order; a source may count folders
+    // it cannot place in the tree, so there may be fewer than unreadable_folders.
+    std::vector<NodeId> unreadable_ids;
     std::uint64_t elapsed_ms = 0;
     ScanSource source = ScanSource::Listing;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -229,6 +230,11 @@ TEST(RunScan, FailedAndThrowingSubFoldersAreUnreadableEmptyNodes) {
     EXPECT_EQ(progress.unreadable, 4u);
     EXPECT_EQ(t.total_folders, 5u);
     EXPECT_EQ(t.root_node().size, 10u);
+    // The tree says which they are.
+    std::vector<std::string> unreadable;
+    for (NodeId id : t.unreadable_ids) unreadable.emplace_back(t.nodes.at(id).name());
+    std::sort(unreadable.begin(), unreadable.end());
+    EXPECT_EQ(unreadable, (std::vector<std::string>{"boom", "locked", "mute", "odd"}));
     for (const Node& n : t.nodes)
         if (n.name() != "ok" && n.name() != "root") {
             EXPECT_EQ(n.size, 0u) << n.name();

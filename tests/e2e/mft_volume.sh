@@ -76,7 +76,8 @@ wine_run "$cli" --source mft --json 'N:\docs' </dev/null >"$work/docs.json" 2>"$
 wine_run "$cli" --source mft 'C:\' </dev/null >/dev/null 2>"$work/refused.err"
 rc=$?
 [ $rc = 1 ] || fail "--source mft on C:\\ exited with $rc, not 1"
-grep -q "^vesk-cli: can't scan C:\\\\: C: is not the root of its volume" "$work/refused.err" ||
+# (The path as every output shows it: its backslash doubled.)
+grep -q "^vesk-cli: can't scan C:\\\\\\\\: C: is not the root of its volume" "$work/refused.err" ||
   fail "--source mft on C:\\ said: $(cat "$work/refused.err")"
 cli_ms=$((($(date +%s%N) - started) / 1000000))
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <utility>
 
 #include "cli/cli_options.h"
 #include "cli/csv_output.h"
+#include "cli/escape.h"
 #include "cli/json_output.h"
 #include "cli/posix_root_check.h"
 #include "cli/text_report.h"
@@ -18,6 +20,7 @@
 #include "support/failure_text.h"
 #include "support/fake_fast_scan.h"
 #include "support/fake_file_system.h"
+#include "support/unescaped_name.h"
 #include "temp_dir.h"
 #include "version.h"
 
@@ -118,13 +121,18 @@ TEST(JsonOutput, EscapesQuotesBackslashesAndControlCharacters) {
          "\"\\u0080\\u009b\\u009f\xc2\xa0\""},  // C1 and the first after it
         {"\x9b[2J", "\"\xef\xbf\xbd[2J\""},     // a stray byte that an 8-bit terminal takes as CSI
         {"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x93\x81", "\"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x93\x81\""},
-        {"bad\xff", "\"bad\xef\xbf\xbd\""},
+        {"bad\xff", "\"bad\xef\xbf\xbd\""},  // JSON holds only Unicode text
         {"/", "\"/\""},
+        // Bidirectional formatting characters and line separators, in the same escapes as controls.
+        {"\u202etxt.exe", "\"\\u202etxt.exe\""},
+        {"\u061c\u200e\u200f\u202a\u2066\u2069", "\"\\u061c\\u200e\\u200f\\u202a\\u2066\\u2069\""},
+        {"a\u2028b\u2029c", "\"a\\u2028b\\u2029c\""},
+        {"\u200d\u202f", "\"\u200d\u202f\""},  // a joiner and a narrow space are text
     };
     for (const auto& [in, out] : cases) {
         std::string s;
         append_json_string(s, in);
-        EXPECT_EQ(s, out);
+        EXPECT_EQ(s, out) << in;
     }
 }
 
@@ -147,7 +155,8 @@ TEST(JsonOutput, WritesTheTreeInChildOrder) {
     ScanTree& t = std::get<ScanEvent::Finished>(e.outcome).tree;
     t.elapsed_ms = 42;
     EXPECT_EQ(tree_json(t, "root"),
-              R"({"path":"root","size":322,"files":4,"folders":3,"unreadable":0,"elapsed_ms":42,)"
+              R"({"path":"root","size":322,"files":4,"folders":3,"unreadable":0,"unreadable_folders":[],)"
+              R"("elapsed_ms":42,)"
               R"("own_size":10,"file_count":1,"children":[)"
               R"({"name":"big","size":307,"own_size":300,"file_count":1,"children":[)"
               R"({"name":"\"q\"","size":7,"own_size":7,"file_count":1,"children":[]}]},)"
@@ -204,18 +213,19 @@ TEST(CsvOutput, OneRecordPerFolderWithTheCountsBelowIt) {
     ScanEvent e = scan_fake(fs);
     const ScanTree& t = std::get<ScanEvent::Finished>(e.outcome).tree;
     EXPECT_EQ(tree_csv(t, "root"),
-              "path,size,own_size,files,folders\r\n"
-              "root,323,10,5,4\r\n"
-              "root/big,308,300,3,2\r\n"
-              "\"root/big/\"\"q\"\"\",8,8,2,0\r\n"
-              "\"root/big/a,b\",0,0,0,0\r\n"
-              "root/small,5,5,1,0\r\n");
+              "path,size,own_size,files,folders,unreadable\r\n"
+              "root,323,10,5,4,0\r\n"
+              "root/big,308,300,3,2,0\r\n"
+              "\"root/big/\"\"q\"\"\",8,8,2,0,0\r\n"
+              "\"root/big/a,b\",0,0,0,0,0\r\n"
+              "root/small,5,5,1,0,0\r\n");
 }
 
 TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"C:\\Program Files\\x", "C:\\Program Files\\x"},  // inner spaces and backslashes stay bare
+        // Inner spaces stay bare; backslashes are escaped.
+        {"C:\\Program Files\\x", "C:\\\\Program Files\\\\x"},
         {"a,b", "\"a,b\""},
         {"a;b", "\"a;b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -223,8 +233,8 @@ TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
         {" leading", "\" leading\""},
         {"two\nlines\r", "two\\nlines\\r"},  // escaped, as in the report: a record is one line
         {"\x1b[2J", "\\u001b[2J"},
-        {"raw\x9b", "raw\xef\xbf\xbd"},
-        {"=1+2", "=1+2"},  // kept as named (see append_csv_field)
+        {"raw\x9b", "raw\\x9b"},  // a byte that is not UTF-8, as itself
+        {"=1+2", "=1+2"},         // kept as named (see append_csv_field)
         {"", ""},
     };
     for (const auto& [text, field] : cases) {
@@ -252,7 +262,7 @@ TEST(CsvOutput, AnyDepthStreamedInPiecesAndBrokenIdsSkipped) {
     const std::string csv = streamed.str();
     EXPECT_EQ(csv, tree_csv(t, "r"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<std::ptrdiff_t>(depth + 1));
-    EXPECT_NE(csv.find("\r\nr,0,0," + std::to_string(depth - 1) + "," + std::to_string(depth - 1) + "\r\n"),
+    EXPECT_NE(csv.find("\r\nr,0,0," + std::to_string(depth - 1) + "," + std::to_string(depth - 1) + ",0\r\n"),
               std::string::npos);
     EXPECT_NE(csv.find("\r\nr/n/n,0,0,"), std::string::npos);
     EXPECT_EQ(tree_csv(ScanTree{}, "x"), CSV_HEADER);
@@ -300,8 +310,9 @@ TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
         {"del\x7f~", "del\\u007f~"},
         {"csi\xc2\x9bK", "csi\\u009bK"},  // C1 as UTF-8: would erase the line
         {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009f\xc2\xa0"},
-        {"raw\x9bK", "raw\xef\xbf\xbdK"},                                                  // a stray byte
-        {"caf\xc3\xa9 back\\slash", "caf\xc3\xa9 back\\slash"},  // kept: Windows paths are full of them
+        {"raw\x9bK", "raw\\x9bK"},                                 // a stray byte, as itself
+        {"caf\xc3\xa9 back\\slash", "caf\xc3\xa9 back\\\\slash"},  // a backslash starts every escape
+        {"\u202egnp.exe", "\\u202egnp.exe"},                       // would show as "exe.png"
     };
     for (const auto& [name, shown] : cases) {
         ScanTree t;
@@ -319,6 +330,198 @@ TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
         ASSERT_GE(report.size(), line.size());
         EXPECT_EQ(report.substr(report.size() - line.size()), line) << shown;
         EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 9) << shown;
+    }
+}
+
+// Names that printed alike before backslashes and stray bytes were escaped, each with its text:
+// every text reads back as its own name, and no two are the same.
+TEST(Escape, EveryNamePrintsAsItselfAndNoTwoAlike) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"two\nlines", "two\\nlines"},
+        {"two\\nlines", "two\\\\nlines"},  // a backslash and an n
+        {"esc\x1b", "esc\\u001b"},
+        {"esc\\u001b", "esc\\\\u001b"},
+        {"bad\xffutf", "bad\\xffutf"},
+        {"bad\xfeutf", "bad\\xfeutf"},
+        {"bad\xef\xbf\xbdutf", "bad\xef\xbf\xbdutf"},  // U+FFFD itself
+        {"bad\\xffutf", "bad\\\\xffutf"},
+        {"cut\xe2\x80", "cut\\xe2\\x80"},  // a sequence cut short: each of its bytes
+        {std::string("cut\xe2\x80") + "A", "cut\\xe2\\x80A"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate written in UTF-8 is not UTF-8
+        {"\xc0\xaf", "\\xc0\\xaf"},           // nor is an overlong "/"
+        {"\u202eabc", "\\u202eabc"},
+        {"\\u202eabc", "\\\\u202eabc"},
+        {"C:\\x", "C:\\\\x"},
+        {"\\\\", "\\\\\\\\"},
+        {"", ""},
+    };
+    std::set<std::string> shown;
+    for (const auto& [name, text] : cases) {
+        EXPECT_EQ(escaped(name), text) << name;
+        EXPECT_EQ(testing::unescaped_bytes(text), name) << text;
+        EXPECT_TRUE(shown.insert(text).second) << text;
+    }
+}
+
+// A Windows name is UTF-16 units, which need not pair up: an unpaired surrogate is shown as its unit.
+TEST(Escape, Utf16NamesShowUnpairedSurrogatesAsTheirUnits) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"plain", "plain"},
+        {std::u16string{u'a', 0xD800, u'b'}, "a\\ud800b"},
+        {std::u16string{0xDC00}, "\\udc00"},
+        {std::u16string{0xDC00, 0xD800}, "\\udc00\\ud800"},  // the wrong order is no pair
+        {std::u16string{u'x', 0xD83D}, "x\\ud83d"},          // cut at the end
+        {u"\U0001F4C1", "\xf0\x9f\x93\x81"},                 // a pair is its character
+        {u"\uFFFD", "\xef\xbf\xbd"},
+        {u"\\ud800", "\\\\ud800"},
+        {u"C:\\Users\\x\u202e", "C:\\\\Users\\\\x\\u202e"},
+        {u"line\nbreak\u2028", "line\\nbreak\\u2028"},
+    };
+    std::set<std::string> shown;
+    for (const auto& [name, text] : cases) {
+        std::string out;
+        append_escaped_utf16(out, name);
+        EXPECT_EQ(out, text);
+        EXPECT_EQ(testing::unescaped_utf16(text), name) << text;
+        EXPECT_TRUE(shown.insert(text).second) << text;
+    }
+}
+
+// Inside a name, a character that a path reads as a separator is shown as its code: so one folder
+// named "a/b" (which a damaged volume's table can hold) or, on Windows, "a\b" prints apart from a
+// folder "b" in a folder "a".
+TEST(Escape, SeparatorsInsideANameAreShownAsTheirCodes) {
+    struct Case {
+        std::string name;
+        std::string as_path, as_name;  // bytes (POSIX)
+        std::string as_utf16_name;     // units (Windows)
+    };
+    const Case cases[] = {
+        {"a/b", "a/b", "a\\u002fb", "a\\u002fb"},
+        {"a\\b", "a\\\\b", "a\\\\b", "a\\u005cb"},  // a name's own on POSIX, a separator on Windows
+        {"plain", "plain", "plain", "plain"},
+        {"\n/", "\\n/", "\\n\\u002f", "\\n\\u002f"},
+    };
+    for (const Case& c : cases) {
+        std::string path, name, utf16;
+        append_escaped(path, c.name);
+        append_escaped(name, c.name, EscapedPart::Name);
+        append_escaped_utf16(utf16, utf8_to_utf16(c.name), EscapedPart::Name);
+        EXPECT_EQ(path, c.as_path) << c.name;
+        EXPECT_EQ(name, c.as_name) << c.name;
+        EXPECT_EQ(utf16, c.as_utf16_name) << c.name;
+        EXPECT_EQ(escaped(c.name), c.as_path);
+    }
+}
+
+// The outputs that join names into paths show each name as a name: the root's path, then each name.
+TEST(TextReport, ANameHoldingASeparatorPrintsApartFromTwoNames) {
+    ScanTree t;
+    t.root_path = "r";
+    t.nodes.emplace_back(std::nullopt, "r");
+    const NodeId one = append_folder(t.nodes, 0, "a/b");
+    const NodeId a = append_folder(t.nodes, 0, "a");
+    const NodeId b = append_folder(t.nodes, a, "b");
+    t.nodes[one].own_size = 300;
+    t.nodes[b].own_size = 200;
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    t.total_folders = 3;
+    const std::string report = text_report(t, "r", 3);
+    EXPECT_NE(report.find("  r/a\\u002fb\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  r/a/b\n"), std::string::npos) << report;
+    EXPECT_EQ(tree_csv(t, "r"), std::string(CSV_HEADER) +
+                                    "r,500,0,0,3,0\r\n"
+                                    "r/a\\u002fb,300,300,0,0,0\r\n"
+                                    "r/a,200,0,0,1,0\r\n"
+                                    "r/a/b,200,200,0,0,0\r\n");
+
+    // A join that gives the root another form (as Windows turns \\?\C:\x into C:\x) is followed.
+    t.root_path = "ext:r";
+    t.join_rule = [](PlatformPath& folder, PlatformPathView name) {
+        if (folder.starts_with("ext:")) folder.erase(0, 4);
+        join_with_slash(folder, name);
+    };
+    EXPECT_EQ(tree_csv(t, "ext:r"), std::string(CSV_HEADER) +
+                                        "ext:r,500,0,0,3,0\r\n"
+                                        "r/a\\u002fb,300,300,0,0,0\r\n"
+                                        "r/a,200,0,0,1,0\r\n"
+                                        "r/a/b,200,200,0,0,0\r\n");
+    EXPECT_NE(text_report(t, "ext:r", 3).find("  r/a\\u002fb\n"), std::string::npos);
+}
+
+// Each code point with whether every output shows it escaped: the bidirectional formatting
+// characters, which turn the text around them, and the line and paragraph separators are; their
+// neighbours are text.
+TEST(Escape, CharactersThatReorderOrBreakTheTextAreShownEscaped) {
+    const std::pair<char32_t, bool> cases[] = {
+        {0x061B, false}, {0x061C, true},  {0x061D, false}, {0x200D, false}, {0x200E, true},
+        {0x200F, true},  {0x2010, false}, {0x2027, false}, {0x2028, true},  {0x2029, true},
+        {0x202A, true},  {0x202B, true},  {0x202C, true},  {0x202D, true},  {0x202E, true},
+        {0x202F, false}, {0x2065, false}, {0x2066, true},  {0x2067, true},  {0x2068, true},
+        {0x2069, true},  {0x206A, false}, {0x0085, true},  {0x00A0, false}, {0xFEFF, false},
+    };
+    for (const auto& [cp, escape] : cases) {
+        std::string name = "a";
+        append_utf8(name, cp);
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(cp));
+        const std::string want = escape ? std::string("a") + code : name;
+        SCOPED_TRACE(code);
+        EXPECT_EQ(escaped(name), want);
+        std::string csv, json, utf16;
+        append_csv_field(csv, name);
+        EXPECT_EQ(csv, want);
+        append_json_string(json, name);
+        EXPECT_EQ(json, "\"" + want + "\"");
+        append_escaped_utf16(utf16, utf8_to_utf16(name));
+        EXPECT_EQ(utf16, want);
+    }
+}
+
+// The report names the first unreadable folders by path and counts the rest; a source may count
+// more than the tree holds.
+TEST(TextReport, NamesTheFirstUnreadableFoldersAndCountsTheRest) {
+    const auto tree = [](std::size_t marked, std::uint64_t counted) {
+        ScanTree t;
+        t.root_path = "r";
+        t.nodes.emplace_back(std::nullopt, "r");
+        for (int i = 12; i-- > 0;) {  // listed backwards: the report orders them by path
+            const NodeId id =
+                append_folder(t.nodes, 0, "c" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+            if (static_cast<std::size_t>(i) < marked) t.unreadable_ids.push_back(id);
+        }
+        t.total_folders = 12;
+        t.unreadable_folders = counted;
+        return t;
+    };
+    const auto lines = [](int first, int last) {
+        std::string out;
+        for (int i = first; i <= last; ++i)
+            out += "  r/c" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
+        return out;
+    };
+    struct Case {
+        std::size_t marked;
+        std::uint64_t counted;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {0, 5, ""},  // nothing to name: the count alone
+        {1, 1, "\nUnreadable folders\n" + lines(0, 0)},
+        {10, 10, "\nUnreadable folders\n" + lines(0, 9)},
+        {11, 11, "\nUnreadable folders\n" + lines(0, 9) + "  and 1 more\n"},
+        {12, 12, "\nUnreadable folders\n" + lines(0, 9) + "  and 2 more\n"},
+        {3, 7, "\nUnreadable folders\n" + lines(0, 2) + "  and 4 more\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.marked) + " of " + std::to_string(c.counted));
+        const std::string report = text_report(tree(c.marked, c.counted), "r", 0);
+        const std::string head = "Unreadable  " + std::to_string(c.counted) + "\nElapsed     0.0 s\n";
+        const std::size_t at = report.find(head);
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.substr(at + head.size()), c.tail);
     }
 }
 
@@ -373,7 +576,8 @@ TEST(Cli, ExitCodesAndMessages) {
 
     const CliRun csv = run(fs, {"--csv", "root"});
     EXPECT_EQ(csv.code, EXIT_SCANNED);
-    EXPECT_EQ(csv.out, "path,size,own_size,files,folders\r\nroot,100,0,1,1\r\nroot/a,100,100,1,0\r\n");
+    EXPECT_EQ(csv.out,
+              "path,size,own_size,files,folders,unreadable\r\nroot,100,0,1,1,0\r\nroot/a,100,100,1,0,0\r\n");
 
     // Folders that could not be read leave the scan standing: exit 0, their count beside the result.
     const testing::FakeFileSystem partial("a/f 100\nlocked/ !fail Access is denied.\nshut/ !fail No.\n");
@@ -401,6 +605,74 @@ TEST(Cli, ExitCodesAndMessages) {
     EXPECT_EQ(odd.err, "vesk-cli: no such folder: ro\\u001b]0;x\\u0007ot\n");
     const CliRun odd_usage = run(fs, {"--top", "\x1b[2J", "root"});
     EXPECT_EQ(odd_usage.err.rfind("vesk-cli: --top needs a number from 0 up, not \"\\u001b[2J\"\nUsage: ", 0), 0u);
+}
+
+// Every output names the folders that could not be read: the report the first ten, JSON and CSV all.
+TEST(Cli, UnreadableFoldersAreNamedInEveryFormat) {
+    std::string description = "ok/f 100\n";
+    const auto name = [](int i) { return "locked" + std::string(i < 10 ? "0" : "") + std::to_string(i); };
+    for (int i = 12; i-- > 0;) description += name(i) + "/ !fail Access is denied.\n";
+    const testing::FakeFileSystem fs(description);
+
+    const CliRun text = run(fs, {"--top", "1", "root"});
+    EXPECT_EQ(text.code, EXIT_SCANNED);
+    std::string tail = "\nUnreadable folders\n";
+    for (int i = 0; i < 10; ++i) tail += "  root/" + name(i) + "\n";
+    tail += "  and 2 more\n";
+    EXPECT_NE(text.out.find("Unreadable  12\n"), std::string::npos) << text.out;
+    ASSERT_GE(text.out.size(), tail.size());
+    EXPECT_EQ(text.out.substr(text.out.size() - tail.size()), tail) << text.out;
+
+    const CliRun json = run(fs, {"--json", "root"});
+    EXPECT_EQ(json.code, EXIT_SCANNED);
+    std::string listed = "\"unreadable\":12,\"unreadable_folders\":[";
+    for (int i = 0; i < 12; ++i) listed += (i ? ",\"root/" : "\"root/") + name(i) + "\"";
+    EXPECT_NE(json.out.find(listed + "],\"elapsed_ms\":"), std::string::npos) << json.out;
+
+    const CliRun csv = run(fs, {"--csv", "root"});
+    EXPECT_EQ(csv.code, EXIT_SCANNED);
+    EXPECT_EQ(csv.out.rfind("path,size,own_size,files,folders,unreadable\r\nroot,100,0,1,13,0\r\n", 0), 0u)
+        << csv.out;
+    EXPECT_NE(csv.out.find("\r\nroot/ok,100,100,1,0,0\r\n"), std::string::npos) << csv.out;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NE(csv.out.find("\r\nroot/" + name(i) + ",0,0,0,0,1\r\n"), std::string::npos) << name(i);
+}
+
+// Options that would undo what another asks for are refused, the two named, as any bad argument.
+TEST(Cli, OptionsThatClashAreRefusedNamingBoth) {
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--changes", "--json", "root"}, "--changes and --json"},
+        {{"--json", "--changes", "root"}, "--changes and --json"},
+        {{"--changes", "--csv", "root"}, "--changes and --csv"},
+        {{"--changes", "--no-history", "root"}, "--changes and --no-history"},
+        {{"--no-history", "root", "--changes"}, "--changes and --no-history"},
+        {{"--ntfs-image", "img", "--changes"}, "--ntfs-image and --changes"},
+        {{"--ntfs-image", "img", "--source", "list"}, "--ntfs-image and --source"},
+        {{"--source=auto", "--ntfs-image", "img", "dir"}, "--ntfs-image and --source"},
+        {{"--ntfs-image", "img", "--cross-mounts", "dir"}, "--ntfs-image and --cross-mounts"},
+        {{"--json", "--csv", "root"}, "--json and --csv"},
+        {{"--csv", "--changes", "--json", "root"}, "--json and --csv"},  // the first clash is named
+    };
+    for (const auto& [args, clash] : refused) {
+        SCOPED_TRACE(clash);
+        const testing::FakeFileSystem fs("a/f 100\n"), crossing("a/f 100\n");
+        const CliRun r = run(fs, args, std::nullopt, &crossing);
+        EXPECT_EQ(r.code, EXIT_USAGE);
+        EXPECT_EQ(r.err, "vesk-cli: " + clash + " can't be used together\n" + CLI_USAGE);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(fs.reads() + crossing.reads(), 0u);
+    }
+    // What goes together: each says something the other does not undo.
+    const std::vector<std::string> accepted[] = {
+        {"--json", "--no-history", "root"},       {"--csv", "--no-history", "root"},
+        {"--changes", "--cross-mounts", "root"},  {"--changes", "--source", "list", "root"},
+        {"--changes", "--top", "3", "root"},      {"--ntfs-image", "img", "--no-history"},
+        {"--ntfs-image", "img", "--json", "dir"}, {"--ntfs-image", "img", "--csv", "--threads", "2"},
+    };
+    for (const auto& args : accepted) {
+        Result<CliOptions> r = parse_cli_args(args);
+        EXPECT_TRUE(r) << args.front() << " " << args[1] << ": " << (r ? "" : r.error().message);
+    }
 }
 
 TEST(Cli, CrossMountsScansWithTheListingThatEntersMountPoints) {
@@ -519,6 +791,37 @@ TEST(CliProgram, FolderNamesCannotReachTheTerminalAsControls) {
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("/\\u001b[2J\\u001b]0;owned\\u0007\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("/two\\nlines\n"), std::string::npos) << r.out;
+}
+
+// Names on a real disk that printed alike print apart, in the report and in the CSV, and each
+// reads back as the folder's own path.
+TEST(CliProgram, NamesThatPrintedAlikePrintApart) {
+    testing::TempDir d;
+    const std::string names[] = {"two\nlines", "two\\nlines",        "bad\xffutf",
+                                 "bad\xfeutf", "bad\xef\xbf\xbdutf", "\u202egnp.exe"};
+    for (const std::string& name : names) d.write(name + "/data", 5000);
+    const CliRun text = run_binary("--top 6 '" + d.path() + "'");
+    EXPECT_EQ(text.code, 0) << text.out;
+    const CliRun csv = run_binary("--csv '" + d.path() + "'");
+    EXPECT_EQ(csv.code, 0) << csv.out;
+    std::set<std::string> shown;
+    for (const std::string& name : names) {
+        const std::string path = escaped(d / name);
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(shown.insert(path).second);
+        EXPECT_EQ(testing::unescaped_bytes(path), d / name);
+        EXPECT_NE(text.out.find("  " + path + "\n"), std::string::npos) << text.out;
+        const std::size_t record = csv.out.find("\r\n" + path + ",");
+        ASSERT_NE(record, std::string::npos) << csv.out;
+        const std::size_t end = csv.out.find("\r\n", record + 2);
+        EXPECT_TRUE(csv.out.substr(record, end - record).ends_with(",1,0,0")) << csv.out;
+    }
+    // What must never reach the terminal raw (a backslash does, as the start of an escape).
+    for (const std::string* out : {&text.out, &csv.out}) {
+        for (const std::string_view raw : {"two\nlines", "\xff", "\xfe", "\u202e"}) {
+            EXPECT_EQ(out->find(raw), std::string::npos) << "shown raw: " << escaped(raw);
+        }
+    }
 }
 
 // Mounts made inside a private mount namespace, which ends with the shell that made them: nothing

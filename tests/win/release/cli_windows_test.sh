@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # vesk-cli.exe's manners under Wine, on a command line as cmd hands it over:
 #   cli_windows_test.sh VESK_CLI_EXE WORKDIR
-# --version and --help on stdout with 0, bad arguments 2, a missing folder 1, and a quoted folder
-# with a space and a trailing backslash ("D:\My Folder\", which the C runtime reads as a quote) scanned
-# into CSV.
+# --version and --help on stdout with 0, bad arguments 2 (also options that clash), a missing folder
+# 1, a quoted folder with a space and a trailing backslash ("D:\My Folder\", which the C runtime
+# reads as a quote) scanned into CSV whose bytes are exactly the promised ones (CRLF, never CR CR LF),
+# the report and the JSON with LF line ends, and names made on the Unix side (a backslash inside a
+# name, a bidirectional control) shown escaped as UTF-16 names.
 set -u
 exe=$1 work=$2
 tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
@@ -14,6 +16,12 @@ rm -rf "$work" && mkdir -p "$work/fixture/My Folder/sub"
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
 head -c 5000 /dev/zero >"$work/fixture/My Folder/a.bin"
 head -c 1 /dev/zero >"$work/fixture/My Folder/sub/b.bin"
+# Names no Windows program could make: a backslash inside one name beside the same text as a folder
+# in a folder, and a right-to-left override that would show "exe.png" as "gnp.exe" reversed. (They
+# hold no files: a listing of "back\slash" through its Windows path reads "back", "slash".)
+mkdir -p "$work/fixture/names/back/slash" "$work/fixture/names/back\slash" "$work/fixture/names/"$'\xe2\x80\xae'"gnp.exe"
+# A path as the outputs show it: every backslash doubled.
+shown() { sed 's/\\/\\\\/g' <<<"$1"; }
 version=$(head -n 1 "$(dirname "$0")/../../../VERSION" | tr -d '[:space:]')
 
 # run NAME LINE: the line run by cmd from a batch file; its exit code, stdout and stderr in files.
@@ -40,13 +48,49 @@ expect bogus 2
 [ -s "$work/bogus.txt" ] && fail "the usage of a bad call went to stdout"
 run missing "$cli \"$(winpath "$work/fixture/gone")\""
 expect missing 1
-run csv "$cli --csv \"$(winpath "$work/fixture/My Folder")\\\""
+run csv "$cli --csv --no-history \"$(winpath "$work/fixture/My Folder")\\\""
 expect csv 0
-root=$(winpath "$work/fixture/My Folder")
-want=$(printf 'path,size,own_size,files,folders\n%s,12288,8192,2,1\n%s\\sub,4096,4096,1,0' "$root" "$root")
-[ "$(cat "$work/csv.txt")" = "$want" ] || fail "the CSV reads:
-$(cat "$work/csv.txt")
+root=$(shown "$(winpath "$work/fixture/My Folder")")
+printf 'path,size,own_size,files,folders,unreadable\r\n%s,12288,8192,2,1,0\r\n%s\\\\sub,4096,4096,1,0,0\r\n' \
+  "$root" "$root" >"$work/csv.want"
+grep -q $'\r\r' "$work/csv.out" && fail "the CSV has CR CR LF line ends: $(od -c "$work/csv.out" | head -n 8)"
+cmp -s "$work/csv.out" "$work/csv.want" || fail "the CSV's bytes are
+$(od -c "$work/csv.out")
 expected:
-$want"
-grep -q $'\r$' "$work/csv.out" || fail "the CSV records do not end with CRLF"
-echo "vesk-cli.exe: --version, --help, exit codes 2 and 1, and a quoted folder with a trailing backslash as CSV"
+$(od -c "$work/csv.want")"
+
+# The report and the JSON end their lines with LF, as everywhere.
+run text "$cli --top 1 --no-history \"$(winpath "$work/fixture/My Folder")\""
+expect text 0
+grep -q $'\r' "$work/text.out" && fail "the report has CR in it: $(od -c "$work/text.out" | head -n 8)"
+[ "$(head -n 1 "$work/text.out")" = "Folder      $root" ] || fail "the report begins '$(head -n 1 "$work/text.out")'"
+grep -qxF "   4.10 KB   33.3%  $root\\\\sub" "$work/text.out" || fail "the report reads:
+$(cat "$work/text.out")"
+run json "$cli --json --no-history \"$(winpath "$work/fixture/My Folder")\""
+expect json 0
+grep -q $'\r' "$work/json.out" && fail "the JSON has CR in it"
+[ "$(wc -l <"$work/json.out")" = 1 ] || fail "the JSON is not one line"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1], encoding="utf-8")); assert d["path"] == sys.argv[2], d["path"]' \
+  "$work/json.out" "$(winpath "$work/fixture/My Folder")" || fail "the JSON does not read back: $(cat "$work/json.out")"
+
+# Names as a Windows program lists them, shown apart from each other and without the raw override.
+run names "$cli --top 5 --no-history \"$(winpath "$work/fixture/names")\""
+expect names 0
+names=$(shown "$(winpath "$work/fixture/names")")
+for line in "   0 bytes    0.0%  $names\\\\back\\u005cslash" "   0 bytes    0.0%  $names\\\\back\\\\slash" \
+            "   0 bytes    0.0%  $names\\\\\\u202egnp.exe"; do
+  grep -qxF "$line" "$work/names.out" || fail "the report has no line '$line':
+$(cat "$work/names.out")"
+done
+grep -q $'\xe2\x80\xae' "$work/names.out" && fail "the report holds a raw right-to-left override"
+
+# Options that clash are refused like any bad argument: 2, the two named, the usage on stderr.
+run clash "$cli --changes --json \"$(winpath "$work/fixture/My Folder")\""
+expect clash 2
+[ -s "$work/clash.out" ] && fail "a refused call wrote to stdout: $(cat "$work/clash.out")"
+[ "$(head -n 1 "$work/clash.err")" = "vesk-cli: --changes and --json can't be used together" ] ||
+  fail "the clash reads '$(head -n 1 "$work/clash.err")'"
+grep -q '^Usage: vesk-cli' "$work/clash.err" || fail "a refused call gave no usage"
+grep -q $'\r' "$work/clash.err" && fail "stderr has CR in it"
+echo "vesk-cli.exe: --version, --help, exit codes 2 and 1, clashing options, a quoted folder with a trailing"
+echo "backslash as CSV (CRLF) and as the report and JSON (LF), and odd names shown escaped"
