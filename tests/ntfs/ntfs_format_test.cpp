@@ -138,6 +138,9 @@ TEST(NtfsRecord, HoldsItsOwnNumber) {
               "The volume's file table is damaged (record 71: it says it is record 70).");
     put16(r, 4, 0x2A);  // an older record: its header ends before a number
     EXPECT_TRUE(check_record_number(r, 71).ok());
+    put16(r, 4, 0x30);
+    put16(r, 0x16, 0);  // not in use
+    EXPECT_TRUE(check_record_number(r, 71).ok());
 }
 
 TEST(NtfsErrors, OneSentenceWhateverTheRecord) {

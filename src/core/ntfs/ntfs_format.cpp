@@ -54,7 +54,7 @@ Error in_record(std::uint64_t number, Error error) {
 }
 
 Result<void> check_record_number(std::span<const std::uint8_t> r, std::uint64_t number) {
-    if (r.size() < 0x30 || u16_at(r, 4) < 0x30) return {};
+    if (r.size() < 0x30 || u16_at(r, 4) < 0x30 || (u16_at(r, 0x16) & 0x0001) == 0) return {};
     const std::uint32_t own = u32_at(r, 0x2C);
     if (own != static_cast<std::uint32_t>(number))
         return damaged("it says it is record " + std::to_string(own));

@@ -147,7 +147,8 @@ struct ParseOptions {
 };
 
 // Whether a record sits where the table says: NTFS 3.1 records (an update sequence at 0x30 or later)
-// hold their own number's low 32 bits at 0x2C, which must be `number`'s. Older records hold none.
+// hold their own number's low 32 bits at 0x2C, which must be `number`'s. Older records hold none,
+// and a record not in use is not looked at (mkntfs leaves the reserved records 16 to 23 at 0).
 Result<void> check_record_number(std::span<const std::uint8_t> record, std::uint64_t number);
 
 // Parses a file record whose fixups have been applied. A record that is not in use parses to
