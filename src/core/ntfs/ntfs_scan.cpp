@@ -310,7 +310,7 @@ Result<std::vector<char16_t>> read_upcase(ByteSource& volume, const MftLayout& m
     auto record = read_record(volume, mft, UPCASE_RECORD);
     if (!record) return std::move(record).error();
     auto info = parse_record(record.value(), ParseOptions{mft.geometry.cluster_count(), true});
-    if (!info) return std::move(info).error();
+    if (!info) return in_record(UPCASE_RECORD, std::move(info).error());
     if (!info.value().in_use || info.value().data_extents.empty()) return damaged("no upper-case table");
     auto bytes = read_nonresident(volume, mft.geometry, info.value().data_extents.front(), 2 * UPCASE_UNITS);
     if (!bytes) return std::move(bytes).error();

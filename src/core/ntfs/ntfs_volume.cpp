@@ -106,7 +106,7 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
     if (!first) return std::move(first).error();
     const ParseOptions keep{g.cluster_count(), true};
     auto zero = parse_record(first.value(), keep);
-    if (!zero) return std::move(zero).error();
+    if (!zero) return in_record(0, std::move(zero).error());
     RecordInfo& info = zero.value();
     if (!info.in_use || info.base != 0 || !info.data || info.data_extents.empty() || !info.bitmap)
         return damaged("record 0 is not the table's own");
@@ -145,7 +145,7 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
                 return std::move(r).error();
             if (Result<void> r = check_record(record, rec); !r) return std::move(r).error();
             auto ext = parse_record(record, keep);
-            if (!ext) return std::move(ext).error();
+            if (!ext) return in_record(rec, std::move(ext).error());
             if (!ext.value().in_use || record_of(ext.value().base) != 0)
                 return damaged("an extension record of the table belongs elsewhere");
             for (NonResident& x : ext.value().data_extents) {
