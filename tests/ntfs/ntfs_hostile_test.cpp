@@ -221,9 +221,10 @@ TEST(NtfsHostileTable, SaysHowManyRecordsHangBelowNothing) {
     MemorySource source(v.image());
     const Result<ScanTree> t = scan_source(source);
     ASSERT_FALSE(t.ok());
-    EXPECT_EQ(t.error().message,
-              "The volume's file table is damaged (3 folders and files in use can't be reached from the root "
-              "folder, record 16 among them).");
+    EXPECT_EQ(
+        t.error().message,
+        "The volume's file table is damaged (2 folders and 1 file in use can't be reached from the root "
+        "folder, record 16 among them).");
 
     Volume one;
     one.records[20] = folder(u"self", make_ref(20, 1));

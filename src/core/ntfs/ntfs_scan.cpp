@@ -444,31 +444,42 @@ Result<void> check_everything_placed(ByteSource& volume, const MftLayout& mft, c
     for (std::uint32_t f : queue) placed_refs.push_back(index.folders[f].ref);
     std::sort(placed_refs.begin(), placed_refs.end());
 
-    std::uint64_t count = 0, first = UINT64_MAX;
+    std::uint64_t folders = 0, files = 0, first = UINT64_MAX;
     std::vector<Unplaced> again;
-    const auto note = [&](const Unplaced& u, std::uint64_t names) {
-        count = sat_add(count, names);
+    const auto note = [&](const Unplaced& u) {
         first = std::min(first, record_of(u.ref));
         if (again.size() <= MAX_UNPLACED_READ_AGAIN) again.push_back(u);
     };
-    for (std::uint32_t f = 0; f < index.folders.size(); ++f)
-        if (!placed[f]) note(Unplaced{index.folders[f].ref, true, 0}, 1);
+    for (std::uint32_t f = 0; f < index.folders.size(); ++f) {
+        if (placed[f]) continue;
+        folders = sat_add(folders, 1);
+        note(Unplaced{index.folders[f].ref, true, 0});
+    }
     std::uint64_t looked = 0;
-    for (const auto& [parent, files] : index.files_in) {
+    for (const auto& [parent, in] : index.files_in) {
         if (++looked % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
         if (parent == root || record_of(parent) == EXTEND_RECORD ||
             std::binary_search(placed_refs.begin(), placed_refs.end(), parent))
             continue;
-        note(Unplaced{files.first, false, parent}, files.files);
+        files = sat_add(files, in.files);
+        note(Unplaced{in.first, false, parent});
     }
-    if (count == 0) return {};
+    if (folders == 0 && files == 0) return {};
 
-    const Error hole = damaged(count == 1 ? "record " + std::to_string(first) +
-                                                " is in use but can't be reached from the root folder"
-                                          : format_count(count) +
-                                                " folders and files in use can't be reached from the root "
-                                                "folder, record " +
-                                                std::to_string(first) + " among them");
+    const auto counted = [](std::uint64_t n, const char* one, const char* many) {
+        return format_count(n) + " " + (n == 1 ? one : many);
+    };
+    std::string what;
+    if (folders + files == 1) {
+        what = "record " + std::to_string(first) + " is in use but can't be reached from the root folder";
+    } else {
+        if (folders > 0) what = counted(folders, "folder", "folders");
+        if (folders > 0 && files > 0) what += " and ";
+        if (files > 0) what += counted(files, "file", "files");
+        what +=
+            " in use can't be reached from the root folder, record " + std::to_string(first) + " among them";
+    }
+    const Error hole = damaged(what);
     if (again.size() > MAX_UNPLACED_READ_AGAIN) return hole;
     for (const Unplaced& u : again) {
         if (cancel.load()) return cancelled_error();
