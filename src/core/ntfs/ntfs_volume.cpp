@@ -122,22 +122,28 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
             if (!parsed) return std::move(parsed).error();
             list = std::move(parsed).value();
         }
+        // The runs known so far, in vcn order, kept so as each extent comes: the list may name up to
+        // MAX_MFT_EXTENSIONS records of up to MAX_MFT_RUNS runs in all.
+        std::vector<DataRun> known;
+        const auto add_known = [&](const NonResident& x) {
+            const auto by_vcn = [](const DataRun& a, const DataRun& b) { return a.vcn < b.vcn; };
+            const std::size_t mid = known.size();
+            known.insert(known.end(), x.runs.begin(), x.runs.end());
+            std::inplace_merge(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(mid), known.end(),
+                               by_vcn);
+        };
         std::vector<std::uint64_t> seen;
         std::size_t total_runs = 0;
-        for (const NonResident& x : extents) total_runs += x.runs.size();
+        for (const NonResident& x : extents) {
+            total_runs += x.runs.size();
+            add_known(x);
+        }
         for (const AttributeListEntry& e : list) {
             const std::uint64_t rec = record_of(e.record);
             if (e.type != attr_type::DATA || e.named || rec == 0) continue;
             if (std::find(seen.begin(), seen.end(), rec) != seen.end()) continue;
             if (seen.size() >= MAX_MFT_EXTENSIONS) return damaged("too many extension records of the table");
             seen.push_back(rec);
-            std::vector<DataRun> known;
-            {
-                std::vector<NonResident> copy = extents;
-                std::sort(copy.begin(), copy.end(),
-                          [](const NonResident& a, const NonResident& b) { return a.lowest_vcn < b.lowest_vcn; });
-                for (const NonResident& x : copy) known.insert(known.end(), x.runs.begin(), x.runs.end());
-            }
             std::vector<std::uint8_t> record(g.record_size);
             const std::uint64_t at = rec * g.record_size;
             if (rec > UINT64_MAX / g.record_size) return damaged("extension record out of range");
@@ -151,6 +157,7 @@ Result<MftLayout> read_mft_layout(ByteSource& volume) {
             for (NonResident& x : ext.value().data_extents) {
                 total_runs += x.runs.size();
                 if (total_runs > MAX_MFT_RUNS) return damaged("too many runs in the table");
+                add_known(x);
                 extents.push_back(std::move(x));
             }
         }
