@@ -3,7 +3,9 @@
 #   fuzz/run.sh BUILD_DIR check [SECONDS]   replays every target's corpus and past findings, then fuzzes
 #                                           each for SECONDS (default 10) over a copy of its corpus
 #   fuzz/run.sh BUILD_DIR explore SECONDS   fuzzes each target for SECONDS over a copy of its corpus
-# Targets run side by side, as many at once as there are processors. An input that fails is written to
+# Targets run side by side, as many at once as there are processors; FUZZ_TARGETS="ntfs cli" runs only
+# those. A target's own libFuzzer flags (a tighter -timeout or -rss_limit_mb) are in fuzz/<target>.options,
+# one a line, and apply to the replay as well. An input that fails is written to
 # BUILD_DIR/findings/<target>/; keep it as fuzz/regressions/<target>/<name> once the fault is fixed.
 set -uo pipefail
 
@@ -20,13 +22,23 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 targets=()
-for dir in "$here"/corpus/*/; do targets+=("$(basename "$dir")"); done
+for dir in "$here"/corpus/*/; do
+    name=$(basename "$dir")
+    if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $name "* ]]; then continue; fi
+    targets+=("$name")
+done
 
 # run_target NAME: replays (check mode) and fuzzes one target; its output goes to a log of its own.
 run_target() {
     local name=$1 exe=$bin/fuzz_$1 log=$build/logs/$1.log work=$build/work/$1 found=$build/findings/$1
     mkdir -p "$work" "$found"
     : >"$log"
+    local options=()
+    if [ -f "$here/$name.options" ]; then
+        while IFS= read -r line; do
+            [[ "$line" =~ ^[[:space:]]*(#|$) ]] || options+=("$line")
+        done <"$here/$name.options"
+    fi
     if [ ! -x "$exe" ]; then
         echo "missing $exe (build the fuzz tree first)" >>"$log"
         return 1
@@ -36,13 +48,13 @@ run_target() {
         while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$here/corpus/$name" "$here/regressions/$name" \
             -type f ! -name .gitkeep -print0 2>/dev/null)
         if [ ${#inputs[@]} -gt 0 ]; then
-            "$exe" -artifact_prefix="$found/" "${inputs[@]}" >>"$log" 2>&1 || return 1
+            "$exe" "${options[@]}" -artifact_prefix="$found/" "${inputs[@]}" >>"$log" 2>&1 || return 1
         fi
     fi
     # A fresh copy of the seeds: what the run learns stays in the build tree.
     rm -rf "$work" && mkdir -p "$work" && cp "$here/corpus/$name"/* "$work/" 2>/dev/null
-    "$exe" -max_total_time="$seconds" -runs="$runs" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-        -artifact_prefix="$found/" "$work" "$here/regressions/$name" >>"$log" 2>&1
+    "$exe" -max_total_time="$seconds" -runs="$runs" -timeout=20 -rss_limit_mb=2560 "${options[@]}" \
+        -print_final_stats=1 -artifact_prefix="$found/" "$work" "$here/regressions/$name" >>"$log" 2>&1
 }
 
 mkdir -p "$build/logs"

@@ -5,6 +5,7 @@
 # built; an image whose record matches is kept as it is (bump the versions below when the contents change).
 #
 #   tools/make-ntfs-fixture.sh small IMAGE          the test volume: every feature the reader must read
+#   tools/make-ntfs-fixture.sh names IMAGE          folders typed by a short name or among case twins
 #   tools/make-ntfs-fixture.sh large IMAGE [FILES]  FILES empty-ish files (default 1000000) in
 #                                                   folders of 1000, for the benchmark
 #   tools/make-ntfs-fixture.sh mount IMAGE DIR      mounts IMAGE read-only on DIR as the tests do
@@ -15,7 +16,7 @@ set -euo pipefail
 
 mode=${1:-}
 image=${2:-}
-[ -n "$mode" ] && [ -n "$image" ] || { sed -n '2,13p' "$0" >&2; exit 1; }
+[ -n "$mode" ] && [ -n "$image" ] || { sed -n '2,14p' "$0" >&2; exit 1; }
 
 unavailable() { echo "make-ntfs-fixture: $*" >&2; exit 77; }
 for tool in mkntfs ntfs-3g setfattr fusermount; do
@@ -31,6 +32,7 @@ fi
 
 case "$mode" in
   small) version="small 2" ;;
+  names) version="names 1" ;;
   large) version="large 1 ${3:-1000000}" ;;
   *) echo "make-ntfs-fixture: unknown mode $mode" >&2; exit 1 ;;
 esac
@@ -51,6 +53,7 @@ trap cleanup EXIT
 
 case "$mode" in
   small) size=32M ;;
+  names) size=8M ;;
   large) size=3G ;;
 esac
 rm -f "$partial"
@@ -150,6 +153,16 @@ populate_small() {
   done
 }
 
+# A folder with a short (8.3) name beside its long one, and case twins made one after the other, so
+# that the first (by record number) is the lower-case one.
+populate_names() {
+  local m=$1
+  mkdir "$m/Program Files" && printf 'x' >"$m/Program Files/inside.txt"
+  setfattr -n system.ntfs_dos_name -v 'PROGRA~1' "$m/Program Files"
+  mkdir "$m/dir" && : >"$m/dir/one"
+  mkdir "$m/Dir" && : >"$m/Dir/one" && : >"$m/Dir/two"
+}
+
 populate_large() {
   local m=$1 files=$2
   python3 - "$m" "$files" <<'EOF'
@@ -170,6 +183,7 @@ EOF
 
 case "$mode" in
   small) populate_small "$mnt" ;;
+  names) populate_names "$mnt" ;;
   large) populate_large "$mnt" "${3:-1000000}" ;;
 esac
 fusermount -u "$mnt"

@@ -108,12 +108,48 @@ TEST(NtfsRecord, ReadsNamesDataFlagsAndAttributes) {
     EXPECT_FALSE(info.value().is_directory);
     EXPECT_EQ(info.value().sequence, 9);
     EXPECT_EQ(info.value().attributes, 0x820u);
-    ASSERT_EQ(info.value().names.size(), 2u);  // the DOS-only name is left out
+    // The DOS-only name is kept, marked, for typing a path through it.
+    ASSERT_EQ(info.value().names.size(), 3u);
     EXPECT_EQ(info.value().names[0].name, u"Long name.txt");
     EXPECT_EQ(info.value().names[0].parent, make_ref(40, 2));
-    EXPECT_EQ(info.value().names[1].name, u"link");
+    EXPECT_FALSE(info.value().names[0].dos);
+    EXPECT_EQ(info.value().names[1].name, u"LONGNA~1.TXT");
+    EXPECT_TRUE(info.value().names[1].dos);
+    EXPECT_EQ(info.value().names[2].name, u"link");
+    EXPECT_FALSE(info.value().names[2].dos);
     ASSERT_TRUE(info.value().data);
     EXPECT_EQ(info.value().data->logical_size, 300u);
+
+    // A file whose names are not spelt out is counted by its long names' parents only.
+    auto parents = parse_record(r, ParseOptions{1 << 20, false, false});
+    ASSERT_TRUE(parents.ok()) << parents.error().message;
+    ASSERT_EQ(parents.value().names.size(), 2u);
+    EXPECT_FALSE(parents.value().names[0].dos || parents.value().names[1].dos);
+}
+
+TEST(NtfsRecord, HoldsItsOwnNumber) {
+    std::vector<std::uint8_t> r = fixed(record(1, false, {standard_information(0x20)}));
+    put32(r, 0x2C, 70);
+    EXPECT_TRUE(check_record_number(r, 70).ok());
+    EXPECT_TRUE(check_record_number(r, (std::uint64_t{1} << 32) + 70).ok());  // the low 32 bits
+    const auto wrong = check_record_number(r, 71);
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(in_record(71, wrong.error()).message,
+              "The volume's file table is damaged (record 71: it says it is record 70).");
+    put16(r, 4, 0x2A);  // an older record: its header ends before a number
+    EXPECT_TRUE(check_record_number(r, 71).ok());
+    put16(r, 4, 0x30);
+    put16(r, 0x16, 0);  // not in use
+    EXPECT_TRUE(check_record_number(r, 71).ok());
+}
+
+TEST(NtfsErrors, OneSentenceWhateverTheRecord) {
+    EXPECT_EQ(damaged("bad attribute length").message,
+              "The volume's file table is damaged (bad attribute length).");
+    EXPECT_EQ(in_record(64, damaged("bad attribute length")).message,
+              "The volume's file table is damaged (record 64: bad attribute length).");
+    EXPECT_EQ(in_record(64, Error{"The volume could not be read at offset 4096."}).message,
+              "The volume could not be read at offset 4096.");
 }
 
 TEST(NtfsRecord, NonResidentDataWithCompressedSizeAndNamedStreamsLeftOut) {

@@ -24,6 +24,7 @@ namespace vesk::ntfs {
 namespace {
 
 const char* const IMAGE = VESK_NTFS_IMAGE;
+const char* const NAMES_IMAGE = VESK_NTFS_NAMES_IMAGE;
 const char* const FIXTURE_TOOL = VESK_NTFS_FIXTURE_TOOL;
 
 // What one folder holds, as a path below the volume's root ("" for the root, then "/docs", ...).
@@ -35,12 +36,12 @@ struct FolderFacts {
 };
 using Facts = std::map<std::string, FolderFacts>;
 
-bool image_available() {
-    if (std::filesystem::exists(IMAGE)) return true;
+bool image_available(const char* image = IMAGE) {
+    if (std::filesystem::exists(image)) return true;
     std::fprintf(stderr,
                  "\n*** SKIPPED: no NTFS fixture at %s: mkntfs, ntfs-3g or FUSE is not available on this "
                  "machine (tools/make-ntfs-fixture.sh says why) ***\n\n",
-                 IMAGE);
+                 image);
     return false;
 }
 
@@ -239,6 +240,42 @@ TEST_F(NtfsImage, ChosenFolderIsFoundIgnoringCase) {
     }
     EXPECT_FALSE(scan_image({u"links", u"missing"}).ok());
     EXPECT_FALSE(scan_image({u"docs", u"one-byte.txt"}).ok());
+}
+
+// The listing never enters a junction, and a folder asked for through one would be what it leads to:
+// the table holds only the link, so the scan refuses it, as the window's MFT scan does.
+TEST_F(NtfsImage, ChosenFolderThroughAJunctionIsRefused) {
+    for (const char* inside : {"reparse/junction", "REPARSE/Junction/"}) {
+        auto scanned = cli::scan_ntfs_image(IMAGE, inside);
+        ASSERT_FALSE(scanned.ok()) << inside;
+        EXPECT_EQ(scanned.error().message, "The folder " + std::string(inside).substr(8, 8) +
+                                               " is a link; the MFT holds the link, not what it leads to.");
+    }
+    EXPECT_TRUE(cli::scan_ntfs_image(IMAGE, "reparse").ok());
+}
+
+// Names made by ntfs-3g: a short name beside a long one, and case twins in one folder.
+TEST(NtfsNamesImage, ShortNamesAndCaseTwinsResolveTheSameEveryTime) {
+    if (!image_available(NAMES_IMAGE))
+        GTEST_SKIP() << "no NTFS fixture: mkntfs, ntfs-3g or FUSE is unavailable";
+    const auto files_in = [](const char* inside, std::uint32_t threads) -> std::uint64_t {
+        auto scanned = cli::scan_ntfs_image(NAMES_IMAGE, inside, threads);
+        EXPECT_TRUE(scanned.ok()) << inside << ": " << scanned.error().message;
+        return scanned ? scanned.value().tree.total_files : UINT64_MAX;
+    };
+    for (std::uint32_t threads : {1u, 3u, 8u}) {
+        EXPECT_EQ(files_in("PROGRA~1", threads), 1u);
+        EXPECT_EQ(files_in("progra~1", threads), 1u);
+        EXPECT_EQ(files_in("dir", threads), 1u);
+        EXPECT_EQ(files_in("Dir", threads), 2u);
+        EXPECT_EQ(files_in("DIR", threads), 1u);  // no exact match: dir was made first
+    }
+    auto whole = cli::scan_ntfs_image(NAMES_IMAGE, "");
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    std::set<std::string> names;
+    const ScanTree& t = whole.value().tree;
+    for (NodeId c : t.nodes[t.root].children) names.insert(std::string(t.nodes[c].name()));
+    EXPECT_EQ(names, (std::set<std::string>{"Dir", "Program Files", "dir"}));
 }
 
 }  // namespace

@@ -77,26 +77,14 @@ TEST(NtfsScan, LeavesOutMetadataReparsePointsAndSkippedFolders) {
     EXPECT_EQ(t.value().total_files, 0u);
 }
 
-TEST(NtfsScan, StaleParentReferenceCountsNowhere) {
-    Volume v;
-    v.records[16] = record(2, true, {standard_information(0x10), file_name(Volume::root(), u"d")});
-    v.records[17] = record(1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"old"), resident_data(5)});
-    auto t = scan(v);
-    ASSERT_TRUE(t.ok());
-    EXPECT_EQ(t.value().total_files, 0u);
-}
-
+// Parent references that hang below nothing (loops, stale sequence numbers) fail the scan: see
+// ntfs_hostile_test.cpp.
 TEST(NtfsScan, CyclesInParentReferencesEnd) {
     Volume v;
-    // 16 and 17 are each other's parent and hang off nothing.
-    v.records[16] = record(1, true, {standard_information(0x10), file_name(make_ref(17, 1), u"a")});
-    v.records[17] = record(1, true, {standard_information(0x10), file_name(make_ref(16, 1), u"b")});
     // 18 has a name under the root and a second one under its own child 19.
     v.records[18] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"c"),
                                      file_name(make_ref(19, 1), u"c-again")});
     v.records[19] = record(1, true, {standard_information(0x10), file_name(make_ref(18, 1), u"d")});
-    // A folder that names itself as its parent.
-    v.records[20] = record(1, true, {standard_information(0x10), file_name(make_ref(20, 1), u"self")});
     auto t = scan(v);
     ASSERT_TRUE(t.ok()) << t.error().message;
     EXPECT_EQ(t.value().nodes.size(), 3u);  // root, c, c/d
@@ -136,13 +124,106 @@ TEST(NtfsScan, FindsTheChosenFolderIgnoringCase) {
     EXPECT_FALSE(scan(v, {u"Ünïcode", u"Inner", u"f"}).ok());  // a file is no folder
 }
 
+// Two folders whose names differ in case only (a case-sensitive folder): the one spelt exactly wins,
+// else the first by record number, whichever thread read which.
+TEST(NtfsScan, ChosenFolderAmongCaseTwinsIsTheSameEveryTime) {
+    Volume v;
+    add_upcase(v);
+    v.record_count = 1024;
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Dir")});
+    // Enough records between them that they are read in different batches ($UpCase's data lies
+    // where records 112 to 239 would).
+    for (std::uint64_t n = 17; n < 600; ++n)
+        if (n < 112 || n >= 240)
+            v.records[n] = record(
+                1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"f"), resident_data(1)});
+    v.records[700] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"dir")});
+    v.records[701] =
+        record(1, false, {standard_information(0x20), file_name(make_ref(700, 1), u"g"), resident_data(1)});
+    const std::vector<std::uint8_t> image = v.image();
+    const auto files_in = [&](std::u16string name, std::uint32_t threads) -> std::uint64_t {
+        MemorySource source(image, threads > 1);
+        const std::atomic<bool> cancel{false};
+        ScanProgress progress;
+        NtfsScanRequest request{{std::move(name)}, path_from_text("vol"), &join_with_slash, "vol"};
+        request.threads = threads;
+        auto t = scan_ntfs(source, request, cancel, progress);
+        EXPECT_TRUE(t.ok()) << t.error().message;
+        return t ? t.value().total_files : 0;
+    };
+    for (std::uint32_t threads : {1u, 2u, 4u}) {
+        EXPECT_EQ(files_in(u"dir", threads), 1u) << threads;
+        EXPECT_EQ(files_in(u"Dir", threads), 455u) << threads;
+        EXPECT_EQ(files_in(u"DIR", threads), 455u) << threads;  // no exact match: record 16 comes first
+    }
+}
+
+// A folder typed through its short (8.3) name is found; the short name never shows as a folder, and
+// a file's short name does not count it twice.
+TEST(NtfsScan, ShortNamesFindTheFolderButAreNeverShown) {
+    Volume v;
+    add_upcase(v);
+    v.records[16] = record(1, true,
+                           {standard_information(0x10), file_name(Volume::root(), u"Program Files", 1),
+                            file_name(Volume::root(), u"PROGRA~1", 2)});
+    v.records[17] = record(1, true,
+                           {standard_information(0x10), file_name(make_ref(16, 1), u"A long folder name", 1),
+                            file_name(make_ref(16, 1), u"ALONGF~1", 2)});
+    v.records[18] = record(1, false,
+                           {standard_information(0x20), file_name(make_ref(17, 1), u"readme.text", 1),
+                            file_name(make_ref(17, 1), u"README~1.TEX", 2), resident_data(1)});
+    for (const std::vector<std::u16string>& path : {std::vector<std::u16string>{u"PROGRA~1", u"ALONGF~1"},
+                                                    {u"progra~1", u"A long folder name"},
+                                                    {u"Program Files", u"alongf~1"}}) {
+        auto t = scan(v, path);
+        ASSERT_TRUE(t.ok()) << t.error().message;
+        EXPECT_EQ(t.value().nodes.size(), 1u);
+        EXPECT_EQ(t.value().total_files, 1u);
+    }
+    auto whole = scan(v);
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    ASSERT_EQ(whole.value().nodes.size(), 3u);
+    const Node* program_files = child(whole.value(), whole.value().nodes[0], "Program Files");
+    ASSERT_NE(program_files, nullptr);
+    ASSERT_EQ(program_files->children.size(), 1u);
+    EXPECT_EQ(whole.value().nodes[program_files->children[0]].name(), "A long folder name");
+    EXPECT_EQ(whole.value().total_files, 1u);
+}
+
+// A junction (or any reparse point) on the way to the chosen folder: the listing would follow it,
+// the table holds only the link itself.
+TEST(NtfsScan, ChosenFolderThroughALinkIsRefused) {
+    Volume v;
+    add_upcase(v);
+    v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"reparse")});
+    v.records[17] = record(1, true, {standard_information(0x410), file_name(make_ref(16, 1), u"junction")});
+    v.records[18] = record(1, true, {standard_information(0x10), file_name(make_ref(17, 1), u"inner")});
+    for (const std::vector<std::u16string>& path :
+         {std::vector<std::u16string>{u"reparse", u"junction"}, {u"reparse", u"junction", u"inner"}}) {
+        auto t = scan(v, path);
+        ASSERT_FALSE(t.ok()) << path.size();
+        EXPECT_EQ(t.error().message,
+                  "The folder junction is a link; the MFT holds the link, not what it leads to.");
+    }
+    EXPECT_TRUE(scan(v, {u"reparse"}).ok());
+}
+
 TEST(NtfsScan, DamagedRecordsFailTheScan) {
     Volume v;
     v.records[16] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"torn")});
     v.records[16][1022] ^= 0xFF;
     auto t = scan(v);
     ASSERT_FALSE(t.ok());
-    EXPECT_NE(t.error().message.find("record 16"), std::string::npos) << t.error().message;
+    EXPECT_EQ(t.error().message,
+              "The volume's file table is damaged (record 16: update sequence mismatch: a torn write).");
+
+    Volume bad_attribute;
+    bad_attribute.records[64 - 1] =
+        record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f")});
+    put32(bad_attribute.records[63], 0x38 + 4, 0x61);
+    auto u = scan(bad_attribute);
+    ASSERT_FALSE(u.ok());
+    EXPECT_EQ(u.error().message, "The volume's file table is damaged (record 63: bad attribute length).");
 
     Volume zeroed;  // in the bitmap but never written: not a file
     zeroed.records[16] = std::vector<std::uint8_t>(RECORD, 0);

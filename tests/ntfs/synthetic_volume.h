@@ -165,11 +165,41 @@ inline std::vector<std::uint8_t> one_run(std::uint32_t length, std::uint32_t lcn
     return r;
 }
 
-// A volume: records by number (the table's own record 0 is made by image()).
+// A mapping-pairs array of several runs, each `length` clusters at an absolute `lcn` (none: a hole),
+// with 8-byte fields; terminated.
+struct Run {
+    std::uint64_t length;
+    std::optional<std::uint64_t> lcn;
+};
+inline std::vector<std::uint8_t> runs(const std::vector<Run>& list) {
+    std::vector<std::uint8_t> r;
+    std::int64_t previous = 0;
+    for (const Run& run : list) {
+        r.push_back(run.lcn ? 0x88 : 0x08);
+        for (int i = 0; i < 8; ++i) r.push_back(static_cast<std::uint8_t>(run.length >> (8 * i)));
+        if (run.lcn) {
+            const std::uint64_t delta = *run.lcn - static_cast<std::uint64_t>(previous);
+            for (int i = 0; i < 8; ++i) r.push_back(static_cast<std::uint8_t>(delta >> (8 * i)));
+            previous = static_cast<std::int64_t>(*run.lcn);
+        }
+    }
+    r.push_back(0);
+    return r;
+}
+
+// A volume: records by number (the table's own record 0 is made by image(), and every record gets
+// its own number at 0x2C).
 struct Volume {
     std::map<std::uint64_t, std::vector<std::uint8_t>> records;
     std::map<std::uint64_t, std::vector<std::uint8_t>> data_at;  // data written from a cluster on
     std::uint64_t record_count = 64;
+    // What record 0 and the boot sector claim, where a test wants a table other than the sound one:
+    // the table's runs (mapping pairs) and size, its bitmap attribute, and the volume's sector count
+    // (the image itself keeps its real size).
+    std::optional<std::vector<std::uint8_t>> table_runs;
+    std::optional<std::uint64_t> table_bytes;
+    std::optional<Attr> table_bitmap;
+    std::optional<std::uint64_t> claimed_sectors;
 
     Volume() {
         // The root folder, named "." in itself.
@@ -182,17 +212,24 @@ struct Volume {
         std::vector<std::uint8_t> bitmap((record_count + 7) / 8, 0);
         bitmap[0] |= 1;
         for (const auto& [n, r] : records) bitmap[n / 8] |= static_cast<std::uint8_t>(1 << (n % 8));
-        const std::vector<std::uint8_t> runs = one_run(static_cast<std::uint32_t>(clusters), MFT_LCN);
+        const std::vector<std::uint8_t> runs =
+            table_runs.value_or(one_run(static_cast<std::uint32_t>(clusters), MFT_LCN));
+        const std::uint64_t bytes = table_bytes.value_or(record_count * RECORD);
+        const std::uint64_t claimed = (bytes + CLUSTER - 1) / CLUSTER;
         const std::uint64_t sectors = std::max<std::uint64_t>(8192, (MFT_LCN * CLUSTER + record_count * RECORD) / 512 + 1024);
-        std::vector<std::uint8_t> img = boot_sector(sectors);
+        std::vector<std::uint8_t> img = boot_sector(claimed_sectors.value_or(sectors));
         img.resize(sectors * 512, 0);
-        const std::vector<std::uint8_t> zero = record(
-            1, false,
-            {standard_information(6), file_name(root(), u"$MFT", 3),
-             Attr::nonresident(attr_type::DATA, 0, clusters - 1, clusters * CLUSTER, record_count * RECORD, runs),
-             Attr::resident(attr_type::BITMAP, bitmap)});
+        const std::vector<std::uint8_t> zero =
+            record(1, false,
+                   {standard_information(6), file_name(root(), u"$MFT", 3),
+                    Attr::nonresident(attr_type::DATA, 0, claimed - 1, claimed * CLUSTER, bytes, runs),
+                    table_bitmap.value_or(Attr::resident(attr_type::BITMAP, bitmap))});
         std::memcpy(img.data() + MFT_LCN * CLUSTER, zero.data(), zero.size());
-        for (const auto& [n, r] : records) std::memcpy(img.data() + MFT_LCN * CLUSTER + n * RECORD, r.data(), r.size());
+        for (const auto& [n, r] : records) {
+            const std::size_t at = MFT_LCN * CLUSTER + n * RECORD;
+            std::memcpy(img.data() + at, r.data(), r.size());
+            for (int i = 0; i < 4; ++i) img[at + 0x2C + i] = static_cast<std::uint8_t>(n >> (8 * i));
+        }
         for (const auto& [lcn, d] : data_at) std::memcpy(img.data() + lcn * CLUSTER, d.data(), d.size());
         return img;
     }
@@ -212,16 +249,22 @@ inline void add_upcase(Volume& v) {
 }
 
 // A volume held in memory; reads past its end fail. With `concurrent`, it says threads may read it
-// at once.
+// at once. With `size` larger than the bytes, it is a sparse image file of that size: past the bytes
+// it reads as zeros.
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::vector<std::uint8_t> bytes, bool concurrent = false)
-        : bytes_(std::move(bytes)), concurrent_(concurrent) {}
+    explicit MemorySource(std::vector<std::uint8_t> bytes, bool concurrent = false, std::uint64_t size = 0)
+        : bytes_(std::move(bytes)),
+          concurrent_(concurrent),
+          size_(std::max<std::uint64_t>(size, bytes_.size())) {}
     bool concurrent_reads() const override { return concurrent_; }
     Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
         ++reads;
-        if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return Error{"read past the end"};
-        std::memcpy(out.data(), bytes_.data() + offset, out.size());
+        if (offset > size_ || out.size() > size_ - offset) return Error{"read past the end"};
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
+        if (offset < bytes_.size())
+            std::memcpy(out.data(), bytes_.data() + offset,
+                        std::min<std::uint64_t>(out.size(), bytes_.size() - offset));
         return {};
     }
     std::atomic<std::uint64_t> reads{0};
@@ -229,6 +272,7 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
     bool concurrent_;
+    std::uint64_t size_;
 };
 
 }  // namespace vesk::ntfs::testing

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace vesk::ntfs {
 
@@ -22,7 +23,9 @@ std::uint64_t u64_at(std::span<const std::uint8_t> b, std::size_t at) {
 bool fits(std::size_t size, std::uint64_t at, std::uint64_t len) { return at <= size && len <= size - at; }
 
 Error not_ntfs(const std::string& why) { return Error{"This is not an NTFS volume (" + why + ")."}; }
-Error damaged(const std::string& why) { return Error{"The volume's file table is damaged (" + why + ")."}; }
+
+constexpr std::string_view DAMAGED_HEAD = "The volume's file table is damaged (";
+constexpr std::string_view DAMAGED_TAIL = ").";
 
 // Attribute header flags.
 constexpr std::uint16_t ATTR_COMPRESSED_MASK = 0x00FF;
@@ -34,6 +37,29 @@ constexpr std::size_t MAX_ATTRIBUTES_PER_RECORD = 512;
 constexpr std::uint8_t NAMESPACE_DOS = 2;
 
 }  // namespace
+
+Error damaged(std::string_view why) {
+    std::string message(DAMAGED_HEAD);
+    message += why;
+    message += DAMAGED_TAIL;
+    return Error{std::move(message)};
+}
+
+Error in_record(std::uint64_t number, Error error) {
+    std::string& m = error.message;
+    if (m.size() >= DAMAGED_HEAD.size() + DAMAGED_TAIL.size() && m.starts_with(DAMAGED_HEAD) &&
+        m.ends_with(DAMAGED_TAIL))
+        m.insert(DAMAGED_HEAD.size(), "record " + std::to_string(number) + ": ");
+    return error;
+}
+
+Result<void> check_record_number(std::span<const std::uint8_t> r, std::uint64_t number) {
+    if (r.size() < 0x30 || u16_at(r, 4) < 0x30 || (u16_at(r, 0x16) & 0x0001) == 0) return {};
+    const std::uint32_t own = u32_at(r, 0x2C);
+    if (own != static_cast<std::uint32_t>(number))
+        return damaged("it says it is record " + std::to_string(own));
+    return {};
+}
 
 Result<VolumeGeometry> parse_boot_sector(std::span<const std::uint8_t> s) {
     if (s.size() < BOOT_SECTOR_SIZE) return not_ntfs("boot sector too short");
@@ -241,9 +267,11 @@ Result<RecordInfo> parse_record(std::span<const std::uint8_t> r, const ParseOpti
             if (nonresident || value.size() < 0x42) return damaged("bad file name");
             const std::uint8_t chars = value[0x40], space = value[0x41];
             if (!fits(value.size(), 0x42, std::uint64_t{chars} * 2)) return damaged("file name past its attribute");
-            if (space == NAMESPACE_DOS) break;
-            FileName fn{u64_at(value, 0), {}};
-            if (options.file_names || info.is_directory || info.base != 0) {
+            const bool spelt = options.file_names || info.is_directory || info.base != 0;
+            const bool dos = space == NAMESPACE_DOS;
+            if (dos && !spelt) break;  // a file's short name: only its long name counts
+            FileName fn{u64_at(value, 0), {}, dos};
+            if (spelt) {
                 fn.name.resize(chars);
                 for (std::size_t i = 0; i < chars; ++i) fn.name[i] = static_cast<char16_t>(u16_at(value, 0x42 + 2 * i));
             }

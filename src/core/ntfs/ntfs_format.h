@@ -35,6 +35,13 @@ inline constexpr std::size_t BOOT_SECTOR_SIZE = 512;
 // volume.
 Result<VolumeGeometry> parse_boot_sector(std::span<const std::uint8_t> sector);
 
+// "The volume's file table is damaged (why)." Every damage the reader finds is said this way.
+Error damaged(std::string_view why);
+
+// The same error said of record `number`: a damaged-table error gets "record N: " before its reason,
+// so the sentence is not nested; any other error (a read that failed) keeps its own sentence.
+Error in_record(std::uint64_t number, Error error);
+
 // Checks and undoes the update sequence of a multi-sector structure (file record or index block):
 // the last two bytes of every 512-byte stride must hold the sequence number, and get back the
 // bytes saved in the array. `magic` is the structure's four-byte signature.
@@ -90,10 +97,12 @@ inline constexpr std::uint32_t REPARSE_POINT = 0xC0;
 inline constexpr std::uint32_t END = 0xFFFFFFFF;
 }  // namespace attr_type
 
-// A $FILE_NAME that is not a DOS-only short name.
+// A $FILE_NAME. A DOS-only short name (the 8.3 name Windows makes beside a long one) is kept with
+// `dos` set: a path may be typed through it, but it is never shown or counted as a name of its own.
 struct FileName {
     FileRef parent = 0;
     std::u16string name;
+    bool dos = false;
 };
 
 // The unnamed $DATA of a record (or its first extent, the one that carries the sizes).
@@ -134,7 +143,13 @@ struct ParseOptions {
     std::uint64_t cluster_count = 0;  // run lists must stay inside the volume
     bool keep_runs = false;           // keep $DATA's runs and $BITMAP (for $MFT and $UpCase)
     bool file_names = true;           // spell out the names of a file's base record, not only parents
+                                      // (a file's DOS names are then left out: they add nothing)
 };
+
+// Whether a record sits where the table says: NTFS 3.1 records (an update sequence at 0x30 or later)
+// hold their own number's low 32 bits at 0x2C, which must be `number`'s. Older records hold none,
+// and a record not in use is not looked at (mkntfs leaves the reserved records 16 to 23 at 0).
+Result<void> check_record_number(std::span<const std::uint8_t> record, std::uint64_t number);
 
 // Parses a file record whose fixups have been applied. A record that is not in use parses to
 // `in_use` false with nothing else read. Fails on a record whose header or attributes do not fit

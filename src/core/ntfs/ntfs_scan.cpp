@@ -6,8 +6,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
+#include "core/format.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr std::uint64_t FIRST_USER_RECORD = 16;
 constexpr std::uint64_t ROOT_RECORD = 5;
 constexpr std::uint64_t UPCASE_RECORD = 10;
+constexpr std::uint64_t EXTEND_RECORD = 11;
 constexpr std::size_t UPCASE_UNITS = 65536;
 
 // Reads of the table cover up to this many bytes and run on through up to this many unused records,
@@ -34,8 +37,10 @@ constexpr std::uint64_t MAX_GAP_RECORDS = 64;
 constexpr std::uint32_t MAX_PARSE_THREADS = 8;
 // All the non-resident attribute lists of one volume together; real ones are rare and small.
 constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
+// Records that the table cannot place are read again, to tell a volume that changed during the pass
+// from a damaged one; past this many the volume is taken as damaged without reading them.
+constexpr std::size_t MAX_UNPLACED_READ_AGAIN = 64;
 
-Error damaged(const std::string& why) { return Error{"The volume's file table is damaged (" + why + ")."}; }
 Error cancelled_error() { return Error{"The scan was cancelled."}; }
 
 // What the files directly inside one folder add up to; keyed by the folder's full reference, so a
@@ -43,6 +48,7 @@ Error cancelled_error() { return Error{"The scan was cancelled."}; }
 struct FolderFiles {
     std::uint64_t bytes = 0;
     std::uint64_t files = 0;
+    FileRef first = 0;  // the counted file with the lowest record number
 };
 
 struct Folder {
@@ -54,6 +60,7 @@ struct Folder {
 struct FolderName {
     FileRef parent = 0;
     std::uint32_t folder = 0;  // index in the folders
+    bool dos = false;          // a short name: a way to type the path, never a node
     std::u16string name;
 };
 
@@ -87,19 +94,20 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
         const auto id = static_cast<std::uint32_t>(index.folders.size());
         index.folders.push_back(Folder{ref, attributes | fs::attr::DIRECTORY, false});
         for (const FileName& n : info.names)
-            if (n.parent != ref) index.names.push_back(FolderName{n.parent, id, n.name});
+            if (n.parent != ref) index.names.push_back(FolderName{n.parent, id, n.dos, n.name});
         return;
     }
-    if (info.names.empty()) return;
     const DataInfo data = info.data.value_or(DataInfo{});
     const std::uint64_t size = fs::on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
     for (const FileName& n : info.names) {
+        if (n.dos) continue;  // the same file under its short name
         FolderFiles& f = index.files_in[n.parent];
         f.bytes = sat_add(f.bytes, size);
         f.files = sat_add(f.files, 1);
+        if (f.first == 0 || record_of(ref) < record_of(f.first)) f.first = ref;
+        progress.bytes = sat_add(progress.bytes, size);
+        progress.files = sat_add(progress.files, 1);
     }
-    for (std::size_t i = 0; i < info.names.size(); ++i) progress.bytes = sat_add(progress.bytes, size);
-    progress.files = sat_add(progress.files, info.names.size());
 }
 
 // Adds the attributes that a file's extension records hold to its base record's, as its attribute
@@ -144,18 +152,22 @@ struct Pass {
     std::uint64_t checked = 0;
 };
 
+using Batches = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
 // The pieces the used part of the table is read in: the root folder's record first, then runs of
 // used records from 16 on, each at most BATCH_BYTES and bridging at most MAX_GAP_RECORDS free ones.
-std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_batches(const MftLayout& mft) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> batches{{ROOT_RECORD, ROOT_RECORD + 1}};
+// Free stretches are passed a bitmap word at a time, and the cancel flag is looked at between
+// stretches of at most SEARCH_STRETCH records.
+Result<Batches> plan_batches(const MftLayout& mft, const std::atomic<bool>& cancel) {
+    constexpr std::uint64_t SEARCH_STRETCH = std::uint64_t{1} << 20;
+    Batches batches{{ROOT_RECORD, ROOT_RECORD + 1}};
     const std::uint64_t per_batch = std::max<std::uint64_t>(1, BATCH_BYTES / mft.geometry.record_size);
     std::uint64_t next = FIRST_USER_RECORD;
-    for (;;) {
-        while (next < mft.record_count && !mft.in_use(next)) {
-            if (next % 8 == 0 && next / 8 < mft.bitmap.size() && mft.bitmap[next / 8] == 0) next += 8;
-            else ++next;
-        }
-        if (next >= mft.record_count) break;
+    for (std::uint64_t steps = 0; next < mft.record_count; ++steps) {
+        if (steps % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
+        const std::uint64_t stretch_end = next + std::min(SEARCH_STRETCH, mft.record_count - next);
+        next = mft.next_in_use(next, stretch_end);
+        if (next == stretch_end) continue;
         const std::uint64_t start = next;
         std::uint64_t last_used = start;
         for (std::uint64_t r = start + 1; r < mft.record_count && r - start < per_batch; ++r) {
@@ -182,10 +194,11 @@ Result<void> index_batch(ByteSource& volume, const MftLayout& mft, std::uint64_t
         const auto bytes = std::span(pass.buffer).subspan((number - start) * g.record_size, g.record_size);
         // A record the bitmap counts but that was never written holds zeros: not a file.
         if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) continue;
-        if (Result<void> r = apply_fixups(bytes, "FILE"); !r)
-            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+        if (Result<void> r = apply_fixups(bytes, "FILE"); !r) return in_record(number, std::move(r).error());
+        if (Result<void> r = check_record_number(bytes, number); !r)
+            return in_record(number, std::move(r).error());
         auto parsed = parse_record(bytes, options);
-        if (!parsed) return damaged("record " + std::to_string(number) + ": " + parsed.error().message);
+        if (!parsed) return in_record(number, std::move(parsed).error());
         RecordInfo& info = parsed.value();
         if (!info.in_use) continue;
         if (info.base != 0) {
@@ -211,6 +224,7 @@ void merge_pass(Pass& into, Pass& from) {
         FolderFiles& t = into.index.files_in[ref];
         t.bytes = sat_add(t.bytes, f.bytes);
         t.files = sat_add(t.files, f.files);
+        if (t.first == 0 || (f.first != 0 && record_of(f.first) < record_of(t.first))) t.first = f.first;
     }
     if (from.index.root_sequence) into.index.root_sequence = from.index.root_sequence;
     for (auto& w : from.with_lists) into.with_lists.push_back(std::move(w));
@@ -219,9 +233,9 @@ void merge_pass(Pass& into, Pass& from) {
 
 // The batches on one thread per pass (the calling one among them). The first failure stops the
 // others at their next batch.
-Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft,
-                               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& batches,
-                               std::vector<Pass>& passes, const std::atomic<bool>& cancel, ScanProgress& progress) {
+Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft, const Batches& batches,
+                               std::vector<Pass>& passes, const std::atomic<bool>& cancel,
+                               ScanProgress& progress) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex mutex;
@@ -259,7 +273,9 @@ Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::
     if (threads == 0) threads = std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, MAX_PARSE_THREADS);
     threads = std::min<std::uint32_t>(threads, MAX_PARSE_THREADS);
     if (!volume.concurrent_reads()) threads = 1;
-    const auto batches = plan_batches(mft);
+    auto planned = plan_batches(mft, cancel);
+    if (!planned) return std::move(planned).error();
+    const Batches& batches = planned.value();
     if (batches.size() < 2 * threads) threads = 1;  // too little to share
 
     std::vector<Pass> passes(threads);
@@ -281,7 +297,7 @@ Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::
     for (auto& [number, info] : pass.with_lists) {
         if (cancel.load()) return cancelled_error();
         if (Result<void> r = merge_extensions(volume, g, number, info, pass.extensions, list_bytes); !r)
-            return damaged("record " + std::to_string(number) + ": " + r.error().message);
+            return in_record(number, std::move(r).error());
         count_record(pass.index, number, info, pass.progress);
     }
     pass.progress.publish(progress);
@@ -294,7 +310,7 @@ Result<std::vector<char16_t>> read_upcase(ByteSource& volume, const MftLayout& m
     auto record = read_record(volume, mft, UPCASE_RECORD);
     if (!record) return std::move(record).error();
     auto info = parse_record(record.value(), ParseOptions{mft.geometry.cluster_count(), true});
-    if (!info) return std::move(info).error();
+    if (!info) return in_record(UPCASE_RECORD, std::move(info).error());
     if (!info.value().in_use || info.value().data_extents.empty()) return damaged("no upper-case table");
     auto bytes = read_nonresident(volume, mft.geometry, info.value().data_extents.front(), 2 * UPCASE_UNITS);
     if (!bytes) return std::move(bytes).error();
@@ -347,6 +363,133 @@ std::pair<std::size_t, std::size_t> children_of(const std::vector<FolderName>& n
     return {static_cast<std::size_t>(lo - names.begin()), static_cast<std::size_t>(hi - names.begin())};
 }
 
+// Names in one order whatever the threads merged first: by parent, then by the folder's record
+// number, long names before short ones, so that "the first" of several is always the same folder.
+void sort_names(VolumeIndex& index) {
+    std::sort(index.names.begin(), index.names.end(), [&](const FolderName& a, const FolderName& b) {
+        const FileRef fa = index.folders[a.folder].ref, fb = index.folders[b.folder].ref;
+        const std::uint64_t ra = record_of(fa), rb = record_of(fb);
+        return std::tie(a.parent, ra, fa, a.dos, a.name) < std::tie(b.parent, rb, fb, b.dos, b.name);
+    });
+}
+
+// The folder below `parent` that `component` names: one whose name is the same unit for unit, else
+// the first that NTFS reads as the same name (through $UpCase), short names included.
+std::optional<std::uint32_t> find_child(const VolumeIndex& index, FileRef parent,
+                                        std::u16string_view component, const std::vector<char16_t>& upcase) {
+    const auto [lo, hi] = children_of(index.names, parent);
+    std::optional<std::uint32_t> alike;
+    for (std::size_t i = lo; i < hi; ++i) {
+        const FolderName& n = index.names[i];
+        if (n.name == component) return n.folder;
+        if (!alike && same_name(n.name, component, upcase)) alike = n.folder;
+    }
+    return alike;
+}
+
+// A record in use that no chain of names leads to from the root, read again after the pass.
+struct Unplaced {
+    FileRef ref = 0;
+    bool directory = false;
+    FileRef parent = 0;  // a file's: the folder its names point at
+};
+
+// Whether an unplaced record still reads as it did in the pass. On a volume in use, a folder
+// deleted with what it held while the table was read leaves records that read as unplaced; read
+// again, they are gone (or reused).
+Result<bool> still_there(ByteSource& volume, const MftLayout& mft, const Unplaced& u) {
+    const std::uint64_t number = record_of(u.ref);
+    std::vector<std::uint8_t> bytes(mft.geometry.record_size);
+    if (Result<void> r = read_records(volume, mft, number, 1, bytes); !r) return std::move(r).error();
+    if (!apply_fixups(bytes, "FILE") || !check_record_number(bytes, number)) return false;
+    auto parsed = parse_record(bytes, ParseOptions{mft.geometry.cluster_count(), false, false});
+    if (!parsed) return false;
+    const RecordInfo& info = parsed.value();
+    if (!info.in_use || info.sequence != sequence_of(u.ref) || info.is_directory != u.directory) return false;
+    if (u.directory || info.has_attribute_list) return true;
+    return std::any_of(info.names.begin(), info.names.end(),
+                       [&](const FileName& n) { return !n.dos && n.parent == u.parent; });
+}
+
+// Every folder and file in use must hang, through long names whose parent is a folder with that
+// sequence number, below the root folder or in $Extend (where the volume keeps folders of its own,
+// named with a '$'). What does not (a loop of parents, a parent that is a file, a metafile or a
+// reused record) would leave a hole in the tree that nothing shows, while a listing of the same
+// volume finds it through the folders' indexes: the volume is taken as damaged, so that the caller
+// lists the folder instead. Folders that are placed but not entered (links, skipped names) are no
+// hole. A volume that changed during the pass is told apart by reading the unplaced records again.
+Result<void> check_everything_placed(ByteSource& volume, const MftLayout& mft, const VolumeIndex& index,
+                                     const std::atomic<bool>& cancel) {
+    const FileRef root = make_ref(ROOT_RECORD, *index.root_sequence);
+    std::vector<bool> placed(index.folders.size(), false);
+    std::vector<std::uint32_t> queue;
+    const auto reach = [&](std::uint32_t folder) {
+        if (placed[folder]) return;
+        placed[folder] = true;
+        queue.push_back(folder);
+    };
+    for (std::uint32_t f = 0; f < index.folders.size(); ++f)
+        if (index.folders[f].ref == root) reach(f);
+    for (const FolderName& n : index.names)
+        if (!n.dos && record_of(n.parent) == EXTEND_RECORD && !n.name.empty() && n.name[0] == u'$')
+            reach(n.folder);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (i % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
+        const auto [lo, hi] = children_of(index.names, index.folders[queue[i]].ref);
+        for (std::size_t k = lo; k < hi; ++k)
+            if (!index.names[k].dos) reach(index.names[k].folder);
+    }
+    std::vector<FileRef> placed_refs;
+    placed_refs.reserve(queue.size());
+    for (std::uint32_t f : queue) placed_refs.push_back(index.folders[f].ref);
+    std::sort(placed_refs.begin(), placed_refs.end());
+
+    std::uint64_t folders = 0, files = 0, first = UINT64_MAX;
+    std::vector<Unplaced> again;
+    const auto note = [&](const Unplaced& u) {
+        first = std::min(first, record_of(u.ref));
+        if (again.size() <= MAX_UNPLACED_READ_AGAIN) again.push_back(u);
+    };
+    for (std::uint32_t f = 0; f < index.folders.size(); ++f) {
+        if (placed[f]) continue;
+        folders = sat_add(folders, 1);
+        note(Unplaced{index.folders[f].ref, true, 0});
+    }
+    std::uint64_t looked = 0;
+    for (const auto& [parent, in] : index.files_in) {
+        if (++looked % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return cancelled_error();
+        if (parent == root || record_of(parent) == EXTEND_RECORD ||
+            std::binary_search(placed_refs.begin(), placed_refs.end(), parent))
+            continue;
+        files = sat_add(files, in.files);
+        note(Unplaced{in.first, false, parent});
+    }
+    if (folders == 0 && files == 0) return {};
+
+    const auto counted = [](std::uint64_t n, const char* one, const char* many) {
+        return format_count(n) + " " + (n == 1 ? one : many);
+    };
+    std::string what;
+    if (folders + files == 1) {
+        what = "record " + std::to_string(first) + " is in use but can't be reached from the root folder";
+    } else {
+        if (folders > 0) what = counted(folders, "folder", "folders");
+        if (folders > 0 && files > 0) what += " and ";
+        if (files > 0) what += counted(files, "file", "files");
+        what +=
+            " in use can't be reached from the root folder, record " + std::to_string(first) + " among them";
+    }
+    const Error hole = damaged(what);
+    if (again.size() > MAX_UNPLACED_READ_AGAIN) return hole;
+    for (const Unplaced& u : again) {
+        if (cancel.load()) return cancelled_error();
+        auto still = still_there(volume, mft, u);
+        if (!still) return std::move(still).error();
+        if (still.value()) return hole;
+    }
+    return {};  // each has changed since: deleted or moved while the table was read
+}
+
 }  // namespace
 
 Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, const std::atomic<bool>& cancel,
@@ -365,22 +508,24 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
     auto indexed = index_volume(volume, mft.value(), request.threads, cancel, progress);
     if (!indexed) return fail(std::move(indexed).error());
     VolumeIndex& index = indexed.value();
-    std::sort(index.names.begin(), index.names.end(),
-              [](const FolderName& a, const FolderName& b) { return a.parent < b.parent; });
+    sort_names(index);
+    if (Result<void> r = check_everything_placed(volume, mft.value(), index, cancel); !r)
+        return fail(std::move(r).error());
 
-    // The chosen folder, found from the root one component at a time.
+    // The chosen folder, found from the root one component at a time. A link on the way is refused,
+    // as the listing would follow it and the table holds only the link.
     FileRef at = make_ref(ROOT_RECORD, *index.root_sequence);
     if (!request.folder.empty()) {
         auto upcase = read_upcase(volume, mft.value());
         if (!upcase) return fail(std::move(upcase).error());
         for (const std::u16string& component : request.folder) {
-            const auto [lo, hi] = children_of(index.names, at);
-            std::optional<FileRef> found;
-            for (std::size_t i = lo; i < hi && !found; ++i)
-                if (same_name(index.names[i].name, component, upcase.value()))
-                    found = index.folders[index.names[i].folder].ref;
+            const std::optional<std::uint32_t> found = find_child(index, at, component, upcase.value());
             if (!found) return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
-            at = *found;
+            const Folder& folder = index.folders[*found];
+            if ((folder.attributes & fs::attr::REPARSE_POINT) != 0)
+                return fail(Error{"The folder " + utf16_to_utf8(component) +
+                                  " is a link; the MFT holds the link, not what it leads to."});
+            at = folder.ref;
         }
     }
 
@@ -406,6 +551,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         }
         const auto [lo, hi] = children_of(index.names, p.ref);
         for (std::size_t i = lo; i < hi; ++i) {
+            if (index.names[i].dos) continue;  // never a name of its own
             Folder& child = index.folders[index.names[i].folder];
             if (child.entered) continue;  // a second name or a loop back up: entered once
             std::string name = utf16_to_utf8(index.names[i].name);

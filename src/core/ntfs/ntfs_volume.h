@@ -17,13 +17,16 @@ namespace vesk::ntfs {
 // Where every record of the table is, and which of them are in use.
 struct MftLayout {
     VolumeGeometry geometry;
-    std::vector<DataRun> runs;  // the table's clusters in order; no holes
+    std::vector<DataRun> runs;  // the table's clusters in order; no holes, no cluster twice
+    // The records the table holds and its bitmap covers: a record past the bitmap is never in use.
     std::uint64_t record_count = 0;
-    std::vector<std::uint8_t> bitmap;  // bit n set: record n is in use; may be shorter than the table
+    std::vector<std::uint8_t> bitmap;  // bit n set: record n is in use
 
     bool in_use(std::uint64_t record) const {
         return record / 8 < bitmap.size() && ((bitmap[record / 8] >> (record % 8)) & 1) != 0;
     }
+    // The first record in use in [from, end), or `end`: free stretches are passed 64 records at a time.
+    std::uint64_t next_in_use(std::uint64_t from, std::uint64_t end) const;
 };
 
 // The largest $MFT bitmap and attribute list read, and the most extension records of $MFT followed.
@@ -33,7 +36,9 @@ inline constexpr std::size_t MAX_MFT_EXTENSIONS = 256;
 inline constexpr std::size_t MAX_MFT_RUNS = 1 << 20;
 
 // Reads the boot sector, record 0 (with its extension records, if it has an attribute list) and the
-// table's bitmap.
+// table's bitmap. The volume must hold the last sector its boot sector claims, so every size read
+// later is bounded by bytes the source has; the table's runs must start at the boot sector's cluster
+// and map no cluster twice.
 Result<MftLayout> read_mft_layout(ByteSource& volume);
 
 // Reads records [first, first + count) of the table into `out` (count × record size bytes), in as
@@ -41,7 +46,7 @@ Result<MftLayout> read_mft_layout(ByteSource& volume);
 Result<void> read_records(ByteSource& volume, const MftLayout& mft, std::uint64_t first, std::uint64_t count,
                           std::span<std::uint8_t> out);
 
-// Reads one record and applies its fixups.
+// Reads one record, applies its fixups and checks that it holds its own number.
 Result<std::vector<std::uint8_t>> read_record(ByteSource& volume, const MftLayout& mft, std::uint64_t record);
 
 // The value of a non-resident attribute (its first `data_size` bytes, holes read as zeros); fails
