@@ -17,6 +17,7 @@
 #include "temp_folder.h"
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
+#include "wine_shell_host.h"
 
 namespace vesk::shell {
 
@@ -607,40 +608,10 @@ TEST(RecycleShellUnderWine, AFileGoesToTheTrashAndAMissingOneIsReportedAsGone) {
     EXPECT_TRUE(missing.error().item_gone);
 }
 
+using testing::scanned;
+using testing::WineShellHost;
+
 // The window's whole flow on a real folder: scan, select, confirm, recycle, and the tree corrected.
-class WineShellHost : public testing::FakeWindowHost {
-public:
-    std::shared_ptr<const FileSystem> file_system() override { return fs; }
-    Result<ui::ItemIdentity, ui::RecycleRefusal> identify_recycle_item(const ui::RecycleItem& item) override {
-        Result<FileIdentity, ui::RecycleRefusal> found = shell::identify_recycle_item(item);
-        if (!found) return std::move(found).error();
-        return ui::ItemIdentity{found.value().volume_serial, found.value().file_index};
-    }
-    Result<void> move_item_to_recycle_bin(const ui::RecycleItem& item,
-                                          const ui::ItemIdentity& confirmed) override {
-        return move_to_recycle_bin(nullptr, item, file_identity(confirmed));
-    }
-    bool item_exists(const PlatformPath& path, const ui::ItemIdentity& identity) override {
-        return shell::item_exists(path, file_identity(identity));
-    }
-    static FileIdentity file_identity(const ui::ItemIdentity& id) {
-        return {static_cast<std::uint32_t>(id.volume), id.index};
-    }
-
-    std::shared_ptr<const FileSystem> fs = std::make_shared<WinFileSystem>();
-};
-
-// The window's state after a finished scan of the folder.
-AppState scanned(WineShellHost& host, const std::wstring& folder) {
-    AppState state = make_app_state(96, false, std::nullopt);
-    state.client_width = 1280;
-    state.client_height = 800;
-    start_scan(state, host, folder);
-    host.run_thread(0);
-    poll_scan(state, host);
-    return state;
-}
-
 TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree) {
     ComApartment com;
     TempFolder dir;
