@@ -29,16 +29,21 @@ bool same_ignoring_case(std::wstring_view a, std::wstring_view b) {
                                                         static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-// Where each of the path's last `count` components starts (the path holds at least that many).
-std::vector<std::size_t> last_component_starts(std::wstring_view path, std::size_t count) {
-    std::vector<std::size_t> starts(count);
+// The path's last `count` components, each with the folder that holds it; nothing when the path has
+// fewer.
+struct Component {
+    std::wstring_view folder, name;
+};
+std::optional<std::vector<Component>> last_components(std::wstring_view path, std::size_t count) {
+    std::vector<Component> out(count);
     std::size_t end = path.size();
     for (std::size_t i = count; i-- > 0;) {
         const std::size_t separator = end == 0 ? std::wstring_view::npos : path.rfind(L'\\', end - 1);
-        starts[i] = separator == std::wstring_view::npos ? 0 : separator + 1;
-        end = separator == std::wstring_view::npos ? 0 : separator;
+        if (separator == std::wstring_view::npos) return std::nullopt;
+        out[i] = {path.substr(0, separator), path.substr(separator + 1, end - separator - 1)};
+        end = separator;
     }
-    return starts;
+    return out;
 }
 
 std::wstring_view last_component(std::wstring_view path) {
@@ -55,20 +60,20 @@ RecycleRefusal refused(std::string message) {
 // reads the same, in any case.
 Result<void, RecycleRefusal> check_lossy_names(const ui::RecycleItem& item, const std::wstring& wide,
                                                const std::string& full, const RecycleApi& api) {
-    const std::vector<std::size_t> starts = last_component_starts(wide, item.names.size());
+    const auto components = last_components(wide, item.names.size());
     for (std::size_t i = 0; i < item.names.size(); ++i) {
         if (!fs::may_stand_for_other_names(item.names[i])) continue;
-        const std::size_t start = starts[i];
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : wide.size();
-        const std::wstring_view units = std::wstring_view(wide).substr(start, end - start);
-        const auto folder = parent_path(std::wstring_view(wide).substr(0, end));
-        if (!folder) return refused(ui::recycle_ambiguous_name_text(full, item.names[i]));
-        const auto names = api.list_names(to_extended_path(*folder).c_str());
+        if (!components) return refused(ui::recycle_ambiguous_name_text(full, item.names[i]));
+        const Component& c = (*components)[i];
+        // A drive root keeps its separator.
+        std::wstring folder(c.folder);
+        if (folder.size() == 2 && folder[1] == L':') folder.push_back(L'\\');
+        const auto names = api.list_names(to_extended_path(folder).c_str());
         if (!names)
             return refused(
                 ui::recycle_failure_text(full, ui::RECYCLE_STEP_OPEN, windows_error_text(names.error())));
         std::size_t alike = 0;
-        for (const std::wstring& name : names.value()) alike += same_ignoring_case(name, units) ? 1 : 0;
+        for (const std::wstring& name : names.value()) alike += same_ignoring_case(name, c.name) ? 1 : 0;
         if (alike != 1) return refused(ui::recycle_ambiguous_name_text(full, item.names[i]));
     }
     return {};

@@ -319,6 +319,7 @@ TEST(RecycleShell, ANameThatMayStandForOthersMustBeTheOnlyOneOfItsKindInItsFolde
          L"\\\\?\\C:\\s",
          false},
         {"not listed", L"C:\\s\\" + odd, {odd_text}, {L"x"}, L"\\\\?\\C:\\s", false},
+        {"at a drive root", L"C:\\" + odd, {odd_text}, {odd}, L"\\\\?\\C:\\", true},
         // An unpaired surrogate is kept in the path: the item is named by its own units.
         {"own units",
          std::wstring(L"C:\\s\\a") + wchar_t(0xD800),
