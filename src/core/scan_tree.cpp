@@ -202,6 +202,23 @@ void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes) {
     tree.total_files = sat_sub(tree.total_files, 1);
 }
 
+void set_own_files(ScanTree& tree, NodeId folder, std::uint64_t bytes, std::uint64_t files) {
+    Node* n = tree.node(folder);
+    if (!n) return;
+    const std::uint64_t had_bytes = n->own_size, had_files = n->file_count;
+    n->own_size = bytes;
+    n->file_count = files;
+    if (bytes < had_bytes) {
+        subtract_along_parents(tree, folder, had_bytes - bytes);
+    } else {
+        n->size = sat_add(n->size, bytes - had_bytes);
+        for (std::optional<NodeId> id = parent_of(tree, folder); id; id = parent_of(tree, *id))
+            tree.nodes[*id].size = sat_add(tree.nodes[*id].size, bytes - had_bytes);
+    }
+    tree.total_files = files < had_files ? sat_sub(tree.total_files, had_files - files)
+                                         : sat_add(tree.total_files, files - had_files);
+}
+
 void detach_folder(ScanTree& tree, NodeId id, std::uint64_t bytes, NodeId folder_in_view) {
     if (id >= tree.nodes.size() || id == tree.root || id == folder_in_view) return;
     const std::optional<NodeId> parent_id = parent_of(tree, id);

@@ -122,6 +122,11 @@ void sort_children(std::vector<Node>& nodes);
 // leaves the folder's and the tree's counts.
 void remove_file_bytes(ScanTree& tree, NodeId folder, std::uint64_t bytes);
 
+// The files directly inside `folder` were counted again and hold `bytes` in `files` files: the folder
+// takes these as its own, and the difference from what it had goes to every ancestor's size and to
+// the tree's file count. Does nothing for an out-of-range id.
+void set_own_files(ScanTree& tree, NodeId folder, std::uint64_t bytes, std::uint64_t files);
+
 // The folder `id`, whose shown size is `bytes`, was removed: it is taken out of its parent's children
 // and its sizes and counts out of the ancestors and the totals. Does nothing for the root, the folder
 // in view, an out-of-range id, or a folder its parent (see parent_of) does not list.

@@ -176,13 +176,17 @@ void ensure_tree_node_visible(AppState& state, NodeId node) {
 }
 
 void load_folder_list(AppState& state, const FileSystem& fs, NodeId node) {
+    if (!state.tree || !state.tree->node(node)) return;
+    show_folder_list(state, node, fs.list_files(node_path(*state.tree, node)));
+}
+
+void show_folder_list(AppState& state, NodeId node, ListFilesResult listing) {
     if (!state.tree) return;
     const ScanTree& tree = *state.tree;
     const Node* folder = tree.node(node);
     if (!folder) return;
 
     std::vector<ListedFile> files;
-    ListFilesResult listing = fs.list_files(node_path(tree, node));
     if (listing) {
         files = std::move(listing).value();
         state.list_error.reset();

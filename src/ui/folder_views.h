@@ -16,6 +16,8 @@ inline constexpr std::uint64_t MAX_TREE_ROWS = 100000;
 void select_folder(AppState& state, WindowHost& host, NodeId node);
 // Rebuilds and sorts list_rows for `node`: its sub-folders from the tree, its files from a fresh listing.
 void load_folder_list(AppState& state, const FileSystem& fs, NodeId node);
+// The same with the files of `node` already listed (or the listing's failure).
+void show_folder_list(AppState& state, NodeId node, ListFilesResult listing);
 // tree_rows from the tree and `expanded`, depth first, at most MAX_TREE_ROWS rows.
 void rebuild_tree_rows(AppState& state);
 void expand(AppState& state, WindowHost& host, NodeId node);

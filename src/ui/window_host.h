@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fast_scan.h"
 #include "core/file_system.h"
@@ -66,6 +67,28 @@ public:
     virtual std::int64_t utc_now() { return 0; }
 };
 
+// An item of the folder list on its way to the Recycle Bin: its path, and the name of every folder
+// below the scanned folder on the way to it as the listings gave them, the item's own name last.
+struct RecycleItem {
+    PlatformPath path;
+    std::vector<std::string> names;
+};
+
+// What tells the object at a path from a namesake, whatever it is called: its volume and its number
+// on that volume.
+struct ItemIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const ItemIdentity&, const ItemIdentity&) = default;
+};
+
+// Why an item is not handed to the shell: the whole text of the error box, and whether nothing is at
+// its path any more (the item is gone already).
+struct RecycleRefusal {
+    std::string message;
+    bool item_gone = false;
+};
+
 // The shell's actions on items, and the window's own menu and picker.
 class ShellActions {
 public:
@@ -76,11 +99,16 @@ public:
     // or the picker cannot be shown.
     virtual std::optional<PlatformPath> pick_folder(std::string_view title,
                                                     const std::optional<PlatformPath>& start) = 0;
-    // The shell's part of moving an item to the Recycle Bin: the move itself and the check that the item
-    // is gone. Success when it is gone; otherwise the whole text of the error box.
-    virtual Result<void> move_item_to_recycle_bin(const PlatformPath& path) = 0;
-    // Whether anything is at the path, links followed.
-    virtual bool item_exists(const PlatformPath& path) = 0;
+    // Whether the item can be handed to the shell as it is named, and then the identity of the object
+    // at its path (a link is examined itself); otherwise why not.
+    virtual Result<ItemIdentity, RecycleRefusal> identify_recycle_item(const RecycleItem& item) = 0;
+    // The shell's part of moving an item to the Recycle Bin: the move, only while the object at its path
+    // still is `confirmed`, and the check that this object is gone from there. Success when it is gone;
+    // otherwise the whole text of the error box.
+    virtual Result<void> move_item_to_recycle_bin(const RecycleItem& item, const ItemIdentity& confirmed) = 0;
+    // Whether the object `identity` is still at the path (a link is examined itself). An object the
+    // system will not let us look at counts as there.
+    virtual bool item_exists(const PlatformPath& path, const ItemIdentity& identity) = 0;
     // The support web page in the default browser; whether it opened is not reported.
     virtual void open_support_page() = 0;
     // The list's context menu at the client point; the chosen item's id, 0 when dismissed or not shown.

@@ -162,6 +162,39 @@ TEST(RemoveFileBytes, LowersEveryAncestorStoppingAtZero) {
     EXPECT_EQ(t.total_files, 3u);
 }
 
+TEST(SetOwnFiles, TheFolderTakesTheNewCountAndItsAncestorsTheDifference) {
+    struct Case {
+        const char* what;
+        std::uint64_t bytes, files;
+        std::uint64_t root, a, b, total_files;
+    };
+    // root 100 own + a (10 own + b (1000 own, 3 files)); 5 files in all.
+    constexpr Case cases[] = {
+        {"same", 1000, 3, 1110, 1010, 1000, 5},
+        {"one file less", 600, 2, 710, 610, 600, 4},
+        {"a file more", 1500, 4, 1610, 1510, 1500, 6},
+        {"empty", 0, 0, 110, 10, 0, 2},
+    };
+    for (const auto& c : cases) {
+        ScanTree t = make_tree({{{}, "root", 100, 1}, {0, "a", 10, 1}, {1, "b", 1000, 3}});
+        set_own_files(t, 2, c.bytes, c.files);
+        EXPECT_EQ(t.nodes[2].own_size, c.bytes) << c.what;
+        EXPECT_EQ(t.nodes[2].file_count, c.files) << c.what;
+        EXPECT_EQ(t.nodes[2].size, c.b) << c.what;
+        EXPECT_EQ(t.nodes[1].size, c.a) << c.what;
+        EXPECT_EQ(t.nodes[0].size, c.root) << c.what;
+        EXPECT_EQ(t.nodes[1].own_size, 10u) << c.what;
+        EXPECT_EQ(t.nodes[1].file_count, 1u) << c.what;
+        EXPECT_EQ(t.total_files, c.total_files) << c.what;
+    }
+
+    ScanTree t = make_tree({{{}, "root", U64_MAX - 5, 1}, {0, "a", 1, 1}});
+    set_own_files(t, 1, 100, 2);  // saturates
+    EXPECT_EQ(t.nodes[0].size, U64_MAX);
+    set_own_files(t, 7, 5, 5);  // out of range: nothing
+    EXPECT_EQ(t.total_files, 3u);
+}
+
 TEST(DetachFolder, SubtractsTheSubtree) {
     // root / a (3 sub-folders, 10 files in all) and root / keep
     ScanTree t = make_tree({{{}, "root", 1, 1},

@@ -5,7 +5,7 @@
 # 2. Home Folder scans the prefix's profile (holding a small fixture) and the Results view appears;
 # 3. closing the window exits with code 0;
 # 4. items Windows would read as others ("Music " beside "Music", "Keep." beside "Keep") are refused,
-#    and nothing moves;
+#    and nothing moves; where the trash fails, the shell's offer to delete for good answers No on Enter;
 # 5. closing it in the middle of a long scan returns at once.
 # Screenshots are left in WORKDIR for a person to look at.
 set -u
@@ -167,11 +167,10 @@ delete_row() {
 delete_row 0 'Protected location' "\"Music \" was not refused as the protected Music"
 xdotool windowactivate --sync "$box" key Return
 for _ in $(seq 40); do xdotool search --name '^Protected location$' >/dev/null 2>&1 || break; sleep 0.25; done
-delete_row 1 'Move to Recycle Bin' "Delete asked nothing about Keep."
-xdotool windowactivate --sync "$box" key y
-refusal=$(timeout 60 xdotool search --sync --name "^Couldn't move it to the Recycle Bin$" | head -1)
-[ -n "$refusal" ] || { import -window root "$work/no-refusal.png"; fail "no refusal for Keep."; }
-sleep 0.3
+# "Keep." is refused before any question: a Yes could not be honoured.
+delete_row 1 "Couldn't move it to the Recycle Bin" "no refusal for Keep."
+refusal=$box
+xdotool search --name '^Move to Recycle Bin$' >/dev/null 2>&1 && fail "Delete asked about Keep. before refusing it"
 import -window root "$work/odd-refused.png"
 for f in "${odd_all[@]}"; do [ -e "$f" ] || fail "$f was moved"; done
 # The window manager does not close a window that a box has disabled (a close posted meanwhile is
@@ -182,6 +181,39 @@ shot odd-after
 close_window
 [ "$code" = 0 ] || fail "exit code $code after the refusals"
 rm -rf "$profile/Music " "$profile/Keep." "$profile/Keep"
+
+# 4b. Where the trash can't take the item, Wine's shell asks whether to delete it for good; its default
+# answer is No, so Enter deletes nothing, and the window says the move did not complete.
+mv "$work/prefix-xdg/Trash" "$work/trash-aside"
+mkdir -p "$work/prefix-xdg/Trash" && : >"$work/prefix-xdg/Trash/files"  # no folder: the trash fails
+head -c 5000000 /dev/zero >"$profile/Doomed.bin"  # the largest item: the first list row
+start_window
+read -r x y <<<"$(center welcome_5)"
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+for _ in $(seq 120); do
+  sleep 0.25
+  shot doomed-results
+  [ "$(pixel "$work/doomed-results.png" $px $py)" = D6E9F8 ] && break
+done
+sleep 0.5
+delete_row 0 'Move to Recycle Bin' "Delete asked nothing about Doomed.bin"
+xdotool windowactivate --sync "$box" key y
+nuke=$(timeout 60 xdotool search --sync --name '^Confirm file deletion$' | head -1)
+[ -n "$nuke" ] || { import -window root "$work/no-nuke-box.png"; fail "the shell asked nothing when the trash failed"; }
+sleep 0.5
+import -window root "$work/nuke-box.png"
+xdotool windowactivate --sync "$nuke" key Return
+refusal=$(timeout 60 xdotool search --sync --name "^Couldn't move it to the Recycle Bin$" | head -1)
+[ -n "$refusal" ] || { import -window root "$work/no-cancel-box.png"; fail "no box after the shell's question was answered"; }
+[ -e "$profile/Doomed.bin" ] || fail "Enter on the shell's question deleted the item for good"
+sleep 0.3
+import -window root "$work/nuke-answered.png"
+xdotool windowactivate --sync "$refusal" key Return
+for _ in $(seq 40); do xdotool search --name "^Couldn't move it" >/dev/null 2>&1 || break; sleep 0.25; done
+close_window
+[ "$code" = 0 ] || fail "exit code $code after the shell's question"
+rm -rf "$work/prefix-xdg/Trash" "$profile/Doomed.bin"
+mv "$work/trash-aside" "$work/prefix-xdg/Trash"
 
 # 5. Closing during a long scan: one folder of 150,000 files takes seconds to list under Wine.
 python3 -c "

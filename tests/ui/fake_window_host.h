@@ -99,16 +99,29 @@ public:
         picker_calls.push_back({std::string(title), start});
         return picked;
     }
-    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override {
+    Result<ui::ItemIdentity, ui::RecycleRefusal> identify_recycle_item(const ui::RecycleItem& item) override {
+        note("identify_recycle_item");
+        identified.push_back(item);
+        if (recycle_refusal) return *recycle_refusal;
+        return identity_at(item.path);
+    }
+    Result<void> move_item_to_recycle_bin(const ui::RecycleItem& item,
+                                          const ui::ItemIdentity& confirmed) override {
         note("move_item_to_recycle_bin");
         modal("move_item_to_recycle_bin");
-        recycled.push_back(path);
-        if (on_recycle) on_recycle(path);
+        recycled.push_back(item.path);
+        confirmed_identities.push_back(confirmed);
+        if (on_recycle) on_recycle(item.path);
         return failure_of(recycle_error);
     }
-    bool item_exists(const PlatformPath& path) override {
+    bool item_exists(const PlatformPath& path, const ui::ItemIdentity& identity) override {
         note("item_exists");
-        return !gone.contains(path);
+        return !gone.contains(path) && identity == identity_at(path);
+    }
+    // The identity of the object at a path: one of its own for every path, unless replaced.
+    ui::ItemIdentity identity_at(const PlatformPath& path) const {
+        if (const auto it = replaced.find(path); it != replaced.end()) return it->second;
+        return {7, std::hash<PlatformPath>{}(path)};
     }
     void open_support_page() override {
         note("open_support_page");
@@ -191,6 +204,10 @@ public:
     };
     std::vector<PickerCall> picker_calls;
     std::optional<PlatformPath> picked;  // the picker's answer
+    std::vector<ui::RecycleItem> identified;            // every item asked about, in order
+    std::optional<ui::RecycleRefusal> recycle_refusal;  // what identify_recycle_item answers, when set
+    std::vector<ui::ItemIdentity> confirmed_identities;
+    std::map<PlatformPath, ui::ItemIdentity> replaced;  // another object at the path than at first
     std::vector<PlatformPath> recycled;
     std::function<void(const PlatformPath&)> on_recycle;  // e.g. to take the item off the fake disk
     std::optional<std::string> recycle_error;

@@ -146,8 +146,25 @@ std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title, c
     return shell::pick_folder(window_, title, start);
 }
 
-Result<void> WinWindowHost::move_item_to_recycle_bin(const PlatformPath& path) {
-    return shell::move_to_recycle_bin(window_, path);
+namespace {
+
+ItemIdentity item_identity(const fs::FileIdentity& id) {
+    return {id.volume_serial, id.file_index};
+}
+fs::FileIdentity file_identity(const ItemIdentity& id) {
+    return {static_cast<std::uint32_t>(id.volume), id.index};
+}
+
+}  // namespace
+
+Result<ItemIdentity, RecycleRefusal> WinWindowHost::identify_recycle_item(const RecycleItem& item) {
+    Result<fs::FileIdentity, RecycleRefusal> found = shell::identify_recycle_item(item);
+    if (!found) return std::move(found).error();
+    return item_identity(found.value());
+}
+
+Result<void> WinWindowHost::move_item_to_recycle_bin(const RecycleItem& item, const ItemIdentity& confirmed) {
+    return shell::move_to_recycle_bin(window_, item, file_identity(confirmed));
 }
 
 void WinWindowHost::open_support_page() { shell::open_support_page(window_); }
@@ -159,7 +176,9 @@ std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
     return shell::show_context_menu(window_, x, y, items);
 }
 
-bool WinWindowHost::item_exists(const PlatformPath& path) { return shell::item_exists(path); }
+bool WinWindowHost::item_exists(const PlatformPath& path, const ItemIdentity& identity) {
+    return shell::item_exists(path, file_identity(identity));
+}
 
 std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view name) {
     return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());

@@ -13,6 +13,9 @@ namespace vesk::app {
 
 using shell::WinMessageBoxes;
 using ui::CursorKind;
+using ui::ItemIdentity;
+using ui::RecycleItem;
+using ui::RecycleRefusal;
 
 // Starts scan worker threads named for a debugger's thread list.
 class WinThreadLauncher : public ThreadLauncher {
@@ -52,8 +55,9 @@ public:
     std::int64_t utc_now() override;
     Result<void> reveal_in_explorer(const PlatformPath& path) override;
     std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override;
-    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override;
-    bool item_exists(const PlatformPath& path) override;
+    Result<ItemIdentity, RecycleRefusal> identify_recycle_item(const RecycleItem& item) override;
+    Result<void> move_item_to_recycle_bin(const RecycleItem& item, const ItemIdentity& confirmed) override;
+    bool item_exists(const PlatformPath& path, const ItemIdentity& identity) override;
     void open_support_page() override;
     std::optional<PlatformPath> environment_variable(std::string_view name) override;
     std::optional<PlatformPath> known_profile_folder() override;

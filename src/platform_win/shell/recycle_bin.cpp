@@ -1,8 +1,5 @@
 #include "platform_win/shell/recycle_bin.h"
 
-#include <shellapi.h>
-
-#include "platform_win/fs_win/handles.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
@@ -12,11 +9,7 @@
 namespace vesk::shell {
 
 using fs::absolute_display_units;
-using fs::path_as_windows_reads;
-using fs::system_fs_api;
 using fs::to_extended_path;
-using fs::unique_file;
-using fs::WidePath;
 using sys::windows_error_text;
 using ui::recycle_cancelled_text;
 using ui::recycle_failure_text;
@@ -25,14 +18,9 @@ using ui::RECYCLE_STEP_OPEN;
 using ui::RECYCLE_STEP_PERFORM;
 using ui::RECYCLE_STEP_QUEUE;
 using ui::RECYCLE_STEP_START;
-using ui::RECYCLE_STEP_VERIFY;
 using ui::recycle_unnameable_text;
 
 namespace {
-
-bool is_not_found(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
 
 // SHFileOperationW still answers with some codes of its own from before Win32; those have no system
 // text, or a wrong one.
@@ -49,19 +37,64 @@ Error failure(const std::string& full, std::string_view step) {
     return Error{recycle_failure_text(full, step, std::nullopt)};
 }
 
-// Whatever the shell answered, the move counts only when nothing is left at the path (a link is
-// examined itself, not its target).
-Result<void> verify_gone(const std::string& full, const WidePath& extended, const RecycleApi& api) {
-    const DWORD error = api.query_item(extended.c_str());
-    if (error != 0 && is_not_found(error)) return {};
-    if (error == 0) return failure(full, RECYCLE_STEP_VERIFY);
-    return Error{recycle_failure_text(full, RECYCLE_STEP_VERIFY, windows_error_text(error))};
-}
+// Watches the delete of the one item: the file operation says, just before it, whether it will recycle
+// the item, and stops when told not to go on. An item it would delete for good is not deleted.
+class RecycleOnlySink final : public IFileOperationProgressSink {
+public:
+    bool refused_permanent_delete = false;
 
-// Whether the shell item stands for the confirmed path: its own file-system path is the same, or
-// differs only in case (the shell spells names as the disk does) and leads to the same object.
+    HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem*) override {
+        if (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) return S_OK;
+        refused_permanent_delete = true;
+        return E_ABORT;  // ends this delete and every one after it
+    }
+
+    // Lives on the caller's stack, for the one operation.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IFileOperationProgressSink) {
+            *out = static_cast<IFileOperationProgressSink*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE StartOperations() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE FinishOperations(HRESULT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PreRenameItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                           IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
+                                           IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreNewItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT,
+                                          IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UpdateProgress(UINT, UINT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResetTimer() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PauseTimer() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResumeTimer() override { return S_OK; }
+};
+
+// Whether the shell item stands for the confirmed object: its own file-system path is the same, or
+// differs only in case (the shell spells the folders above as the disk does) and leads to the same
+// object.
 Result<void> check_item_path(IShellItem& item, const std::wstring& wide, const std::string& full,
-                             const RecycleApi& api) {
+                             const FileIdentity& confirmed, const RecycleApi& api) {
     unique_co_text shown;  // freed even when the call fails
     const HRESULT hr = item.GetDisplayName(SIGDN_FILESYSPATH, shown.put());
     if (FAILED(hr) || !shown) return failure(full, RECYCLE_STEP_OPEN, FAILED(hr) ? hr : E_UNEXPECTED);
@@ -72,14 +105,15 @@ Result<void> check_item_path(IShellItem& item, const std::wstring& wide, const s
         CompareStringOrdinal(shell_path.c_str(), static_cast<int>(shell_path.size()), wide.c_str(),
                              static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL;
     if (same_but_case) {
-        const auto ours = api.identify(to_extended_path(wide).c_str());
-        if (ours && ours == api.identify(to_extended_path(shell_path).c_str())) return {};
+        const auto there = api.examine(to_extended_path(shell_path).c_str());
+        if (there && there.value().identity == confirmed) return {};
     }
     return Error{recycle_unnameable_text(full, path_to_text(shell_path))};
 }
 
 Result<void> move_with_legacy_call(HWND owner, const std::string& full, const std::wstring& wide,
-                                   const WidePath& extended, const RecycleApi& api) {
+                                   const std::wstring& extended, const FileIdentity& confirmed,
+                                   const RecycleApi& api) {
     std::wstring from = wide;
     from.push_back(L'\0');  // a list of paths, ended by an empty one
     bool aborted = false;
@@ -92,53 +126,26 @@ Result<void> move_with_legacy_call(HWND owner, const std::string& full, const st
         if (!is_legacy_shell_code(result)) error = windows_error_text(static_cast<std::uint32_t>(result));
         return Error{recycle_failure_text(full, RECYCLE_STEP_PERFORM, error)};
     }
-    return verify_gone(full, extended, api);
+    return verify_gone(full, extended, confirmed, api);
 }
 
 }  // namespace
 
-const RecycleApi& system_recycle_api() {
-    static const RecycleApi api{
-        [](IFileOperation** out) {
-            return CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_IFileOperation,
-                                    reinterpret_cast<void**>(out));
-        },
-        [](const wchar_t* path, IShellItem** out) {
-            return SHCreateItemFromParsingName(path, nullptr, IID_IShellItem, reinterpret_cast<void**>(out));
-        },
-        [](HWND owner, const wchar_t* from, FILEOP_FLAGS flags, bool& aborted) {
-            SHFILEOPSTRUCTW op{};
-            op.hwnd = owner;
-            op.wFunc = FO_DELETE;
-            op.pFrom = from;
-            op.fFlags = flags;
-            const int result = SHFileOperationW(&op);
-            aborted = op.fAnyOperationsAborted != FALSE;
-            return result;
-        },
-        [](const wchar_t* extended_path) -> DWORD {
-            if (GetFileAttributesW(extended_path) != INVALID_FILE_ATTRIBUTES) return 0;
-            const DWORD error = GetLastError();
-            return error == 0 ? ERROR_GEN_FAILURE : error;
-        },
-        [](const wchar_t* extended_path) { return system_fs_api().identity(extended_path); },
-    };
-    return api;
-}
-
-Result<void> move_to_recycle_bin(HWND owner, PlatformPathView path, const RecycleApi& api) {
-    // The shell gets the absolute display form only; file-system calls get the extended form.
-    const std::wstring wide = absolute_display_units(path);
+Result<void> move_to_recycle_bin(HWND owner, const ui::RecycleItem& item, const FileIdentity& confirmed,
+                                 const RecycleApi& api) {
+    const std::wstring wide = absolute_display_units(item.path);
     const std::string full = path_to_text(wide);  // for the messages only
-    const WidePath extended = to_extended_path(wide);
-    // The shell parses the path like any Win32 call. Where that reads another path ("Music " as
-    // "Music"), it would move whatever that path names, so nothing is handed to it.
-    if (const WidePath read = path_as_windows_reads(wide); read != wide)
-        return Error{recycle_unnameable_text(full, path_to_text(read))};
+    const std::wstring extended = to_extended_path(wide);
+
+    // The object at the path the shell will act on, just before it acts: the item as it was checked
+    // before the question, and still the object the user confirmed.
+    const Result<FileIdentity, ui::RecycleRefusal> now = identify_recycle_item(item, api);
+    if (!now) return Error{now.error().message};
+    if (now.value() != confirmed) return Error{ui::recycle_changed_text(full)};
 
     com_ptr<IFileOperation> operation;
     HRESULT hr = api.create_operation(operation.put());
-    if (hr == E_NOTIMPL) return move_with_legacy_call(owner, full, wide, extended, api);
+    if (hr == E_NOTIMPL) return move_with_legacy_call(owner, full, wide, extended, confirmed, api);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_START, hr);
     if (!operation) return failure(full, RECYCLE_STEP_START);
 
@@ -146,36 +153,28 @@ Result<void> move_to_recycle_bin(HWND owner, PlatformPathView path, const Recycl
     hr = operation->SetOperationFlags(RECYCLE_OPERATION_FLAGS);
     if (hr == E_NOTIMPL) {
         operation.reset();
-        return move_with_legacy_call(owner, full, wide, extended, api);
+        return move_with_legacy_call(owner, full, wide, extended, confirmed, api);
     }
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_CONFIGURE, hr);
 
-    com_ptr<IShellItem> item;
-    hr = api.create_item(wide.c_str(), item.put());
+    com_ptr<IShellItem> shell_item;
+    hr = api.create_item(wide.c_str(), shell_item.put());
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_OPEN, hr);
-    if (!item) return failure(full, RECYCLE_STEP_OPEN);
-    if (Result<void> same = check_item_path(*item.get(), wide, full, api); !same) return same;
+    if (!shell_item) return failure(full, RECYCLE_STEP_OPEN);
+    if (Result<void> same = check_item_path(*shell_item.get(), wide, full, confirmed, api); !same)
+        return same;
 
-    hr = operation->DeleteItem(item.get(), nullptr);
+    RecycleOnlySink sink;
+    hr = operation->DeleteItem(shell_item.get(), &sink);
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_QUEUE, hr);
     hr = operation->PerformOperations();
+    if (sink.refused_permanent_delete) return Error{ui::recycle_permanent_text(full)};
     if (FAILED(hr)) return failure(full, RECYCLE_STEP_PERFORM, hr);
 
     BOOL aborted = FALSE;
     if (SUCCEEDED(operation->GetAnyOperationsAborted(&aborted)) && aborted)
         return Error{recycle_cancelled_text(full)};
-    return verify_gone(full, extended, api);
-}
-
-bool item_exists(PlatformPathView path) {
-    if (path.empty()) return false;
-    const WidePath extended = to_extended_path(absolute_display_units(path));
-    // Opening without access rights follows links and works on folders with backup semantics.
-    const unique_file handle(CreateFileW(extended.c_str(), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (handle) return true;
-    return !is_not_found(GetLastError());
+    return verify_gone(full, extended, confirmed, api);
 }
 
 }  // namespace vesk::shell

@@ -185,7 +185,8 @@ struct BoxWatcher {
 };
 
 TEST_F(WindowProcTest, ClosingWhileTheFailureBoxIsOpenEndsCleanly) {
-    // A name Windows would read as another ("Keep." as "Keep"): the move is refused with a box.
+    // A name Windows would read as another ("Keep." as "Keep"): the move is refused with a box, before
+    // any question.
     const std::wstring odd = (dir / "Keep.").wstring(), plain = (dir / "Keep").wstring();
     for (const auto& p : {odd, plain}) {
         HANDLE h = CreateFileW((L"\\\\?\\" + p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -209,8 +210,7 @@ TEST_F(WindowProcTest, ClosingWhileTheFailureBoxIsOpenEndsCleanly) {
     SendMessageW(hwnd, WM_KEYDOWN, VK_DELETE, 0);  // returns once the boxes are gone
     KillTimer(nullptr, timer);
 
-    EXPECT_EQ(BoxWatcher::seen,
-              (std::vector<std::wstring>{L"Move to Recycle Bin", L"Couldn't move it to the Recycle Bin"}));
+    EXPECT_EQ(BoxWatcher::seen, (std::vector<std::wstring>{L"Couldn't move it to the Recycle Bin"}));
     EXPECT_FALSE(IsWindow(hwnd));
     hwnd = nullptr;
     MSG msg;

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <sherrors.h>
 #include <shobjidl.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,10 @@ public:
     std::vector<std::string> calls;
     DWORD flags = 0;
     IShellItem* deleted = nullptr;
+    IFileOperationProgressSink* sink = nullptr;  // handed with the item
+    // What the operation tells the sink before the delete: the item is recycled (or deleted for good).
+    DWORD pre_delete_flags = TSF_DELETE_RECYCLE_IF_POSSIBLE;
+    std::function<void()> on_perform;  // the move itself, when PerformOperations gets that far
 
     HRESULT STDMETHODCALLTYPE Advise(IFileOperationProgressSink*, DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return E_NOTIMPL; }
@@ -84,9 +90,10 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE CopyItems(IUnknown*, IShellItem*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DeleteItem(IShellItem* item, IFileOperationProgressSink*) override {
+    HRESULT STDMETHODCALLTYPE DeleteItem(IShellItem* item, IFileOperationProgressSink* item_sink) override {
         calls.push_back("delete");
         deleted = item;
+        sink = item_sink;
         return delete_item;
     }
     HRESULT STDMETHODCALLTYPE DeleteItems(IUnknown*) override { return E_NOTIMPL; }
@@ -96,6 +103,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE PerformOperations() override {
         calls.push_back("perform");
+        // As the shell does: a sink that fails the delete stops it, and the operation counts as aborted.
+        if (sink && deleted && FAILED(sink->PreDeleteItem(pre_delete_flags, deleted))) {
+            aborted = TRUE;
+            return COPYENGINE_E_USER_CANCELLED;
+        }
+        if (SUCCEEDED(perform) && on_perform) on_perform();
         return perform;
     }
     HRESULT STDMETHODCALLTYPE GetAnyOperationsAborted(BOOL* out) override {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "../../ui/fake_window_host.h"
 #include "fake_file_operation.h"
@@ -15,9 +17,11 @@
 #include "temp_folder.h"
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
+#include "wine_shell_host.h"
 
 namespace vesk::shell {
 
+using fs::to_extended_path;
 using fs::WinFileSystem;
 using sys::ComApartment;
 using sys::environment_variable;
@@ -25,9 +29,15 @@ using sys::windows_error_text;
 using ui::AppState;
 using ui::ListRow;
 using ui::make_app_state;
+using ui::recycle_ambiguous_name_text;
 using ui::recycle_cancelled_text;
+using ui::recycle_changed_text;
+using ui::recycle_device_name_text;
 using ui::RECYCLE_FAILED_CAPTION;
 using ui::recycle_failure_text;
+using ui::recycle_forbidden_name_text;
+using ui::recycle_link_text;
+using ui::recycle_permanent_text;
 using ui::RECYCLE_STEP_CONFIGURE;
 using ui::RECYCLE_STEP_OPEN;
 using ui::RECYCLE_STEP_PERFORM;
@@ -45,7 +55,8 @@ using testing::FakeShellItem;
 using testing::present;
 using testing::TempFolder;
 
-// A shell made of fakes: what each call answers, and what reached it.
+// A shell and a disk made of fakes: what each call answers, and what reached it. Every path holds an
+// object of its own, found at that very path, unless set otherwise; the shell's move takes it away.
 struct FakeShell {
     HRESULT create = S_OK;
     bool give_operation = true;
@@ -53,17 +64,34 @@ struct FakeShell {
     bool give_item = true;
     int legacy_result = 0;
     bool legacy_aborted = false;
-    DWORD query = ERROR_FILE_NOT_FOUND;  // gone by default
+    bool shell_moves = true;                  // a performed move takes the object off its path
     std::optional<std::wstring> item_shows;   // the shell item's own path; the parsed one by default
-    std::map<std::wstring, FileIdentity> objects;  // what identify finds at extended paths
+    std::map<std::wstring, ItemFacts> objects;     // what examine finds at extended paths, if not the default
+    std::map<std::wstring, DWORD> errors;          // what examine fails with
+    std::set<std::wstring> gone;                   // where examine finds nothing
+    std::map<std::wstring, FileIdentity> folders;  // what identify finds (links followed)
+    std::map<std::wstring, std::vector<std::wstring>> listings;                // what list_names finds
+    std::function<void(FakeShell&, const std::wstring& extended)> after_move;  // more that changes then
 
     FakeFileOperation operation;
     FakeShellItem item;
     std::wstring item_path, legacy_from;
     FILEOP_FLAGS legacy_flags = 0;
     int legacy_calls = 0;
+    std::vector<std::wstring> examined, listed;
+
+    static ItemFacts object_at(const std::wstring& extended) {
+        return ItemFacts{FileIdentity{1, std::hash<std::wstring>{}(extended)}, FILE_ATTRIBUTE_ARCHIVE, 0,
+                         extended};
+    }
+    void move(const std::wstring& path) {
+        const std::wstring extended = to_extended_path(path);
+        if (shell_moves) gone.insert(extended);
+        if (after_move) after_move(*this, extended);
+    }
 
     RecycleApi api() {
+        operation.on_perform = [this] { move(item_path); };
         return RecycleApi{
             [this](IFileOperation** out) {
                 *out = give_operation ? &operation : nullptr;
@@ -82,22 +110,48 @@ struct FakeShell {
                 legacy_from.assign(from, wcslen(from) + 2);  // both terminators
                 legacy_flags = flags;
                 aborted = legacy_aborted;
+                if (legacy_result == 0 && !legacy_aborted) move(from);
                 return legacy_result;
             },
-            [this](const wchar_t*) { return query; },
+            [this](const wchar_t* path) -> Result<ItemFacts, DWORD> {
+                examined.push_back(path);
+                if (const auto e = errors.find(path); e != errors.end()) return e->second;
+                if (gone.contains(path)) return DWORD{ERROR_FILE_NOT_FOUND};
+                if (const auto o = objects.find(path); o != objects.end()) return o->second;
+                return object_at(path);
+            },
             [this](const wchar_t* path) -> std::optional<FileIdentity> {
-                const auto it = objects.find(path);
-                if (it == objects.end()) return std::nullopt;
+                const auto it = folders.find(path);
+                if (it == folders.end()) return std::nullopt;
+                return it->second;
+            },
+            [this](const wchar_t* folder) -> Result<std::vector<std::wstring>, DWORD> {
+                listed.push_back(folder);
+                const auto it = listings.find(folder);
+                if (it == listings.end()) return DWORD{ERROR_PATH_NOT_FOUND};
                 return it->second;
             },
         };
     }
+
+    bool reached_shell() const { return !item_path.empty() || legacy_calls > 0 || !operation.calls.empty(); }
 };
 
 const std::string kFull = "C:\\dir\\f.txt";
+const std::wstring kExtended = L"\\\\?\\C:\\dir\\f.txt";
+const ui::RecycleItem kItem{L"C:\\dir\\f.txt", {"f.txt"}};
+
 std::string text(std::string_view step, std::optional<HRESULT> hr = std::nullopt) {
     if (!hr) return recycle_failure_text(kFull, step, std::nullopt);
     return recycle_failure_text(kFull, step, windows_error_text(static_cast<std::uint32_t>(*hr)));
+}
+
+// The move as the window makes it: the object identified first, then moved with that identity.
+std::optional<std::string> identify_and_move(const ui::RecycleItem& item, FakeShell& shell) {
+    const RecycleApi api = shell.api();
+    const Result<FileIdentity, ui::RecycleRefusal> target = identify_recycle_item(item, api);
+    if (!target) return target.error().message;
+    return failure_text(move_to_recycle_bin(nullptr, item, target.value(), api));
 }
 
 TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
@@ -130,44 +184,268 @@ TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
          text(RECYCLE_STEP_QUEUE, E_ACCESSDENIED)},
         {"perform", [](FakeShell& s) { s.operation.perform = E_FAIL; }, text(RECYCLE_STEP_PERFORM, E_FAIL)},
         {"aborted", [](FakeShell& s) { s.operation.aborted = TRUE; }, recycle_cancelled_text(kFull)},
-        {"still there", [](FakeShell& s) { s.query = 0; }, text(RECYCLE_STEP_VERIFY)},
-        {"cannot look", [](FakeShell& s) { s.query = ERROR_ACCESS_DENIED; },
+        {"still there", [](FakeShell& s) { s.shell_moves = false; }, text(RECYCLE_STEP_VERIFY)},
+        {"cannot look",
+         [](FakeShell& s) {
+             s.after_move = [](FakeShell& f, const std::wstring& p) { f.errors[p] = ERROR_ACCESS_DENIED; };
+         },
          recycle_failure_text(kFull, RECYCLE_STEP_VERIFY, windows_error_text(ERROR_ACCESS_DENIED))},
-        {"parent gone too", [](FakeShell& s) { s.query = ERROR_PATH_NOT_FOUND; }, std::nullopt},
+        {"parent gone too",
+         [](FakeShell& s) {
+             s.after_move = [](FakeShell& f, const std::wstring& p) { f.errors[p] = ERROR_PATH_NOT_FOUND; };
+         },
+         std::nullopt},
+        // Wine opens a case twin for a name that is gone: another object at the path is no failure.
+        {"a namesake answers at the path",
+         [](FakeShell& s) {
+             s.after_move = [](FakeShell& f, const std::wstring& p) {
+                 f.gone.erase(p);
+                 f.objects[p] = ItemFacts{{1, 99}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\C:\\dir\\F.txt"};
+             };
+         },
+         std::nullopt},
+        // The sink is told the item would be deleted for good: nothing is deleted.
+        {"deleted for good", [](FakeShell& s) { s.operation.pre_delete_flags = 0; },
+         recycle_permanent_text(kFull)},
     };
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
-            << c.what;
+        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
         EXPECT_EQ(shell.operation.refs, 0u) << c.what;
         EXPECT_EQ(shell.item.refs, shell.item_path.empty() ? 1u : 0u) << c.what;  // 1: never handed out
         EXPECT_EQ(shell.legacy_calls, 0) << c.what;
     }
 }
 
+TEST(RecycleShell, TheSinkLetsOnlyARecyclingDeleteThrough) {
+    for (const DWORD flags : {DWORD{TSF_DELETE_RECYCLE_IF_POSSIBLE}, DWORD{0}, DWORD{TSF_OVERWRITE_EXIST}}) {
+        FakeShell shell;
+        shell.operation.pre_delete_flags = flags;
+        const bool recycles = (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) != 0;
+        EXPECT_EQ(identify_and_move(kItem, shell),
+                  recycles ? std::nullopt : std::optional(recycle_permanent_text(kFull)))
+            << flags;
+        ASSERT_NE(shell.operation.sink, nullptr);
+        EXPECT_EQ(shell.gone.contains(kExtended), recycles) << flags;
+    }
+}
+
 TEST(RecycleShell, NothingReachesTheShellUnderAPathItWouldReadAsAnother) {
     // Windows drops trailing spaces and dots when it parses a path: "Music " would be read as
     // "Music", another folder, and moved in its place.
-    const std::pair<std::wstring, std::string> cases[] = {
-        {L"C:\\Users\\ann\\Music ", "C:\\Users\\ann\\Music"},
-        {L"C:\\data\\Keep.", "C:\\data\\Keep"},
-        {L"C:\\data\\odd. \\f.txt", "C:\\data\\odd\\f.txt"},
-        {L"C:\\data\\x\\..\\f.txt", "C:\\data\\f.txt"},
+    struct Case {
+        std::wstring path;
+        std::vector<std::string> names;
+        std::string read;
     };
-    for (const auto& [path, read] : cases) {
+    const Case cases[] = {
+        {L"C:\\Users\\ann\\Music ", {"Music "}, "C:\\Users\\ann\\Music"},
+        {L"C:\\data\\Keep.", {"Keep."}, "C:\\data\\Keep"},
+        {L"C:\\data\\odd. \\f.txt", {"odd. ", "f.txt"}, "C:\\data\\odd\\f.txt"},
+        {L"C:\\data\\x\\..\\f.txt", {"f.txt"}, "C:\\data\\f.txt"},
+    };
+    for (const auto& c : cases) {
         for (const bool legacy : {false, true}) {
             FakeShell shell;
             if (legacy) {
                 shell.create = E_NOTIMPL;
                 shell.give_operation = false;
             }
-            EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path, shell.api())),
-                      recycle_unnameable_text(path_to_text(path), read));
-            EXPECT_TRUE(shell.item_path.empty()) << read;
-            EXPECT_EQ(shell.legacy_calls, 0) << read;
-            EXPECT_TRUE(shell.operation.calls.empty()) << read;
+            EXPECT_EQ(identify_and_move({c.path, c.names}, shell),
+                      recycle_unnameable_text(path_to_text(c.path), c.read));
+            EXPECT_FALSE(shell.reached_shell()) << c.read;
         }
+    }
+}
+
+TEST(RecycleShell, NamesTheShellWouldReadAsAnotherObjectAreRefusedBeforeAnythingIsOpened) {
+    struct Case {
+        std::wstring path;
+        std::vector<std::string> names;
+        std::string expected;
+    };
+    const std::string root = "C:\\scan";
+    const Case cases[] = {
+        {L"C:\\scan\\com1", {"com1"}, recycle_device_name_text(root + "\\com1", "com1")},
+        {L"C:\\scan\\sub\\NUL.txt",
+         {"sub", "NUL.txt"},
+         recycle_device_name_text(root + "\\sub\\NUL.txt", "NUL.txt")},
+        {L"C:\\scan\\Lpt\u00B9",
+         {"Lpt\xC2\xB9"},
+         recycle_device_name_text(root + "\\Lpt\xC2\xB9", "Lpt\xC2\xB9")},
+        // The item "back\slash" would be read as "slash" in the folder "back".
+        {L"C:\\scan\\back\\slash",
+         {"back\\slash"},
+         recycle_forbidden_name_text(root + "\\back\\slash", "back\\slash")},
+        {L"C:\\scan\\a:b\\f.txt",
+         {"a:b", "f.txt"},
+         recycle_forbidden_name_text(root + "\\a:b\\f.txt", "a:b")},
+        {L"C:\\scan\\line\nbreak",
+         {"line\nbreak"},
+         recycle_forbidden_name_text(root + "\\line\nbreak", "line\nbreak")},
+        {L"C:\\scan\\que?ry", {"que?ry"}, recycle_forbidden_name_text(root + "\\que?ry", "que?ry")},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        EXPECT_EQ(identify_and_move({c.path, c.names}, shell), c.expected) << c.expected;
+        EXPECT_FALSE(shell.reached_shell()) << c.expected;
+        EXPECT_TRUE(shell.examined.empty()) << c.expected;
+    }
+    // A folder on the way named like a device is no device.
+    FakeShell shell;
+    EXPECT_EQ(identify_and_move({L"C:\\scan\\com1\\f.txt", {"com1", "f.txt"}}, shell), std::nullopt);
+}
+
+TEST(RecycleShell, ANameThatMayStandForOthersMustBeTheOnlyOneOfItsKindInItsFolder) {
+    const std::wstring odd = L"bad\uFFFDutf";
+    const std::string odd_text = "bad\xEF\xBF\xBDutf";
+    struct Case {
+        const char* what;
+        std::wstring path;
+        std::vector<std::string> names;
+        std::vector<std::wstring> listing;  // of the folder holding the odd name
+        std::wstring folder;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"alone", L"C:\\s\\" + odd, {odd_text}, {odd, L"other"}, L"\\\\?\\C:\\s", true},
+        {"beside its twin", L"C:\\s\\" + odd, {odd_text}, {odd, L"x", odd}, L"\\\\?\\C:\\s", false},
+        {"beside a case twin", L"C:\\s\\" + odd, {odd_text}, {L"BAD\uFFFDUTF", odd}, L"\\\\?\\C:\\s", false},
+        {"a folder on the way",
+         L"C:\\s\\" + odd + L"\\f.txt",
+         {odd_text, "f.txt"},
+         {odd, odd},
+         L"\\\\?\\C:\\s",
+         false},
+        {"not listed", L"C:\\s\\" + odd, {odd_text}, {L"x"}, L"\\\\?\\C:\\s", false},
+        {"at a drive root", L"C:\\" + odd, {odd_text}, {odd}, L"\\\\?\\C:\\", true},
+        // An unpaired surrogate is kept in the path: the item is named by its own units.
+        {"own units",
+         std::wstring(L"C:\\s\\a") + wchar_t(0xD800),
+         {"a\xEF\xBF\xBD"},
+         {std::wstring(L"a") + wchar_t(0xD800), L"a\uFFFD"},
+         L"\\\\?\\C:\\s",
+         true},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        shell.listings[c.folder] = c.listing;
+        const auto outcome = identify_and_move({c.path, c.names}, shell);
+        if (c.moved) {
+            EXPECT_EQ(outcome, std::nullopt) << c.what;
+        } else {
+            EXPECT_EQ(outcome, recycle_ambiguous_name_text(path_to_text(c.path), odd_text)) << c.what;
+        }
+        EXPECT_EQ(shell.reached_shell(), c.moved) << c.what;
+        EXPECT_EQ(shell.listed.size(), c.moved ? 2u : 1u) << c.what;  // before the question and the move
+    }
+}
+
+TEST(RecycleShell, ALinkIsNeverHandedToTheShell) {
+    constexpr DWORD REPARSE = FILE_ATTRIBUTE_REPARSE_POINT;
+    struct Case {
+        const char* what;
+        ItemFacts facts;
+        std::optional<FileIdentity> resolved_folder;  // what the resolved path's folder is, when looked at
+        std::optional<std::string> expected;
+    };
+    const std::string link = recycle_link_text(kFull);
+    const Case cases[] = {
+        {"a symbolic link", {{1, 10}, REPARSE, IO_REPARSE_TAG_SYMLINK, kExtended}, std::nullopt, link},
+        {"a junction",
+         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, kExtended},
+         std::nullopt,
+         link},
+        {"Wine's link to a folder",
+         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, 0, kExtended},
+         std::nullopt,
+         link},
+        // Wine shows a link to a file as the file it points to, resolved to the target's own path.
+        {"Wine's link to a file",
+         {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\C:\\elsewhere\\target.txt"},
+         std::nullopt,
+         link},
+        {"a link to a namesake elsewhere",
+         {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\D:\\other\\f.txt"},
+         FileIdentity{2, 5},
+         link},
+        // Another spelling of the same folder (a substituted drive) holding the item itself.
+        {"the same folder by another path",
+         {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\D:\\real\\f.txt"},
+         FileIdentity{1, 3},
+         std::nullopt},
+        {"a cloud placeholder", {{1, 10}, REPARSE, 0x9000001A, kExtended}, std::nullopt, std::nullopt},
+        {"no resolved path", {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L""}, std::nullopt, std::nullopt},
+        {"a case twin answers",
+         {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\C:\\dir\\F.TXT"},
+         std::nullopt,
+         recycle_unnameable_text(kFull, "C:\\dir\\F.TXT")},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        shell.objects[kExtended] = c.facts;
+        shell.folders[L"\\\\?\\C:\\dir"] = FileIdentity{1, 3};
+        if (c.resolved_folder)
+            shell
+                .folders[fs::to_extended_path(*fs::parent_path(fs::from_extended_path(c.facts.final_path)))] =
+                *c.resolved_folder;
+        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
+        EXPECT_EQ(shell.reached_shell(), !c.expected) << c.what;
+    }
+}
+
+TEST(RecycleShell, OnlyTheConfirmedObjectIsMoved) {
+    // Between the question and the move, another object took the item's place.
+    FakeShell shell;
+    const RecycleApi api = shell.api();
+    const Result<FileIdentity, ui::RecycleRefusal> confirmed = identify_recycle_item(kItem, api);
+    ASSERT_TRUE(confirmed);
+    shell.objects[kExtended] = ItemFacts{{1, 77}, FILE_ATTRIBUTE_ARCHIVE, 0, kExtended};
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, kItem, confirmed.value(), api)),
+              recycle_changed_text(kFull));
+    EXPECT_FALSE(shell.reached_shell());
+}
+
+TEST(RecycleShell, IdentifyingSaysWhetherTheItemIsGoneAlready) {
+    struct Case {
+        DWORD error;
+        bool gone;
+    };
+    constexpr Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, true}, {ERROR_PATH_NOT_FOUND, true}, {ERROR_ACCESS_DENIED, false}};
+    for (const auto& c : cases) {
+        FakeShell shell;
+        shell.errors[kExtended] = c.error;
+        const Result<FileIdentity, ui::RecycleRefusal> found = identify_recycle_item(kItem, shell.api());
+        ASSERT_FALSE(found) << c.error;
+        EXPECT_EQ(found.error().message,
+                  recycle_failure_text(kFull, RECYCLE_STEP_OPEN, windows_error_text(c.error)));
+        EXPECT_EQ(found.error().item_gone, c.gone) << c.error;
+    }
+}
+
+TEST(RecycleShell, TheItemExistsWhileItsObjectIsAtThePath) {
+    struct Case {
+        const char* what;
+        void (*setup)(FakeShell&);
+        bool exists;
+    };
+    const Case cases[] = {
+        {"the same object", [](FakeShell&) {}, true},
+        {"another object",
+         [](FakeShell& s) {
+             s.objects[kExtended] = ItemFacts{{1, 5}, 0, 0, kExtended};
+         },
+         false},
+        {"nothing", [](FakeShell& s) { s.gone.insert(kExtended); }, false},
+        {"cannot look", [](FakeShell& s) { s.errors[kExtended] = ERROR_ACCESS_DENIED; }, true},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        const FileIdentity identity = FakeShell::object_at(kExtended).identity;
+        c.setup(shell);
+        EXPECT_EQ(item_exists(kItem.path, identity, shell.api()), c.exists) << c.what;
     }
 }
 
@@ -188,10 +466,10 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
     for (const auto& c : cases) {
         FakeShell shell;
         shell.item_shows = c.shows;
-        shell.objects[L"\\\\?\\C:\\dir\\f.txt"] = {1, 10};
-        shell.objects[L"\\\\?\\" + c.shows] = c.same_object ? FileIdentity{1, 10} : FileIdentity{1, 11};
-        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
-            << c.what;
+        const FileIdentity ours = FakeShell::object_at(kExtended).identity;
+        shell.objects[L"\\\\?\\" + c.shows] =
+            ItemFacts{c.same_object ? ours : FileIdentity{1, 11}, 0, 0, L""};
+        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
         const bool performed =
             std::find(shell.operation.calls.begin(), shell.operation.calls.end(), "perform") != shell.operation.calls.end();
         EXPECT_EQ(performed, !c.expected) << c.what;
@@ -201,19 +479,19 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
 
     FakeShell unnamed;
     unnamed.item.display = E_FAIL;
-    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), unnamed.api())),
-              text(RECYCLE_STEP_OPEN, E_FAIL));
+    EXPECT_EQ(identify_and_move(kItem, unnamed), text(RECYCLE_STEP_OPEN, E_FAIL));
     EXPECT_TRUE(std::find(unnamed.operation.calls.begin(), unnamed.operation.calls.end(), "delete") ==
                 unnamed.operation.calls.end());
 }
 
 TEST(RecycleShell, FlagsOrderAndTheItemDeleted) {
     FakeShell shell;
-    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), std::nullopt);
+    EXPECT_EQ(identify_and_move(kItem, shell), std::nullopt);
     EXPECT_EQ(shell.operation.flags, 0x00084450u);
     EXPECT_EQ(shell.operation.calls,
               (std::vector<std::string>{"owner", "flags", "delete", "perform", "aborted?"}));
     EXPECT_EQ(shell.operation.deleted, &shell.item);
+    EXPECT_NE(shell.operation.sink, nullptr);
     EXPECT_EQ(shell.item_path, L"C:\\dir\\f.txt");
 }
 
@@ -232,7 +510,8 @@ TEST(RecycleShell, OnlyTheAbsoluteDisplayFormReachesTheShell) {
     };
     for (const auto& [input, shown] : cases) {
         FakeShell shell;
-        (void)move_to_recycle_bin(nullptr, input, shell.api());
+        shell.listings[L"\\\\?\\C:\\dir"] = {std::wstring(L"a") + wchar_t(0xD800) + L".txt"};
+        (void)identify_and_move({input, {path_to_text(input.substr(input.find_last_of(L"\\/") + 1))}}, shell);
         EXPECT_EQ(shell.item_path, shown);
     }
 }
@@ -278,15 +557,14 @@ TEST(RecycleShell, NotImplementedFileOperationFallsBackToTheLegacyCall) {
         {"still there",
          [](FakeShell& s) {
              s.operation.set_flags = E_NOTIMPL;
-             s.query = 0;
+             s.shell_moves = false;
          },
          text(RECYCLE_STEP_VERIFY)},
     };
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, path_from_text(kFull), shell.api())), c.expected)
-            << c.what;
+        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
         EXPECT_EQ(shell.legacy_calls, 1) << c.what;
         EXPECT_EQ(shell.legacy_from, std::wstring(L"C:\\dir\\f.txt\0\0", 14)) << c.what;
         EXPECT_EQ(shell.legacy_flags,
@@ -313,42 +591,28 @@ TEST(RecycleShellUnderWine, AFileGoesToTheTrashAndAMissingOneIsReportedAsGone) {
     TempFolder dir;
     const std::wstring name = L"recycle-me-" + std::to_wstring(GetTickCount64()) + L".txt";
     const std::wstring file = dir.add_file(name, "twelve bytes");
-    EXPECT_TRUE(item_exists(file));
+    const ui::RecycleItem item{file, {path_to_text(name)}};
+    const Result<FileIdentity, ui::RecycleRefusal> identity = identify_recycle_item(item);
+    ASSERT_TRUE(identity) << identity.error().message;
+    EXPECT_TRUE(item_exists(file, identity.value()));
 
-    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, file)), std::nullopt);
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, item, identity.value())), std::nullopt);
     EXPECT_FALSE(present(file));
-    EXPECT_FALSE(item_exists(file));
+    EXPECT_FALSE(item_exists(file, identity.value()));
     if (const auto trash = trash_files_folder()) {
         EXPECT_TRUE(present(*trash + L"\\" + name)) << path_to_text(*trash);
     }
 
-    EXPECT_TRUE(item_exists(dir.path()));
-    EXPECT_FALSE(item_exists(dir.path(L"never\\there.txt")));
+    const Result<FileIdentity, ui::RecycleRefusal> missing =
+        identify_recycle_item({dir.path(L"never\\there.txt"), {"never", "there.txt"}});
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().item_gone);
 }
+
+using testing::scanned;
+using testing::WineShellHost;
 
 // The window's whole flow on a real folder: scan, select, confirm, recycle, and the tree corrected.
-class WineShellHost : public testing::FakeWindowHost {
-public:
-    std::shared_ptr<const FileSystem> file_system() override { return fs; }
-    Result<void> move_item_to_recycle_bin(const PlatformPath& path) override {
-        return move_to_recycle_bin(nullptr, path);
-    }
-    bool item_exists(const PlatformPath& path) override { return shell::item_exists(path); }
-
-    std::shared_ptr<const FileSystem> fs = std::make_shared<WinFileSystem>();
-};
-
-// The window's state after a finished scan of the folder.
-AppState scanned(WineShellHost& host, const std::wstring& folder) {
-    AppState state = make_app_state(96, false, std::nullopt);
-    state.client_width = 1280;
-    state.client_height = 800;
-    start_scan(state, host, folder);
-    host.run_thread(0);
-    poll_scan(state, host);
-    return state;
-}
-
 TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree) {
     ComApartment com;
     TempFolder dir;
@@ -406,8 +670,7 @@ TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
         host.errors.clear();
         move_to_recycle_bin(state, host);
 
-        ASSERT_EQ(host.confirms.size(), odd == "Music " ? 1u : 2u);
-        EXPECT_EQ(host.confirms.back().text, "Move \"" + odd + "\" to the Recycle Bin?");
+        EXPECT_TRUE(host.confirms.empty()) << odd;  // refused before any question
         const testing::FakeWindowHost::Box refused{
             std::string(RECYCLE_FAILED_CAPTION),
             recycle_unnameable_text(full, full.substr(0, full.size() - 1))};
