@@ -43,7 +43,7 @@ std::string text_report(const ScanTree& tree, std::string_view root_path_text, s
     // separate the components of every Windows path, and the JSON output gives names exactly.
     out += "Folder      ";
     append_escaped(out, root_path_text);
-    out += "\nSize        " + format_size(size) + " (" + format_count(size) + " bytes)";
+    out += "\nSize        " + format_size(size) + " (" + count_noun(size, "byte", "bytes") + ")";
     out += "\nFiles       " + format_count(tree.total_files);
     out += "\nFolders     " + format_count(tree.total_folders);
     out += "\nUnreadable  " + format_count(tree.unreadable_folders);
