@@ -77,7 +77,8 @@ std::optional<std::size_t> largest(std::size_t lo, std::size_t hi, const Ok& ok)
     return lo;
 }
 
-// The path's shorter forms, from the longest that leaves something out to "…".
+// The shorter forms of a path: its middle left out at component boundaries, or all but its root
+// (or nothing) and its end.
 class PathForms {
 public:
     explicit PathForms(std::string_view path) : path_(path), root_(root_size(path)) {
@@ -190,8 +191,8 @@ struct Wrapped {
     bool whole = true;           // nothing was left out
 };
 
-// Greedy word wrap at spaces; a word wider than a line is broken between characters, at least one to a
-// line. Stops once a line past `max_lines` would be needed.
+// Greedy word wrap at spaces, into one line at least; a word wider than a line is broken between
+// characters, at least one to a line. Stops once a line past `max_lines` would be needed.
 Wrapped wrap(std::string_view text, std::int64_t width, std::size_t max_lines, const MeasureText& measure) {
     Wrapped out;
     std::string_view line;  // a run of the text
@@ -228,7 +229,7 @@ Wrapped wrap(std::string_view text, std::int64_t width, std::size_t max_lines, c
         }
         line = word;
     }
-    if (!line.empty()) push();
+    if (!line.empty() || out.lines.empty()) push();  // a text of spaces is one empty line
     return out;
 }
 
@@ -262,12 +263,13 @@ std::vector<std::string> fit_notice(const Notice& notice, std::int64_t width, st
     if (one_line(n.text)) return {n.text};
     if (has_path)
         if (auto line = by_components(n, one_line)) return {std::move(*line)};
+    // Where the box holds more than one line, whole components on two lines say more than a cut one on
+    // a single line.
     if (max_lines > 1) {
         if (wrapped(n.text)) return lines_of(n.text);
         if (has_path)
             if (auto text = by_components(n, wrapped)) return lines_of(*text);
     }
-    // Whole components on two lines say more than a cut one on a single line.
     if (has_path) {
         if (auto line = by_characters(n, one_line)) return {std::move(*line)};
         if (max_lines > 1)
@@ -277,7 +279,6 @@ std::vector<std::string> fit_notice(const Notice& notice, std::int64_t width, st
     // Not even the sentence fits: as much of it as does, the path left out, with an ellipsis at the end.
     const std::string text = has_path ? with_path(n, ELL) : n.text;
     Wrapped cut = wrap(text, width, max_lines, measure);
-    if (cut.lines.empty()) cut.lines.emplace_back();
     if (!cut.whole) {
         const std::string_view rest = std::string_view(text).substr(cut.last_start);
         std::string last(rest.substr(0, fitting_prefix(rest, ELL, width, measure)));

@@ -143,7 +143,8 @@ TEST(FitNotice, WhatCannotFitAtAllEndsInAnEllipsis) {
         {plain_notice("Scan cancelled."), 5, 2, {"Scan", "canc\u2026"}},
         {path_notice("In \"", "C:\\x\\y", "\": gone."), 12, 1, {"In \"\u2026\": gon\u2026"}},
         {plain_notice(""), 10, 1, {""}},
-        {plain_notice("x"), 0, 0, {"x"}},  // a width and a line count below 1 count as 1
+        {plain_notice("   "), 1, 3, {""}},  // spaces wider than the line: one empty line all the same
+        {plain_notice("x"), 0, 0, {"x"}},   // a width and a line count below 1 count as 1
     };
     for (const Case& c : cases) EXPECT_EQ(fit(c.notice, c.width, c.max_lines), c.lines) << c.notice.text;
 }
