@@ -37,7 +37,7 @@ void check_count(std::uint64_t n) {
 void check_size(std::uint64_t n) {
     const std::string got = vesk::format_size(n);
     if (n <= 999) {
-        const std::string want = std::to_string(n) + " bytes";
+        const std::string want = std::to_string(n) + (n == 1 ? " byte" : " bytes");
         CHECK(got == want, "format_size(" << n << ") = " << quoted(got) << ", expected " << quoted(want));
         return;
     }
@@ -118,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const std::uint64_t files = in.sized_u64(), folders = in.sized_u64(), unreadable = in.u8() % 3;
         const std::string status = vesk::finished_status_text(n, files, folders, 1234, unreadable);
-        std::string want = vesk::format_size(n) + " \u00B7 " + grouped(files) + " files \u00B7 " +
-                           grouped(folders) + " folders \u00B7 1.2 s";
+        std::string want = vesk::format_size(n) + " \u00B7 " + grouped(files) +
+                           (files == 1 ? " file" : " files") + " \u00B7 " + grouped(folders) +
+                           (folders == 1 ? " folder" : " folders") + " \u00B7 1.2 s";
         if (unreadable) want += " \u00B7 " + std::to_string(unreadable) + " unreadable";
         CHECK(status == want, "finished_status_text = " << quoted(status) << ", expected " << quoted(want));
     }

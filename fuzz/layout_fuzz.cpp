@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (in.boolean()) state.scanned_root = vesk::PlatformPath("root");
         if (in.boolean()) state.list_selection = 0;
     }
-    if (in.boolean()) state.notice = "The folder could not be read.";
+    if (in.boolean()) state.notice = vesk::ui::plain_notice("The folder could not be read.");
     state.stop_requested = state.mode == vesk::ui::ViewMode::Scanning && in.boolean();
 
     const Layout layout = vesk::ui::compute_layout(state, width, height);

@@ -43,7 +43,7 @@ std::string text_report(const ScanTree& tree, PlatformPathView root_path, std::u
     std::string out;
     out += "Folder      ";
     append_escaped_path(out, root_path);
-    out += "\nSize        " + format_size(size) + " (" + format_count(size) + " bytes)";
+    out += "\nSize        " + format_size(size) + " (" + count_noun(size, "byte", "bytes") + ")";
     out += "\nFiles       " + format_count(tree.total_files);
     out += "\nFolders     " + format_count(tree.total_folders);
     out += "\nUnreadable  " + format_count(tree.unreadable_folders);

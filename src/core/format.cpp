@@ -42,8 +42,15 @@ std::string format_count(std::uint64_t count) {
     return out;
 }
 
+std::string count_noun(std::uint64_t count, std::string_view singular, std::string_view plural) {
+    std::string out = format_count(count);
+    out.push_back(' ');
+    out.append(count == 1 ? singular : plural);
+    return out;
+}
+
 std::string format_size(std::uint64_t bytes) {
-    if (bytes <= 999) return std::to_string(bytes) + " bytes";
+    if (bytes <= 999) return count_noun(bytes, "byte", "bytes");
     const char* unit;
     double divisor;
     if (bytes <= 999'999) {
@@ -75,15 +82,15 @@ std::string format_elapsed(std::uint64_t ms) {
 
 std::string finished_status_text(std::uint64_t root_size, std::uint64_t files, std::uint64_t folders,
                                  std::uint64_t elapsed_ms, std::uint64_t unreadable) {
-    std::string out = format_size(root_size) + MIDDLE_DOT_SEP + format_count(files) + " files" +
-                      MIDDLE_DOT_SEP + format_count(folders) + " folders" + MIDDLE_DOT_SEP +
+    std::string out = format_size(root_size) + MIDDLE_DOT_SEP + count_noun(files, "file", "files") +
+                      MIDDLE_DOT_SEP + count_noun(folders, "folder", "folders") + MIDDLE_DOT_SEP +
                       format_elapsed(elapsed_ms);
     if (unreadable != 0) out += MIDDLE_DOT_SEP + format_count(unreadable) + " unreadable";
     return out;
 }
 
 std::string scanning_status_text(std::uint64_t files, std::uint64_t bytes, bool stopping) {
-    std::string out = std::string("Scanning") + ELLIPSIS + " " + format_count(files) + " files" +
+    std::string out = std::string("Scanning") + ELLIPSIS + " " + count_noun(files, "file", "files") +
                       MIDDLE_DOT_SEP + format_size(bytes);
     if (stopping) out += MIDDLE_DOT_SEP + std::string("Stopping") + ELLIPSIS;
     return out;
@@ -94,13 +101,13 @@ std::string scanning_headline(bool stopping) {
 }
 
 std::string scanning_counts_text(std::uint64_t files, std::uint64_t folders) {
-    return format_count(files) + " files" + MIDDLE_DOT_SEP + format_count(folders) + " folders";
+    return count_noun(files, "file", "files") + MIDDLE_DOT_SEP + count_noun(folders, "folder", "folders");
 }
 
 std::string scanned_volume_text(std::uint64_t bytes) { return format_size(bytes) + " scanned"; }
 
 std::string smaller_items_text(std::uint64_t bytes, std::uint64_t count) {
-    return format_size(bytes) + MIDDLE_DOT_SEP + format_count(count) + " items";
+    return format_size(bytes) + MIDDLE_DOT_SEP + count_noun(count, "item", "items");
 }
 
 }  // namespace vesk

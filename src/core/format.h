@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -14,14 +15,16 @@ inline constexpr char EM_DASH[] = "\u2014";          // "—", the Items column 
 
 // 1234567 -> "1,234,567".
 std::string format_count(std::uint64_t count);
-// 1536 -> "1.54 KB"; 999 -> "999 bytes"; decimals chosen from the unrounded quotient.
+// 1 -> "1 file", 1234 -> "1,234 files": the count, a space and the noun, singular for exactly one.
+std::string count_noun(std::uint64_t count, std::string_view singular, std::string_view plural);
+// 1536 -> "1.54 KB"; 999 -> "999 bytes", 1 -> "1 byte"; decimals chosen from the unrounded quotient.
 std::string format_size(std::uint64_t bytes);
 // 12.34 -> "12.3%"; NaN, infinities and -0 read "0.0%".
 std::string format_percent(double percent);
 // 1234 -> "1.2 s"; 61500 -> "1m 01s".
 std::string format_elapsed(std::uint64_t ms);
 
-// "1.54 KB · 3 files · 1 folders · 0.2 s", with " · N unreadable" when some folders were unreadable.
+// "1.54 KB · 3 files · 1 folder · 0.2 s", with " · N unreadable" when some folders were unreadable.
 std::string finished_status_text(std::uint64_t root_size, std::uint64_t files, std::uint64_t folders,
                                  std::uint64_t elapsed_ms, std::uint64_t unreadable);
 // "Scanning… 12 files · 3.40 MB", with " · Stopping…" once a stop was requested.

@@ -17,6 +17,7 @@
 #include "core/scan.h"
 #include "core/scan_tree.h"
 #include "ui/hit_target.h"
+#include "ui/notice.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
 #include "ui/treemap_cells.h"
@@ -48,7 +49,7 @@ struct AppState {
     bool stop_requested = false;
     std::optional<ScanTree> tree;
     std::optional<PlatformPath> scanned_root;  // root of the last finished scan; Rescan scans it again
-    std::optional<std::string> notice;         // outcome shown on the welcome screen and status line
+    std::optional<Notice> notice;              // outcome shown on the welcome screen and status line
     std::optional<std::string> list_error;     // listing the files of the folder in view failed
     // Only beside a tree: its root's previous scan once known, and the comparison on its way.
     std::optional<ScanHistory> history;

@@ -12,6 +12,7 @@
 #include "ui/buttons.h"
 #include "ui/hit_target.h"
 #include "ui/layout.h"
+#include "ui/notice.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
@@ -47,7 +48,7 @@ struct PaintModel {
     std::string scan_path;    // empty unless scanning
     const ScanTree* tree;     // null when there is no tree
     NodeId folder_in_view;
-    std::optional<std::string> notice;
+    std::optional<Notice> notice;  // also the status line's text, in the Idle view
     std::uint64_t scan_files;
     std::uint64_t scan_folders;
     std::uint64_t scan_bytes;

@@ -44,7 +44,7 @@ std::string source_mark(ScanSource source) {
 // A scan that could not be started. A scan that was running has been cancelled already: the screen
 // behind the box must not go on showing its progress and an enabled Stop.
 void refuse_start(AppState& state, WindowHost& host, const Error& error) {
-    if (state.mode == ViewMode::Scanning) enter_idle(state, host, "Scan cancelled.");
+    if (state.mode == ViewMode::Scanning) enter_idle(state, host, plain_notice("Scan cancelled."));
     host.show_error("Couldn't start the scan", error.message);
 }
 
@@ -100,7 +100,7 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     host.invalidate();
 }
 
-void enter_idle(AppState& state, WindowSurface& window, std::string notice) {
+void enter_idle(AppState& state, WindowSurface& window, Notice notice) {
     state.mode = ViewMode::Idle;
     state.stop_requested = false;  // no scan is left to stop
     state.tree.reset();
@@ -135,11 +135,12 @@ void poll_scan(AppState& state, WindowHost& host) {
 
     if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
         const std::string_view text = trimmed(failed->message);
-        enter_idle(state, host,
-                   text.empty() ? "Couldn't scan that folder. It may have been moved or isn't readable."
-                                : "Couldn't scan that folder. " + std::string(text));
+        enter_idle(
+            state, host,
+            plain_notice(text.empty() ? "Couldn't scan that folder. It may have been moved or isn't readable."
+                                      : "Couldn't scan that folder. " + std::string(text)));
     } else if (std::holds_alternative<ScanEvent::Cancelled>(event.outcome)) {
-        enter_idle(state, host, "Scan cancelled.");
+        enter_idle(state, host, plain_notice("Scan cancelled."));
     } else {
         open_results(state, host, std::move(std::get<ScanEvent::Finished>(event.outcome).tree));
         start_history(state, host);
@@ -191,7 +192,7 @@ std::string status_text(const AppState& state) {
         case ViewMode::Idle:
             break;
     }
-    return state.notice.value_or("Choose a folder to scan");
+    return state.notice ? state.notice->text : "Choose a folder to scan";
 }
 
 }  // namespace vesk::ui

@@ -23,7 +23,7 @@ void request_stop(AppState& state, WindowSurface& window);
 // Scans the last scanned root again.
 void rescan(AppState& state, WindowHost& host);
 // Drops the results and shows the welcome screen with `notice`.
-void enter_idle(AppState& state, WindowSurface& window, std::string notice);
+void enter_idle(AppState& state, WindowSurface& window, Notice notice);
 
 // The status line of the current view.
 std::string status_text(const AppState& state);

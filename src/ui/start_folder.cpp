@@ -4,8 +4,8 @@
 
 namespace vesk::ui {
 
-std::string start_folder_notice(const PlatformPath& path) {
-    return "Couldn't scan \"" + path_to_text(path) + "\". It doesn't exist or it isn't a folder.";
+Notice start_folder_notice(const PlatformPath& path) {
+    return path_notice("Couldn't scan \"", path_to_text(path), "\". It doesn't exist or it isn't a folder.");
 }
 
 void open_start_folder(AppState& state, WindowHost& host, const std::vector<PlatformPath>& candidates) {

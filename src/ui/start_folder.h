@@ -11,7 +11,7 @@
 namespace vesk::ui {
 
 // The welcome screen's notice for a start path that is not an existing folder.
-std::string start_folder_notice(const PlatformPath& path);
+Notice start_folder_notice(const PlatformPath& path);
 
 // Scans the first of `candidates` that is an existing folder. When there are candidates but none is
 // one, the welcome screen shows start_folder_notice for the first; with none, nothing changes.

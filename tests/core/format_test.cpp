@@ -20,6 +20,18 @@ TEST(FormatCount, GroupsThousandsWithCommas) {
     for (const auto& c : cases) EXPECT_EQ(format_count(c.n), c.text) << c.n;
 }
 
+TEST(CountNoun, SingularForExactlyOne) {
+    struct Case {
+        std::uint64_t n;
+        const char* text;
+    };
+    constexpr Case cases[] = {
+        {0, "0 files"},   {1, "1 file"},         {2, "2 files"},
+        {11, "11 files"}, {1001, "1,001 files"}, {UINT64_MAX, "18,446,744,073,709,551,615 files"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(count_noun(c.n, "file", "files"), c.text) << c.n;
+}
+
 TEST(FormatSize, MatchesTheDisplayedText) {
     struct Case {
         std::uint64_t bytes;
@@ -27,7 +39,8 @@ TEST(FormatSize, MatchesTheDisplayedText) {
     };
     constexpr Case cases[] = {
         {0, "0 bytes"},
-        {1, "1 bytes"},
+        {1, "1 byte"},
+        {2, "2 bytes"},
         {999, "999 bytes"},
         {1000, "1.00 KB"},
         {1125, "1.12 KB"},  // exact tie: even digit
@@ -101,16 +114,22 @@ TEST(FormatElapsed, SecondsThenMinutes) {
 }
 
 TEST(TextPatterns, ReadExactlyAsShown) {
-    EXPECT_EQ(finished_status_text(1536, 3, 1, 250, 0), "1.54 KB \u00B7 3 files \u00B7 1 folders \u00B7 0.2 s");
+    EXPECT_EQ(finished_status_text(1536, 3, 1, 250, 0),
+              "1.54 KB \u00B7 3 files \u00B7 1 folder \u00B7 0.2 s");
     EXPECT_EQ(finished_status_text(0, 0, 0, 61500, 2),
               "0 bytes \u00B7 0 files \u00B7 0 folders \u00B7 1m 01s \u00B7 2 unreadable");
+    EXPECT_EQ(finished_status_text(1, 1, 2, 0, 1),
+              "1 byte \u00B7 1 file \u00B7 2 folders \u00B7 0.0 s \u00B7 1 unreadable");
     EXPECT_EQ(scanning_status_text(12345, 3400000, false), "Scanning\u2026 12,345 files \u00B7 3.40 MB");
-    EXPECT_EQ(scanning_status_text(1, 1, true), "Scanning\u2026 1 files \u00B7 1 bytes \u00B7 Stopping\u2026");
+    EXPECT_EQ(scanning_status_text(1, 1, true), "Scanning\u2026 1 file \u00B7 1 byte \u00B7 Stopping\u2026");
     EXPECT_EQ(scanning_headline(false), "Scanning\u2026");
     EXPECT_EQ(scanning_headline(true), "Stopping\u2026");
     EXPECT_EQ(scanning_counts_text(1000, 2), "1,000 files \u00B7 2 folders");
+    EXPECT_EQ(scanning_counts_text(1, 1), "1 file \u00B7 1 folder");
     EXPECT_EQ(scanned_volume_text(1000), "1.00 KB scanned");
+    EXPECT_EQ(scanned_volume_text(1), "1 byte scanned");
     EXPECT_EQ(smaller_items_text(1200000, 7), "1.20 MB \u00B7 7 items");
+    EXPECT_EQ(smaller_items_text(1, 1), "1 byte \u00B7 1 item");
     // The exact bytes of the separators: a middle dot and an ellipsis in UTF-8.
     EXPECT_EQ(std::string(MIDDLE_DOT_SEP), "\x20\xC2\xB7\x20");
     EXPECT_EQ(std::string(ELLIPSIS), "\xE2\x80\xA6");

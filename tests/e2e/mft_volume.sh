@@ -219,9 +219,9 @@ wait "$pid" || fail "vesk.exe exited with $?"
 expected=$(python3 - "$work/mft.json" "$here" <<'PY'
 import json, sys
 sys.path.insert(0, sys.argv[2])
-from size_text import size_text
+from size_text import count_text, size_text
 t = json.load(open(sys.argv[1], encoding="utf-8"))
-print(f"{size_text(t['size'])}|{t['files']:,} files|{t['folders']:,} folders")
+print(f"{size_text(t['size'])}|{count_text(t['files'], 'file')}|{count_text(t['folders'], 'folder')}")
 PY
 )
 # OCR reads a zero as a capital O, a seven as a question mark at times, and spaces loosely; no capital

@@ -55,7 +55,7 @@ wait_status() {
 }
 
 # 1. The first scan of the profile: no history yet, so no Change column and no "since".
-wait_status first "folders" "after the first scan"
+wait_status first "folder" "after the first scan"
 sleep 0.5
 shot first
 case "$(status_reads first)" in *since*) fail "the first scan already compares with something" ;; esac

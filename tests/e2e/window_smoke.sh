@@ -68,7 +68,7 @@ shot results
 expected=$(python3 - "$profile" "$here" <<'PY'
 import os, sys
 sys.path.insert(0, sys.argv[2])
-from size_text import size_text
+from size_text import count_text, size_text
 root = sys.argv[1]
 history = os.path.join(root, "AppData", "Local", "Vesk")
 size = files = folders = 0
@@ -82,7 +82,7 @@ for top, dirs, names in os.walk(root):
             continue
         files += 1
         size += -(-os.path.getsize(p) // 4096) * 4096
-print(f"{size_text(size)}|{files} files|{folders} folders")
+print(f"{size_text(size)}|{count_text(files, 'file')}|{count_text(folders, 'folder')}")
 PY
 )
 read -r _ st _ sb <<<"$(rect status)"
@@ -128,8 +128,10 @@ sleep 0.5
 shot recycled
 convert "$work/recycled.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status2.png"
 after_text=$(tesseract "$work/status2.png" - --psm 7 2>/dev/null)
-folders_after=$(( $(echo "$expected" | sed 's/.*|\([0-9]*\) folders/\1/') - 2 ))
-case "$(squash <<<"$after_text")" in *"0bytes"*"0files"*"${folders_after}folders"*) ;;
+folders_after=$(( $(echo "$expected" | sed 's/.*|\([0-9,]*\) folders*$/\1/' | tr -d ,) - 2 ))
+folders_noun=folders
+[ "$folders_after" = 1 ] && folders_noun=folder
+case "$(squash <<<"$after_text")" in *"0bytes"*"0files"*"${folders_after}${folders_noun}"*) ;;
   *) fail "after recycling the status line reads '$after_text', expected 0 bytes, 0 files, $folders_after folders" ;;
 esac
 

@@ -300,6 +300,13 @@ TEST(TextReport, ListsTotalsAndTheLargestFoldersAtAnyDepth) {
     EXPECT_EQ(text_report(t, "root", 0).find("Largest"), std::string::npos);
 }
 
+TEST(TextReport, OneByteIsSingular) {
+    const testing::FakeFileSystem fs("f 1\n");
+    ScanEvent e = scan_fake(fs);
+    const std::string report = text_report(std::get<ScanEvent::Finished>(e.outcome).tree, "root", 0);
+    EXPECT_NE(report.find("\nSize        1 byte (1 byte)\n"), std::string::npos) << report;
+}
+
 TEST(TextReport, ControlCharactersInPathsAreShownEscaped) {
     const std::pair<std::string, std::string> cases[] = {
         {"\x1b]0;owned\x07", "\\u001b]0;owned\\u0007"},  // would retitle the terminal

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "notice_print.h"
 #include "ui/layout.h"
 #include "ui/paint_model.h"
 
@@ -113,12 +114,12 @@ TEST(MakePaintModel, ResultsShowTheFolderInView) {
 TEST(MakePaintModel, ResultsWithoutTreePaintAsWelcome) {
     AppState s;
     s.mode = ViewMode::Results;
-    s.notice = "Scan cancelled.";
+    s.notice = plain_notice("Scan cancelled.");
     const PaintModel m = make_paint_model(s, compute_layout(s, 800, 600), nullptr, "", 0);
     EXPECT_EQ(m.mode, ViewMode::Idle);
     EXPECT_EQ(m.tree, nullptr);
     EXPECT_TRUE(m.folder_path.empty());
-    EXPECT_EQ(m.notice, "Scan cancelled.");
+    EXPECT_EQ(m.notice, plain_notice("Scan cancelled."));
 }
 
 TEST(MakePaintModel, ScanningReadsTheLiveCounters) {

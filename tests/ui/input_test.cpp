@@ -213,7 +213,7 @@ TEST(LeftClick, LandsOnWhatThePaintSnapshotShows) {
     check_buttons("scanning");
     request_stop(r.state, r.host);
     check_buttons("stopping");
-    enter_idle(r.state, r.host, "Scan cancelled.");
+    enter_idle(r.state, r.host, plain_notice("Scan cancelled."));
     check_buttons("welcome");
     EXPECT_EQ(enabled, 15);
     EXPECT_EQ(disabled, 4);  // Stop in both Results frames, Recycle without a selection, Stop while stopping

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_window_host.h"
+#include "notice_print.h"
 #include "support/fake_fast_scan.h"
 #include "ui/folder_views.h"
 
@@ -45,7 +46,7 @@ struct Fixture {
 
 TEST(StartScan, SwitchesToScanningWithAFreshJob) {
     Fixture f;
-    f.state.notice = "Scan cancelled.";
+    f.state.notice = plain_notice("Scan cancelled.");
     start_scan(f.state, f.host, f.fs->root());
     EXPECT_EQ(f.state.mode, ViewMode::Scanning);
     ASSERT_TRUE(f.state.scan_job);
@@ -95,7 +96,7 @@ TEST(StartScan, ThreadRefusedShowsTheSystemText) {
     EXPECT_FALSE(behind.stop_requested);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
     EXPECT_FALSE(f.state.stop_requested);
-    EXPECT_EQ(f.state.notice, "Scan cancelled.");
+    EXPECT_EQ(f.state.notice, plain_notice("Scan cancelled."));
 }
 
 TEST(StartScan, TimerRefusedIsAFailedStartThatCancelsTheNewJob) {
@@ -103,12 +104,12 @@ TEST(StartScan, TimerRefusedIsAFailedStartThatCancelsTheNewJob) {
         const char* what;
         void (*setup)(Fixture&);
         ViewMode behind_box;  // and after it
-        std::optional<std::string> notice;
+        std::optional<Notice> notice;
     };
     const Case cases[] = {
         {"from the welcome screen", [](Fixture&) {}, ViewMode::Idle, std::nullopt},
         {"while a scan runs", [](Fixture& f) { start_scan(f.state, f.host, f.fs->root()); }, ViewMode::Idle,
-         "Scan cancelled."},
+         plain_notice("Scan cancelled.")},
         {"over results",
          [](Fixture& f) {
              f.scan_to_end();
@@ -157,7 +158,7 @@ TEST(PollScan, FinishedOpensTheResultsAtTheRoot) {
     ASSERT_EQ(f.state.list_rows.size(), 3u);  // sub, a.txt, b.txt by size descending
     EXPECT_EQ(f.state.list_rows[0].name, "a.txt");
     EXPECT_EQ(f.state.tree_rows.size(), 2u);
-    EXPECT_EQ(status_text(f.state).rfind("1.55 KB \u00B7 3 files \u00B7 1 folders \u00B7 ", 0), 0u);
+    EXPECT_EQ(status_text(f.state).rfind("1.55 KB \u00B7 3 files \u00B7 1 folder \u00B7 ", 0), 0u);
 }
 
 TEST(PollScan, FailureTextsBecomeNotices) {
@@ -181,7 +182,7 @@ TEST(PollScan, FailureTextsBecomeNotices) {
         (void)tx.send(ScanEvent{ScanEvent::Failed{c.sent}});
         poll_scan(state, host);
         EXPECT_EQ(state.mode, ViewMode::Idle);
-        EXPECT_EQ(state.notice, std::optional<std::string>{c.notice}) << c.sent;
+        EXPECT_EQ(state.notice, plain_notice(c.notice)) << c.sent;
         EXPECT_EQ(status_text(state), c.notice);
     }
 }
@@ -192,7 +193,7 @@ TEST(PollScan, ChannelClosedWithoutAnEvent) {
     f.host.threads.clear();  // the coordinator ends without sending: its sender goes with it
     poll_scan(f.state, f.host);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
-    EXPECT_EQ(f.state.notice, "Couldn't scan that folder. The scan stopped unexpectedly.");
+    EXPECT_EQ(f.state.notice, plain_notice("Couldn't scan that folder. The scan stopped unexpectedly."));
 }
 
 TEST(PollScan, NothingYetKeepsScanning) {
@@ -218,7 +219,7 @@ TEST(RequestStop, TwiceSendsOneRequestAndShowsStopping) {
     f.host.run_thread(0);  // the coordinator sees the flag and sends Cancelled
     poll_scan(f.state, f.host);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
-    EXPECT_EQ(f.state.notice, "Scan cancelled.");
+    EXPECT_EQ(f.state.notice, plain_notice("Scan cancelled."));
     EXPECT_FALSE(f.state.stop_requested);
 }
 
@@ -302,7 +303,10 @@ TEST(StartScan, TriesTheFastScanFirstAndListsWhatItCant) {
         ASSERT_EQ(f.state.mode, ViewMode::Results);
         EXPECT_EQ(f.state.tree->source, usable ? ScanSource::Mft : ScanSource::Listing);
         const std::string s = status_text(f.state);
-        EXPECT_EQ(s.rfind(usable ? "12.3 KB \u00B7 3 files \u00B7 1 folders \u00B7 " : "1.55 KB \u00B7 3 files", 0), 0u) << s;
+        EXPECT_EQ(
+            s.rfind(usable ? "12.3 KB \u00B7 3 files \u00B7 1 folder \u00B7 " : "1.55 KB \u00B7 3 files", 0),
+            0u)
+            << s;
         EXPECT_EQ(s.ends_with(" \u00B7 MFT"), usable) << s;
         EXPECT_TRUE(f.host.errors.empty());  // no box either way
     }
@@ -320,7 +324,7 @@ TEST(RequestStop, DuringTheFastScanCancelsWithoutListing) {
     f.scan_to_end();
     poll_scan(f.state, f.host);
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
-    EXPECT_EQ(f.state.notice, "Scan cancelled.");
+    EXPECT_EQ(f.state.notice, plain_notice("Scan cancelled."));
     EXPECT_EQ(f.fs->reads(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_window_host.h"
+#include "notice_print.h"
 
 namespace vesk::ui {
 namespace {
@@ -35,7 +36,7 @@ TEST(OpenStartFolder, NoFolderShowsTheWelcomeScreenWithANoticeForTheFirst) {
     open_start_folder(f.state, f.host, {p("C:\\gone"), p(""), p("C:\\notes.txt")});
     EXPECT_EQ(f.state.mode, ViewMode::Idle);
     EXPECT_FALSE(f.state.scan_job);
-    EXPECT_EQ(f.state.notice, "Couldn't scan \"C:\\gone\". It doesn't exist or it isn't a folder.");
+    EXPECT_EQ(f.state.notice, start_folder_notice(p("C:\\gone")));
     EXPECT_TRUE(f.host.errors.empty());  // a notice, not a box: nobody has asked anything yet
     EXPECT_TRUE(f.host.thread_names.empty());
 }
@@ -49,16 +50,30 @@ TEST(OpenStartFolder, NoCandidatesLeavesTheWelcomeScreenAsItIs) {
     EXPECT_EQ(f.host.invalidations, 0);
 }
 
-TEST(StartFolderNotice, ShowsTheNameAsText) {
-    EXPECT_EQ(start_folder_notice(p("D:\\caf\xc3\xa9")),
-              "Couldn't scan \"D:\\caf\xc3\xa9\". It doesn't exist or it isn't a folder.");
+TEST(StartFolderNotice, ShowsTheNameAsTextAndMarksIt) {
     // A name that is no text (an unpaired surrogate, an ill-formed byte) shows U+FFFD.
 #ifdef _WIN32
     const PlatformPath odd{L'D', L':', L'\\', static_cast<wchar_t>(0xD800)};
 #else
     const PlatformPath odd = "D:\\\xff";
 #endif
-    EXPECT_EQ(start_folder_notice(odd), "Couldn't scan \"D:\\\xef\xbf\xbd\". It doesn't exist or it isn't a folder.");
+    struct Case {
+        PlatformPath path;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {p("C:\\gone"), "C:\\gone"},
+        {p("D:\\caf\xc3\xa9"), "D:\\caf\xc3\xa9"},
+        {odd, "D:\\\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        const Notice n = start_folder_notice(c.path);
+        EXPECT_EQ(n.text,
+                  "Couldn't scan \"" + std::string(c.shown) + "\". It doesn't exist or it isn't a folder.");
+        // The path is marked, so that it gives way when the line is too narrow, and only the path.
+        EXPECT_EQ(std::string_view(n.text).substr(n.path_offset, n.path_size), c.shown);
+        EXPECT_EQ(n.path_offset, std::string_view("Couldn't scan \"").size());
+    }
 }
 
 }  // namespace

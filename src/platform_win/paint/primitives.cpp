@@ -174,6 +174,14 @@ std::int32_t text_width(HDC dc, std::string_view text, HFONT font) noexcept {
     }
 }
 
+std::int32_t text_line_height(HDC dc, HFONT font) noexcept {
+    if (!dc) return 0;
+    const select_guard keep_font(dc, font);
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc, &metrics)) return 0;
+    return std::max<std::int32_t>(metrics.tmHeight, 0);
+}
+
 int save_dc(HDC dc) noexcept {
     return dc ? SaveDC(dc) : 0;
 }

@@ -1,7 +1,10 @@
 // The status line along the bottom of every view: the message on the left, the folder in view on the right.
+#include <string_view>
+
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
+#include "ui/notice.h"
 #include "ui/scale.h"
 
 namespace vesk::paint {
@@ -9,6 +12,7 @@ namespace vesk::paint {
 using ui::Layout;
 using ui::PaintModel;
 using ui::scale;
+using ui::ViewMode;
 
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
     const Rect& r = layout.status;
@@ -16,8 +20,18 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
     const std::uint32_t dpi = model.dpi;
     const HFONT font = font_of(model, &Fonts::small);
     const std::int64_t split = status_split(r);
-    draw_text(dc, model.status, ordered_rect(std::int64_t{r.left} + scale(14, dpi), r.top, split, r.bottom), font,
-              model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+    const Rect message = ordered_rect(std::int64_t{r.left} + scale(14, dpi), r.top, split, r.bottom);
+    // On the welcome screen the message is the notice, whose path gives way before its reason does. The
+    // fitted line is drawn without DrawText's own ellipsis, which can cut a line that fits by a pixel
+    // or two (see paint_notice); its overhang falls into the gap before the path.
+    if (model.mode == ViewMode::Idle && model.notice) {
+        const auto measure = [&](std::string_view s) { return text_width(dc, s, font); };
+        draw_text(dc, fit_notice(*model.notice, message.width(), 1, measure).front(),
+                  ordered_rect(message.left, message.top, split + scale(8, dpi), message.bottom), font,
+                  model.theme.text_secondary, TEXT_LEFT);
+    } else {
+        draw_text(dc, model.status, message, font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+    }
     const std::int64_t path_left = split + scale(8, dpi);
     draw_text(dc, model.folder_path,
               ordered_rect(path_left, r.top, std::max<std::int64_t>(path_left, r.right - scale(14, dpi)), r.bottom),

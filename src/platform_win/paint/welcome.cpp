@@ -1,11 +1,17 @@
 // The welcome screen of the Idle view.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/geometry.h"
 #include "platform_win/paint/app_icon.h"
 #include "platform_win/paint/buttons_paint.h"
-#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint_rules/color.h"
+#include "ui/notice.h"
 #include "ui/scale.h"
 
 namespace vesk::paint {
@@ -30,9 +36,25 @@ void paint_notice(HDC dc, const PaintModel& model, const Rect& box) {
     round_rect(dc, box, scale(8, model.dpi), solid_fill(t.notice_fill),
                solid_pen(blend(t.notice_fill, t.notice_text, 0.45), 1));
     const std::int32_t inset = scale(12, model.dpi);
-    draw_text(dc, *model.notice,
-              ordered_rect(std::int64_t{box.left} + inset, box.top, std::int64_t{box.right} - inset, box.bottom),
-              font_of(model, &Fonts::small), t.notice_text, TEXT_CENTRED | DT_END_ELLIPSIS);
+    const Rect text =
+        ordered_rect(std::int64_t{box.left} + inset, box.top, std::int64_t{box.right} - inset, box.bottom);
+    const HFONT font = font_of(model, &Fonts::small);
+    // Measured in the font it is drawn in, at this DPI: the path in it gives way before the reason does.
+    const auto measure = [&](std::string_view s) { return text_width(dc, s, font); };
+    const std::int64_t line = std::max<std::int64_t>(text_line_height(dc, font), 1);
+    const std::size_t max_lines = static_cast<std::size_t>(std::max<std::int64_t>(text.height() / line, 1));
+    const std::vector<std::string> lines = fit_notice(*model.notice, text.width(), max_lines, measure);
+    const std::int64_t block = line * static_cast<std::int64_t>(lines.size());
+    std::int64_t top = lines.size() == 1 ? text.top : text.top + (text.height() - block) / 2;
+    for (const std::string& l : lines) {
+        // Centred by the measured width and drawn without DrawText's own ellipsis: its test of what fits
+        // can take a pixel or two more than the measure (Wine counts the last glyph's overhang), and
+        // would cut a line that fits. The overhang falls into the inset.
+        const std::int64_t left = text.left + (text.width() - measure(l)) / 2;
+        const std::int64_t bottom = lines.size() == 1 ? text.bottom : top + line;
+        draw_text(dc, l, ordered_rect(left, top, box.right - 1, bottom), font, t.notice_text, TEXT_LEFT);
+        top += line;
+    }
 }
 
 }  // namespace

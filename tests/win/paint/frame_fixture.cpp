@@ -157,7 +157,7 @@ AppState scanning_state(bool dark, std::uint32_t dpi, bool stopping) {
 
 AppState idle_state(bool dark, std::uint32_t dpi, bool with_notice) {
     AppState state = make_app_state(dpi, dark, std::string("Local Disk (C:)"));
-    if (with_notice) state.notice = "Scan cancelled.";
+    if (with_notice) state.notice = ui::plain_notice("Scan cancelled.");
     return state;
 }
 

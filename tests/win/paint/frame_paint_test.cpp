@@ -7,10 +7,11 @@
 
 #include "core/squarify.h"
 #include "frame_test_support.h"
-#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint_rules/color.h"
 #include "ui/scale.h"
+#include "ui/start_folder.h"
 
 namespace vesk::paint {
 
@@ -338,6 +339,48 @@ TEST_P(FramePaint, SupportButtonAndStatusLine) {
     const AppState idle = testing::idle_state(dark(), dpi());
     const Frame welcome = paint(idle, model_of(idle));
     EXPECT_EQ(welcome.other_than(Rect{split, st.top, st.right, st.bottom}, t.background), 0);
+}
+
+TEST_P(FramePaint, ALongNoticeStaysInItsBoxOnOneLineOrWrapped) {
+    AppState state = testing::idle_state(dark(), dpi());
+    state.notice =
+        ui::start_folder_notice(path_from_text("C:\\Users\\ann\\Documents\\Clients\\Northwind "
+                                               "Traders\\Quarterly reports\\2024\\Final deliverables"));
+    const Theme& t = state.theme;
+    struct Case {
+        std::int32_t width;
+        std::size_t lines;
+    };
+    // Wide enough for the reason on one line; then so narrow that the notice wraps, where the box holds
+    // two lines of the font.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const std::int32_t line = text_line_height(dc, fonts()->small.get());
+    DeleteDC(dc);
+    ASSERT_GT(line, 0);
+    const std::size_t two = line * 2 <= s(30) ? 2 : 1;
+    for (const Case c : {Case{W, 1}, Case{s(260), two}}) {
+        const PaintModel model = testing::fixture_model(state, fonts(), c.width, H);
+        const Frame f = paint(model, compute_layout(state, c.width, H));
+        const Rect box = f.layout.welcome_notice;
+        ASSERT_FALSE(box.empty());
+        // Nothing of it around the box, between the tagline and the buttons.
+        const std::int32_t buttons_top = f.layout.welcome_buttons.front().rect.top;
+        EXPECT_EQ(f.other_than(Rect{0, f.layout.welcome_tagline.bottom, c.width, box.top}, t.background), 0)
+            << c.width;
+        EXPECT_EQ(f.other_than(Rect{0, box.bottom, c.width, buttons_top}, t.background), 0) << c.width;
+        EXPECT_EQ(f.other_than(Rect{0, box.top, box.left, box.bottom}, t.background), 0) << c.width;
+        EXPECT_EQ(f.other_than(Rect{box.right, box.top, c.width, box.bottom}, t.background), 0) << c.width;
+        // Inside, the text: runs of rows with ink, one per line.
+        std::size_t runs = 0;
+        bool inked_before = false;
+        for (std::int32_t y = box.top + 2; y < box.bottom - 2; ++y) {
+            const bool inked =
+                f.other_than(Rect{box.left + s(10), y, box.right - s(10), y + 1}, t.notice_fill) > 0;
+            runs += inked && !inked_before;
+            inked_before = inked;
+        }
+        EXPECT_EQ(runs, c.lines) << c.width;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, FramePaint,

@@ -13,6 +13,7 @@
 #include "platform_win/paint/offscreen.h"
 #include "png_writer.h"
 #include "ui/layout.h"
+#include "ui/start_folder.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
         PaintModel notice_model = fixture_model(notice, &fonts96, W, H);
         notice_model.hover = HitTarget::button(ButtonId::HomeFolder);
         ok &= shoot(folder, "idle-notice" + suffix, notice, notice_model);
+
+        AppState missing = idle_state(dark);
+        missing.notice =
+            start_folder_notice(path_from_text("C:\\Users\\ann\\Documents\\Clients\\Northwind "
+                                               "Traders\\Quarterly reports\\2024\\Final deliverables"));
+        ok &= shoot(folder, "idle-long-path" + suffix, missing, fixture_model(missing, &fonts96, W, H));
 
         const AppState scanning = scanning_state(dark);
         ok &= shoot(folder, "scanning" + suffix, scanning, fixture_model(scanning, &fonts96, W, H, 425));
