@@ -9,11 +9,11 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/disk_size.h"
 #include "core/format.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
-#include "platform_win/fs_rules/disk_size.h"
 
 namespace vesk::ntfs {
 
@@ -92,13 +92,14 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
         if (number == ROOT_RECORD) index.root_sequence = info.sequence;
         if (index.folders.size() >= UINT32_MAX) return;
         const auto id = static_cast<std::uint32_t>(index.folders.size());
-        index.folders.push_back(Folder{ref, attributes | fs::attr::DIRECTORY, false});
+        index.folders.push_back(Folder{ref, attributes | attr::DIRECTORY, false});
         for (const FileName& n : info.names)
             if (n.parent != ref) index.names.push_back(FolderName{n.parent, id, n.dos, n.name});
         return;
     }
     const DataInfo data = info.data.value_or(DataInfo{});
-    const std::uint64_t size = fs::on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
+    const std::uint64_t size =
+        on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
     for (const FileName& n : info.names) {
         if (n.dos) continue;  // the same file under its short name
         FolderFiles& f = index.files_in[n.parent];
@@ -522,7 +523,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
             const std::optional<std::uint32_t> found = find_child(index, at, component, upcase.value());
             if (!found) return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
             const Folder& folder = index.folders[*found];
-            if ((folder.attributes & fs::attr::REPARSE_POINT) != 0)
+            if ((folder.attributes & attr::REPARSE_POINT) != 0)
                 return fail(Error{"The folder " + utf16_to_utf8(component) +
                                   " is a link; the MFT holds the link, not what it leads to."});
             at = folder.ref;
@@ -555,7 +556,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
             Folder& child = index.folders[index.names[i].folder];
             if (child.entered) continue;  // a second name or a loop back up: entered once
             std::string name = utf16_to_utf8(index.names[i].name);
-            if (!fs::should_descend(child.attributes, name)) continue;
+            if (!should_descend(child.attributes, name)) continue;
             child.entered = true;
             pending.push_back({add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
             atomic_sat_add(progress.folders, 1);
