@@ -19,13 +19,6 @@ namespace vesk::ntfs {
 
 namespace {
 
-// The volume's own files: the table, its mirror, the log, the root folder (5), $UpCase (10),
-// $Extend (11) and the records reserved up to 15. What $Extend holds hangs below record 11, which
-// is never part of a tree, so it is left out with it.
-constexpr std::uint64_t FIRST_USER_RECORD = 16;
-constexpr std::uint64_t ROOT_RECORD = 5;
-constexpr std::uint64_t UPCASE_RECORD = 10;
-constexpr std::uint64_t EXTEND_RECORD = 11;
 constexpr std::size_t UPCASE_UNITS = 65536;
 
 // Reads of the table cover up to this many bytes and run on through up to this many unused records,
