@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/name_units.h"
 #include "core/saturating.h"
 
 #if defined(__linux__)
@@ -145,6 +146,7 @@ struct TakenFolder {
     PlatformPath path;   // the path of the folder it was listed in; its own once made
     std::string name;    // its name
     PlatformPath units;  // the name's own units, where it has them
+    PlatformPath scratch;  // the name's units where they are made from its text
 
     void take(const ScanShared& shared, NodeId taken) {
         id = taken;
@@ -159,14 +161,8 @@ struct TakenFolder {
     void make_path(const ScanShared& shared) {
         if (id == 0) {
             path = shared.root_path;
-        } else if (!units.empty()) {
-            shared.join_rule(path, units);
         } else {
-#ifdef _WIN32
-            shared.join_rule(path, path_from_text(name));
-#else
-            shared.join_rule(path, name);
-#endif
+            shared.join_rule(path, name_units(name, units, scratch));
         }
     }
 };

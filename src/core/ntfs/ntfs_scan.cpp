@@ -11,6 +11,7 @@
 
 #include "core/disk_size.h"
 #include "core/format.h"
+#include "core/name_units.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
@@ -322,27 +323,11 @@ bool same_name(std::u16string_view a, std::u16string_view b, const std::vector<c
     return true;
 }
 
-#ifdef _WIN32
-bool has_unpaired_surrogate(std::u16string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;
-        else if (u >= 0xD800 && u <= 0xDFFF) return true;
-    }
-    return false;
-}
-#endif
-
 // The one place a folder node is made: its name as UTF-8, plus its own units where the UTF-8 text
-// does not spell them (an unpaired surrogate, on a system whose paths are UTF-16).
+// does not spell them (kept_units).
 NodeId add_folder_node(std::vector<Node>& nodes, std::optional<NodeId> parent, std::string name,
                        std::u16string_view units) {
-    PlatformPath own;
-#ifdef _WIN32
-    if (has_unpaired_surrogate(units)) own.assign(units.begin(), units.end());
-#else
-    (void)units;
-#endif
+    const PlatformPath own = kept_units(units);
     if (parent) return append_folder(nodes, *parent, name, own);
     nodes.emplace_back(std::nullopt, name, own);
     return nodes.size() - 1;

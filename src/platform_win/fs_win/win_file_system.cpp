@@ -6,6 +6,7 @@
 
 #include "core/disk_size.h"
 #include "core/saturating.h"
+#include "core/unicode.h"
 
 #include "platform_win/fs_rules/listing_errors.h"
 #include "platform_win/fs_rules/path_forms.h"
