@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/disk_size.h"
+#include "core/finish_tree.h"
 #include "core/format.h"
 #include "core/name_units.h"
 #include "core/ntfs/ntfs_volume.h"
@@ -514,11 +515,10 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         FileRef ref;
     };
     std::deque<Pending> pending;
-    const std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
-    pending.push_back({add_folder_node(nodes, std::nullopt, root_name, {}), at});
+    pending.push_back({add_folder_node(nodes, std::nullopt, {}, {}), at});  // named by finish_tree
     for (Folder& f : index.folders)
         if (f.ref == at) f.entered = true;
-    std::uint64_t total_files = 0, made = 0;
+    std::uint64_t made = 0;
     while (!pending.empty()) {
         const Pending p = pending.front();
         pending.pop_front();
@@ -526,7 +526,6 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         if (const auto it = index.files_in.find(p.ref); it != index.files_in.end()) {
             nodes[p.node].own_size = it->second.bytes;
             nodes[p.node].file_count = it->second.files;
-            total_files = sat_add(total_files, it->second.files);
         }
         const auto [lo, hi] = children_of(index.names, p.ref);
         for (std::size_t i = lo; i < hi; ++i) {
@@ -544,19 +543,9 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
     roll_up(nodes);
     sort_children(nodes);
     ScanTree tree;
-    tree.total_files = total_files;
-    tree.total_folders = nodes.size() - 1;
-    progress.files = total_files;
-    progress.bytes = nodes.front().size;
-    progress.folders = tree.total_folders;
     tree.nodes = std::move(nodes);
-    tree.root = 0;
-    tree.root_path = request.root_path;
-    tree.join_rule = request.join_rule;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
-    progress.cancelled = false;
-    progress.done = true;
+    std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
+    finish_tree(tree, {request.root_path, std::move(root_name), request.join_rule}, started, progress);
     return tree;
 }
 
