@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/finish_tree.h"
+
 namespace vesk {
 namespace {
 
@@ -35,19 +37,10 @@ Result<ScanTree, FastScanError> try_fast_scan(const FastScan& fast, const FileSy
     if (!scanned) return std::move(scanned).error();
 
     ScanTree tree = std::move(scanned).value();
-    if (tree.node(tree.root) == nullptr) return FastScanError::unavailable("the volume's table gave no folder");
-    tree.root_path = root;
-    tree.join_rule = join;
-    tree.nodes[tree.root].set_name(fs.display_name(root));
-    tree.total_folders = tree.nodes.size() - 1;
+    if (tree.node(tree.root) == nullptr)
+        return FastScanError::unavailable("the volume's table gave no folder");
     tree.source = fast.source();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
-    progress.files = tree.total_files;
-    progress.folders = tree.total_folders;
-    progress.unreadable = tree.unreadable_folders;
-    progress.cancelled = false;
-    progress.done = true;
+    finish_tree(tree, {root, fs.display_name(root), join}, started, progress);
     return tree;
 }
 

@@ -32,16 +32,17 @@ public:
     // The source this scan's trees are stamped with.
     virtual ScanSource source() const = 0;
     // The tree of `root`, its folders' paths made by `join` (the listing's rule), moving `progress` as
-    // the listing scan does and looking at `cancel` as often. Called from a scan thread; one instance
-    // may serve several scans at once.
+    // the listing scan does and looking at `cancel` as often. Its folders are in place, their sizes
+    // rolled up and their children ordered; the caller finishes it with finish_tree. Called from a
+    // scan thread; one instance may serve several scans at once.
     virtual Result<ScanTree, FastScanError> scan(const PlatformPath& root, JoinRule join,
                                                  const std::atomic<bool>& cancel, ScanProgress& progress) const = 0;
 };
 
 // Scans `root` with the fast scan alone and sends one event: Finished with its tree, Cancelled, or
-// Failed with why it could not be used. The tree is finished as run_scan finishes its own: the root's
-// path and display name, the listing's join rule, the elapsed time, the source; the progress ends
-// as run_scan leaves it.
+// Failed with why it could not be used. The tree is finished by finish_tree as run_scan finishes its
+// own (the root's path and display name, the listing's join rule, the totals, the elapsed time, the
+// progress) and stamped with the fast scan's source.
 void run_fast_scan(const FastScan& fast, const FileSystem& fs, const PlatformPath& root,
                    const std::atomic<bool>& cancel, ScanProgress& progress, const Sender<ScanEvent>& events);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/name_units.h"
 #include "core/saturating.h"
 
 namespace vesk {
@@ -14,7 +15,8 @@ bool is_skipped_folder_name(std::string_view name) {
 }
 
 PlatformPath entry_path(const FileSystem& fs, PlatformPath folder, const DirEntry& e) {
-    fs.join_rule()(folder, name_units(e));
+    PlatformPath scratch;
+    fs.join_rule()(folder, name_units(e.name, e.units, scratch));
     return folder;
 }
 

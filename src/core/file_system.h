@@ -15,8 +15,8 @@
 
 namespace vesk {
 
-// One entry of a listing. Its path is not kept: join_rule() makes it from the folder's path and
-// name_units(entry) where it is needed, so a listing costs no full path per entry.
+// One entry of a listing. Its path is not kept: entry_path makes it from the folder's path and the
+// name's units (name_units) where it is needed, so a listing costs no full path per entry.
 struct DirEntry {
     std::string name;    // UTF-8, with U+FFFD for what cannot be converted
     PlatformPath units;  // the name's own units when `name` does not spell them exactly, else empty
@@ -24,12 +24,6 @@ struct DirEntry {
     bool is_dir;
     bool descend;  // a directory the scan is to enter; always false for a file
 };
-
-// The name's units as the file system has them: the ones kept when `name` lost some, else `name`'s.
-inline PlatformPath name_units(const std::string& name, const PlatformPath& units) {
-    return units.empty() ? path_from_text(name) : units;
-}
-inline PlatformPath name_units(const DirEntry& e) { return name_units(e.name, e.units); }
 
 class FileSystem;
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/finish_tree.h"
+#include "core/name_units.h"
 #include "core/saturating.h"
 
 #if defined(__linux__)
@@ -145,6 +147,7 @@ struct TakenFolder {
     PlatformPath path;   // the path of the folder it was listed in; its own once made
     std::string name;    // its name
     PlatformPath units;  // the name's own units, where it has them
+    PlatformPath scratch;  // the name's units where they are made from its text
 
     void take(const ScanShared& shared, NodeId taken) {
         id = taken;
@@ -159,14 +162,8 @@ struct TakenFolder {
     void make_path(const ScanShared& shared) {
         if (id == 0) {
             path = shared.root_path;
-        } else if (!units.empty()) {
-            shared.join_rule(path, units);
         } else {
-#ifdef _WIN32
-            shared.join_rule(path, path_from_text(name));
-#else
-            shared.join_rule(path, name);
-#endif
+            shared.join_rule(path, name_units(name, units, scratch));
         }
     }
 };
@@ -312,7 +309,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
 
     workers = std::clamp<std::uint64_t>(workers, 1, MAX_SCAN_WORKERS);
     ScanShared shared;
-    shared.nodes.emplace_back(std::nullopt, fs.display_name(root));
+    shared.nodes.emplace_back();  // named by finish_tree
     shared.root_path = root;
     shared.join_rule = fs.join_rule();
 
@@ -356,21 +353,11 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
 
     roll_up(nodes);
     sort_children(nodes);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    const std::uint64_t folder_count = nodes.size() - 1;
-    progress.folders = folder_count;
-    progress.cancelled = false;
-    progress.done = true;
     ScanTree tree;
     tree.nodes = std::move(nodes);
-    tree.root = 0;
-    tree.root_path = root;
-    tree.join_rule = shared.join_rule;
-    tree.total_files = progress.files.load();
-    tree.total_folders = folder_count;
     tree.unreadable_folders = unreadable;
     tree.unreadable_ids = std::move(unreadable_ids);
-    tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
+    finish_tree(tree, {root, fs.display_name(root), shared.join_rule}, started, progress);
     (void)events.send(ScanEvent{ScanEvent::Finished{std::move(tree)}});
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/name_units.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
 
@@ -128,18 +129,8 @@ PlatformPath node_path(const std::vector<Node>& nodes, NodeId root, const Platfo
         at = *parent;
     }
     PlatformPath path = root_path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node& n = nodes[*it];
-        if (!n.units().empty()) {
-            join(path, n.units());
-        } else {
-#ifdef _WIN32
-            join(path, path_from_text(n.name()));
-#else
-            join(path, n.name());  // a well-formed name is its own bytes: no copy
-#endif
-        }
-    }
+    PlatformPath scratch;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) join(path, name_units(nodes[*it], scratch));
     return path;
 }
 

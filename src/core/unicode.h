@@ -40,6 +40,27 @@ std::string utf16_to_utf8(std::basic_string_view<C> units) {
 }
 inline std::string utf16_to_utf8(std::u16string_view units) { return utf16_to_utf8<char16_t>(units); }
 
+// Whether the UTF-16 `units` hold a surrogate without its pair: their UTF-8 form (with U+FFFD) loses
+// units.
+template <class C>
+bool has_unpaired_surrogate(std::basic_string_view<C> units) {
+    static_assert(sizeof(C) == 2, "UTF-16 code units");
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto u = static_cast<char16_t>(units[i]);
+        if (u >= 0xDC00 && u <= 0xDFFF) return true;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= units.size()) return true;
+            const auto next = static_cast<char16_t>(units[i + 1]);
+            if (next < 0xDC00 || next > 0xDFFF) return true;
+            ++i;
+        }
+    }
+    return false;
+}
+inline bool has_unpaired_surrogate(std::u16string_view units) {
+    return has_unpaired_surrogate<char16_t>(units);
+}
+
 // UTF-8 to UTF-16; ill-formed sequences become U+FFFD. Lossless for well-formed UTF-8.
 template <class C = char16_t>
 std::basic_string<C> utf8_to_utf16(std::string_view text) {

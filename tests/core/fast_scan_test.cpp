@@ -95,9 +95,10 @@ TEST(FastScan, ATreeIsFinishedAsTheListingFinishesItsOwn) {
     ASSERT_EQ(fast.calls().size(), 1u);
     EXPECT_EQ(fast.calls()[0].root, fs.root());
     EXPECT_EQ(fast.calls()[0].join, fs.join_rule());
-    // The counters end as a listing leaves them.
+    // The counters end as a listing leaves them, whatever the table counted on the way.
     EXPECT_EQ(progress.files, t->total_files);
     EXPECT_EQ(progress.folders, 1u);
+    EXPECT_EQ(progress.bytes, t->root_node().size);
     EXPECT_TRUE(progress.done);
     EXPECT_FALSE(progress.cancelled);
 }

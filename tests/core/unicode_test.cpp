@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/platform_path.h"
 
 namespace vesk {
@@ -25,6 +28,25 @@ TEST(Utf16ToUtf8, ConvertsPairsAndReplacesUnpairedSurrogates) {
         {std::u16string{u'x', char16_t(0xDBFF)}, "x\xEF\xBF\xBD"},               // high at the end
     };
     for (const auto& c : cases) EXPECT_EQ(utf16_to_utf8(c.in), c.out);
+}
+
+// Exactly the names whose UTF-8 text does not give their units back: every sequence of up to four
+// units drawn from a letter, two high and two low surrogates.
+TEST(HasUnpairedSurrogate, IsWhatTheUtf8FormLoses) {
+    const char16_t alphabet[] = {u'a', char16_t(0xD83D), char16_t(0xDBFF), char16_t(0xDC00),
+                                 char16_t(0xDE00)};
+    std::vector<std::u16string> names{u""};
+    for (std::size_t at = 0; at < names.size() && names[at].size() < 4; ++at)
+        for (char16_t u : alphabet) names.push_back(names[at] + u);
+    ASSERT_EQ(names.size(), 1u + 5 + 25 + 125 + 625);
+    for (const std::u16string& name : names) {
+        const bool lossy = utf8_to_utf16(utf16_to_utf8(name)) != name;
+        EXPECT_EQ(has_unpaired_surrogate(name), lossy) << utf16_to_utf8(name);
+#ifdef _WIN32
+        const std::wstring wide(name.begin(), name.end());
+        EXPECT_EQ(has_unpaired_surrogate<wchar_t>(wide), lossy);
+#endif
+    }
 }
 
 TEST(Utf8ToUtf16, RoundTripsValidTextAndReplacesIllFormedBytes) {

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "cli/ntfs_image.h"
+#include "core/disk_size.h"
 #include "core/ntfs/ntfs_scan.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/unicode.h"
-#include "platform_win/fs_rules/disk_size.h"
 
 namespace vesk::ntfs {
 namespace {
@@ -74,16 +74,16 @@ void walk(const std::string& dir, const std::string& rel, Facts& facts) {
         struct stat st {};
         ASSERT_EQ(lstat(path.c_str(), &st), 0) << path;
         const std::uint32_t attributes = ntfs_attributes(path);
-        if ((attributes & fs::attr::DIRECTORY) != 0) {
-            if (!fs::should_descend(attributes, name)) continue;
+        if ((attributes & attr::DIRECTORY) != 0) {
+            if (!should_descend(attributes, name)) continue;
             here.folders.insert(name);
             walk(path, rel + "/" + name, facts);
             continue;
         }
         std::optional<std::uint64_t> allocated;
-        if ((attributes & (fs::attr::COMPRESSED | fs::attr::SPARSE_FILE)) != 0)
+        if ((attributes & (attr::COMPRESSED | attr::SPARSE_FILE)) != 0)
             allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
-        here.own_size += fs::on_disk_size(attributes, logical_size(path, st), 4096, allocated);
+        here.own_size += on_disk_size(attributes, logical_size(path, st), 4096, allocated);
         ++here.files;
     }
     closedir(d);

@@ -55,6 +55,14 @@ inline constexpr FileRef make_ref(std::uint64_t record, std::uint16_t sequence) 
     return (record & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{sequence} << 48);
 }
 
+// The volume's own files: the table, its mirror, the log, the root folder (5), $UpCase (10),
+// $Extend (11) and the records reserved up to 15. What $Extend holds hangs below record 11, which
+// is never part of a tree, so it is left out with it.
+inline constexpr std::uint64_t ROOT_RECORD = 5;
+inline constexpr std::uint64_t UPCASE_RECORD = 10;
+inline constexpr std::uint64_t EXTEND_RECORD = 11;
+inline constexpr std::uint64_t FIRST_USER_RECORD = 16;
+
 // One contiguous piece of a non-resident attribute: `length` clusters from virtual cluster `vcn`,
 // at logical cluster `lcn` (none for a hole in sparse or compressed data).
 struct DataRun {

@@ -9,23 +9,18 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/disk_size.h"
+#include "core/finish_tree.h"
 #include "core/format.h"
+#include "core/name_units.h"
 #include "core/ntfs/ntfs_volume.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
-#include "platform_win/fs_rules/disk_size.h"
 
 namespace vesk::ntfs {
 
 namespace {
 
-// The volume's own files: the table, its mirror, the log, the root folder (5), $UpCase (10),
-// $Extend (11) and the records reserved up to 15. What $Extend holds hangs below record 11, which
-// is never part of a tree, so it is left out with it.
-constexpr std::uint64_t FIRST_USER_RECORD = 16;
-constexpr std::uint64_t ROOT_RECORD = 5;
-constexpr std::uint64_t UPCASE_RECORD = 10;
-constexpr std::uint64_t EXTEND_RECORD = 11;
 constexpr std::size_t UPCASE_UNITS = 65536;
 
 // Reads of the table cover up to this many bytes and run on through up to this many unused records,
@@ -92,13 +87,14 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
         if (number == ROOT_RECORD) index.root_sequence = info.sequence;
         if (index.folders.size() >= UINT32_MAX) return;
         const auto id = static_cast<std::uint32_t>(index.folders.size());
-        index.folders.push_back(Folder{ref, attributes | fs::attr::DIRECTORY, false});
+        index.folders.push_back(Folder{ref, attributes | attr::DIRECTORY, false});
         for (const FileName& n : info.names)
             if (n.parent != ref) index.names.push_back(FolderName{n.parent, id, n.dos, n.name});
         return;
     }
     const DataInfo data = info.data.value_or(DataInfo{});
-    const std::uint64_t size = fs::on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
+    const std::uint64_t size =
+        on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
     for (const FileName& n : info.names) {
         if (n.dos) continue;  // the same file under its short name
         FolderFiles& f = index.files_in[n.parent];
@@ -328,27 +324,11 @@ bool same_name(std::u16string_view a, std::u16string_view b, const std::vector<c
     return true;
 }
 
-#ifdef _WIN32
-bool has_unpaired_surrogate(std::u16string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;
-        else if (u >= 0xD800 && u <= 0xDFFF) return true;
-    }
-    return false;
-}
-#endif
-
 // The one place a folder node is made: its name as UTF-8, plus its own units where the UTF-8 text
-// does not spell them (an unpaired surrogate, on a system whose paths are UTF-16).
+// does not spell them (kept_units).
 NodeId add_folder_node(std::vector<Node>& nodes, std::optional<NodeId> parent, std::string name,
                        std::u16string_view units) {
-    PlatformPath own;
-#ifdef _WIN32
-    if (has_unpaired_surrogate(units)) own.assign(units.begin(), units.end());
-#else
-    (void)units;
-#endif
+    const PlatformPath own = kept_units(units);
     if (parent) return append_folder(nodes, *parent, name, own);
     nodes.emplace_back(std::nullopt, name, own);
     return nodes.size() - 1;
@@ -522,7 +502,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
             const std::optional<std::uint32_t> found = find_child(index, at, component, upcase.value());
             if (!found) return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
             const Folder& folder = index.folders[*found];
-            if ((folder.attributes & fs::attr::REPARSE_POINT) != 0)
+            if ((folder.attributes & attr::REPARSE_POINT) != 0)
                 return fail(Error{"The folder " + utf16_to_utf8(component) +
                                   " is a link; the MFT holds the link, not what it leads to."});
             at = folder.ref;
@@ -535,11 +515,10 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         FileRef ref;
     };
     std::deque<Pending> pending;
-    const std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
-    pending.push_back({add_folder_node(nodes, std::nullopt, root_name, {}), at});
+    pending.push_back({add_folder_node(nodes, std::nullopt, {}, {}), at});  // named by finish_tree
     for (Folder& f : index.folders)
         if (f.ref == at) f.entered = true;
-    std::uint64_t total_files = 0, made = 0;
+    std::uint64_t made = 0;
     while (!pending.empty()) {
         const Pending p = pending.front();
         pending.pop_front();
@@ -547,7 +526,6 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         if (const auto it = index.files_in.find(p.ref); it != index.files_in.end()) {
             nodes[p.node].own_size = it->second.bytes;
             nodes[p.node].file_count = it->second.files;
-            total_files = sat_add(total_files, it->second.files);
         }
         const auto [lo, hi] = children_of(index.names, p.ref);
         for (std::size_t i = lo; i < hi; ++i) {
@@ -555,7 +533,7 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
             Folder& child = index.folders[index.names[i].folder];
             if (child.entered) continue;  // a second name or a loop back up: entered once
             std::string name = utf16_to_utf8(index.names[i].name);
-            if (!fs::should_descend(child.attributes, name)) continue;
+            if (!should_descend(child.attributes, name)) continue;
             child.entered = true;
             pending.push_back({add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
             atomic_sat_add(progress.folders, 1);
@@ -565,19 +543,9 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
     roll_up(nodes);
     sort_children(nodes);
     ScanTree tree;
-    tree.total_files = total_files;
-    tree.total_folders = nodes.size() - 1;
-    progress.files = total_files;
-    progress.bytes = nodes.front().size;
-    progress.folders = tree.total_folders;
     tree.nodes = std::move(nodes);
-    tree.root = 0;
-    tree.root_path = request.root_path;
-    tree.join_rule = request.join_rule;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    tree.elapsed_ms = ms.count() < 0 ? 0 : static_cast<std::uint64_t>(ms.count());
-    progress.cancelled = false;
-    progress.done = true;
+    std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
+    finish_tree(tree, {request.root_path, std::move(root_name), request.join_rule}, started, progress);
     return tree;
 }
 

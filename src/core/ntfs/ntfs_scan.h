@@ -4,27 +4,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "core/ntfs/byte_source.h"
 #include "core/platform_path.h"
 #include "core/result.h"
 #include "core/scan.h"
 #include "core/scan_tree.h"
 
 namespace vesk::ntfs {
-
-// The raw volume (a device or an image file). Implementations read exactly `out.size()` bytes at
-// `offset`, or fail; a short read is a failure.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-    // Whether read_at may be called from several threads at once (positioned reads of a file or a
-    // device). The scan then reads and parses the table on several threads; otherwise on one.
-    virtual bool concurrent_reads() const { return false; }
-};
 
 // What to scan: the chosen folder's components below the volume's root folder (empty: the root
 // itself), as UTF-16 names; and the path and join rule the tree's paths are made with.

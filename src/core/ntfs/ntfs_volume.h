@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/ntfs/byte_source.h"
 #include "core/ntfs/ntfs_format.h"
-#include "core/ntfs/ntfs_scan.h"
 #include "core/result.h"
 
 namespace vesk::ntfs {

@@ -184,20 +184,6 @@ void join_as_listed(WidePath& folder, WidePathView name) {
     folder.append(name);
 }
 
-bool has_unpaired_surrogate(WidePathView name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto u = static_cast<std::uint32_t>(name[i]);
-        if (u >= 0xDC00 && u <= 0xDFFF) return true;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 1 >= name.size()) return true;
-            const auto next = static_cast<std::uint32_t>(name[i + 1]);
-            if (next < 0xDC00 || next > 0xDFFF) return true;
-            ++i;
-        }
-    }
-    return false;
-}
-
 std::string display_form(std::string_view text) {
     return normalize_separators(display_path(text));
 }

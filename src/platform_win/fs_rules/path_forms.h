@@ -51,9 +51,6 @@ WidePath join_path(WidePathView base, WidePathView name);
 // "\\.\" prefix is rewritten, so joining down a deep chain copies nothing but the new name.
 void join_as_listed(WidePath& folder, WidePathView name);
 
-// Whether `name` holds a surrogate without its pair: its UTF-8 form (with U+FFFD) loses units.
-bool has_unpaired_surrogate(WidePathView name);
-
 // `text` in display form with backslash separators (the form handed to the shell).
 std::string display_form(std::string_view text);
 

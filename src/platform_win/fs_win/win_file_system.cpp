@@ -4,11 +4,14 @@
 #include <mutex>
 #include <optional>
 
+#include "core/disk_size.h"
 #include "core/saturating.h"
+#include "core/unicode.h"
 
-#include "platform_win/fs_rules/disk_size.h"
+#include "platform_win/fs_rules/listing_errors.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_rules/protected_location.h"
+#include "platform_win/fs_rules/size_queries.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/system/environment.h"
 #include "platform_win/system/system_error_text.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "core/ntfs/ntfs_scan.h"
+#include "core/ntfs/byte_source.h"
 #include "platform_win/fs_win/handles.h"
 #include "platform_win/mft_rules/mft_scan.h"
 

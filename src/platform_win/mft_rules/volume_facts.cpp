@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/ntfs/ntfs_format.h"
+
 namespace vesk::mft {
 namespace {
 
@@ -26,8 +28,8 @@ std::optional<std::string> table_refusal(const VolumeFacts& facts, const std::st
         const std::string shown = fs::wide_to_text(facts.file_system);
         return drive_text + " is not an NTFS volume" + (shown.empty() ? std::string() : " (it is " + shown + ")");
     }
-    // The reference of a record keeps its sequence number in the top 16 bits.
-    if ((facts.root_file_index & 0x0000'FFFF'FFFF'FFFFull) != NTFS_ROOT_RECORD)
+    // The file index of a folder on NTFS is its reference: the record with its sequence number.
+    if (ntfs::record_of(facts.root_file_index) != ntfs::ROOT_RECORD)
         return drive_text + " is not the root of its volume";
     return std::nullopt;
 }

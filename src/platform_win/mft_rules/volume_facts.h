@@ -18,9 +18,6 @@ struct VolumeFacts {
     std::uint64_t root_file_index = 0;  // the file index of the drive's root folder
 };
 
-// The root folder's record in an NTFS volume's table.
-inline constexpr std::uint64_t NTFS_ROOT_RECORD = 5;
-
 // Why the table of the volume at drive `drive_text` ("N:") is not to be read, or nothing when it is:
 // it must be NTFS on a local (fixed or removable) drive whose root folder is the volume's root
 // record. A network drive answers through another machine; a drive made with subst names a folder

@@ -1,8 +1,8 @@
-#include "platform_win/fs_rules/disk_size.h"
+#include "core/disk_size.h"
 
 #include <gtest/gtest.h>
 
-namespace vesk::fs {
+namespace vesk {
 namespace {
 
 TEST(OnDiskSize, FollowsAttributesAndClusters) {
@@ -47,23 +47,6 @@ TEST(OnDiskSize, AsksForTheCompressedSizeOnlyWhereItCounts) {
     EXPECT_FALSE(needs_compressed_size(attr::SPARSE_FILE | attr::OFFLINE, 1));
 }
 
-TEST(CompressedSize, IsAFailureOnlyWithAllOnesAndAnError) {
-    EXPECT_EQ(compressed_size_from(0xFFFFFFFFu, 0, 5), std::nullopt);
-    EXPECT_EQ(compressed_size_from(0xFFFFFFFFu, 1, 0), 0x1FFFFFFFFull);
-    EXPECT_EQ(compressed_size_from(1000, 0, 87), 1000u);
-    EXPECT_EQ(compressed_size_from(0, 2, 0), 0x200000000ull);
-}
-
-TEST(ClusterSize, IsTheProductWhenItFitsElseTheDefault) {
-    EXPECT_EQ(cluster_size_from(true, 8, 512), 4096u);
-    EXPECT_EQ(cluster_size_from(true, 128, 512), 65536u);
-    EXPECT_EQ(cluster_size_from(true, 1, 1), 1u);
-    EXPECT_EQ(cluster_size_from(false, 128, 512), DEFAULT_CLUSTER_SIZE);
-    EXPECT_EQ(cluster_size_from(true, 0, 512), DEFAULT_CLUSTER_SIZE);
-    EXPECT_EQ(cluster_size_from(true, 65536, 65536), DEFAULT_CLUSTER_SIZE);
-    EXPECT_EQ(cluster_size_from(true, 65535, 65537), 0xFFFFFFFFu);
-}
-
 TEST(ShouldDescend, SkipsReparsePointsAndSystemFolders) {
     EXPECT_TRUE(should_descend(attr::DIRECTORY, "docs"));
     EXPECT_TRUE(should_descend(attr::DIRECTORY, "Config.Msi.old"));
@@ -73,25 +56,5 @@ TEST(ShouldDescend, SkipsReparsePointsAndSystemFolders) {
     }
 }
 
-TEST(OpenFailure, ListsAVanishedFolderAsEmpty) {
-    int asked = 0;
-    auto exists = [&asked](bool answer) {
-        return [&asked, answer] {
-            ++asked;
-            return answer;
-        };
-    };
-    EXPECT_EQ(classify_open_failure(win_error::FILE_NOT_FOUND, exists(true)), OpenFailure::EmptyListing);
-    EXPECT_EQ(classify_open_failure(win_error::NO_MORE_FILES, exists(true)), OpenFailure::EmptyListing);
-    EXPECT_EQ(classify_open_failure(win_error::ACCESS_DENIED, exists(true)), OpenFailure::Failed);
-    EXPECT_EQ(classify_open_failure(123, exists(false)), OpenFailure::Failed);
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(classify_open_failure(win_error::PATH_NOT_FOUND, exists(false)), OpenFailure::EmptyListing);
-    EXPECT_EQ(classify_open_failure(win_error::PATH_NOT_FOUND, exists(true)), OpenFailure::Failed);
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(listing_complete(win_error::NO_MORE_FILES));
-    EXPECT_FALSE(listing_complete(win_error::ACCESS_DENIED));
-}
-
 }  // namespace
-}  // namespace vesk::fs
+}  // namespace vesk

@@ -1,19 +1,13 @@
-#include "platform_win/fs_rules/disk_size.h"
+#include "core/disk_size.h"
 
 #include "core/file_system.h"
 
-namespace vesk::fs {
+namespace vesk {
 
 bool needs_compressed_size(std::uint32_t attributes, std::uint64_t logical_size) {
     return (attributes & attr::NOT_LOCAL) == 0 && logical_size != 0 &&
            (attributes & attr::REPARSE_POINT) == 0 &&
            (attributes & (attr::COMPRESSED | attr::SPARSE_FILE)) != 0;
-}
-
-std::optional<std::uint64_t> compressed_size_from(std::uint32_t low, std::uint32_t high,
-                                                  std::uint32_t error) {
-    if (low == 0xFFFFFFFFu && error != 0) return std::nullopt;
-    return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
 std::uint64_t round_to_clusters(std::uint64_t logical_size, std::uint32_t cluster_size) {
@@ -29,15 +23,8 @@ std::uint64_t on_disk_size(std::uint32_t attributes, std::uint64_t logical_size,
     return round_to_clusters(logical_size, cluster_size);
 }
 
-std::uint32_t cluster_size_from(bool succeeded, std::uint32_t sectors_per_cluster,
-                                std::uint32_t bytes_per_sector) {
-    const std::uint64_t product = std::uint64_t{sectors_per_cluster} * bytes_per_sector;
-    if (!succeeded || product == 0 || product > 0xFFFFFFFFu) return DEFAULT_CLUSTER_SIZE;
-    return static_cast<std::uint32_t>(product);
-}
-
 bool should_descend(std::uint32_t attributes, std::string_view name) {
     return (attributes & attr::REPARSE_POINT) == 0 && !is_skipped_folder_name(name);
 }
 
-}  // namespace vesk::fs
+}  // namespace vesk
