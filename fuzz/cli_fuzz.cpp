@@ -301,7 +301,7 @@ std::optional<std::uint64_t> decimal(std::string_view text, std::uint64_t lo, st
 
 Expected reference_parse(const std::vector<std::string>& args) {
     Expected e;
-    bool folder = false, literal = false, source = false;
+    bool folder = false, literal = false, source = false, json = false, csv = false, changes = false;
     const auto bad = [&] {
         e.ok = false;
         return e;
@@ -317,15 +317,15 @@ Expected reference_parse(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             e.options.help = true;
         } else if (a == "--json") {
-            e.options.json = true;
+            json = true;
         } else if (a == "--csv") {
-            e.options.csv = true;
+            csv = true;
         } else if (a == "--version") {
             e.options.version = true;
         } else if (a == "--cross-mounts") {
             e.options.cross_mounts = true;
         } else if (a == "--changes") {
-            e.options.changes = true;
+            changes = true;
         } else if (a == "--no-history") {
             e.options.no_history = true;
         } else if (a == "--ntfs-image") {
@@ -369,10 +369,12 @@ Expected reference_parse(const std::vector<std::string>& args) {
     }
     const vesk::cli::CliOptions& o = e.options;
     const bool image = !o.ntfs_image.empty();
-    if (o.json && o.csv) return bad();
-    if (o.changes && (o.json || o.csv || o.no_history || image)) return bad();
+    if (json && csv) return bad();
+    if (changes && (json || csv || o.no_history || image)) return bad();
     if (image && (source || o.cross_mounts)) return bad();
     if (!folder && !e.options.help && !e.options.version && e.options.ntfs_image.empty()) return bad();
+    using vesk::cli::Output;
+    e.options.output = json ? Output::Json : csv ? Output::Csv : changes ? Output::Changes : Output::Text;
     return e;
 }
 
@@ -410,14 +412,14 @@ void check_args(FuzzInput& in) {
     }
     const vesk::cli::CliOptions& o = got.value();
     const vesk::cli::CliOptions& w = want.options;
-    CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.csv == w.csv &&
+    CHECK(o.threads == w.threads && o.top == w.top && o.output == w.output &&
               o.cross_mounts == w.cross_mounts && o.help == w.help && o.version == w.version &&
-              o.folder == w.folder && o.ntfs_image == w.ntfs_image && o.changes == w.changes &&
-              o.no_history == w.no_history && o.source == w.source,
+              o.folder == w.folder && o.ntfs_image == w.ntfs_image && o.no_history == w.no_history &&
+              o.source == w.source,
           "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
-                            << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
-                            << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "
-                            << w.top << " folder " << quoted(w.folder));
+                            << " output " << static_cast<int>(o.output) << " cross " << o.cross_mounts
+                            << " help " << o.help << " folder " << quoted(o.folder) << "; expected threads "
+                            << w.threads << " top " << w.top << " folder " << quoted(w.folder));
 }
 
 // ---- The outputs over a fake tree.
@@ -558,8 +560,12 @@ void check_outputs(FuzzInput& in) {
     const bool json = in.boolean();
     const bool csv = !json && in.boolean();  // read last: inputs made before CSV keep their meaning
 
-    vesk::cli::CliPlatform platform{fs, [](const std::string& a) { return vesk::path_from_text(a); },
-                                    [](const vesk::PlatformPath&) { return vesk::Result<void>{}; }, 2};
+    const vesk::cli::CliPlatform platform{
+        .fs = fs,
+        .path_from_arg = [](const std::string& a) { return vesk::path_from_text(a); },
+        .check_root = [](const vesk::PlatformPath&) { return vesk::Result<void>{}; },
+        .processors = 2,
+    };
     std::vector<std::string> args{"--threads=1", "--top", std::to_string(top), root};
     if (json) args.insert(args.begin(), "--json");
     if (csv) args.insert(args.begin(), "--csv");
