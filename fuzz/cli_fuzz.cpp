@@ -3,7 +3,9 @@
 // The JSON must parse (by the strict parser below), say what the tree holds and give every name back
 // as its well-formed text; the CSV must parse as RFC 4180 (by the strict reader below) with one
 // record per folder and the right numbers, each path reading back as the folder's exact path; the
-// text report must hold no control, bidirectional or separator character but its line ends.
+// text report must hold no control, bidirectional or separator character but its line ends. The
+// same folders with damaged children lists must still give both outputs, one entry per folder the
+// root reaches.
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +17,10 @@
 
 #include "cli/cli.h"
 #include "cli/cli_options.h"
+#include "cli/csv_output.h"
 #include "cli/escape.h"
+#include "cli/json_output.h"
+#include "core/tree_walk.h"
 #include "core/unicode.h"
 #include "fuzz_check.h"
 #include "support/fake_file_system.h"
@@ -503,6 +508,71 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
           "the CSV's first record is not the root: " << quoted(text));
 }
 
+// The same folders with their children lists damaged: ids out of range, lists that loop back, folders
+// listed again. Both writers end, write text that parses, and write the same folders once each: the
+// CSV a record and the JSON an object for every folder the walk visits, no more.
+void check_damaged_outputs(FuzzInput& in, const std::vector<Folder>& folders) {
+    vesk::ScanTree t;
+    t.root_path = "r";
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        t.nodes.emplace_back(std::nullopt, f == 0 ? "r" : folders[f].name);
+        t.nodes[f].file_count = folders[f].files;
+        for (std::size_t c : folders[f].children)
+            t.nodes[f].children.push_back(static_cast<vesk::ChildId>(c));
+    }
+    for (std::size_t n = in.below(8); n > 0; --n) {
+        std::vector<vesk::ChildId>& list = t.nodes[in.below(t.nodes.size())].children;
+        // Now and then out of range.
+        const auto id = static_cast<vesk::ChildId>(in.below(t.nodes.size() + 2));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(in.below(list.size() + 1)), id);
+    }
+    std::string lists;
+    for (const vesk::Node& n : t.nodes) {
+        lists += "[";
+        for (vesk::ChildId c : n.children) lists += std::to_string(c) + " ";
+        lists += "] ";
+    }
+    // The folders that can be reached from the root, each counted once, in any order.
+    std::vector<bool> reached(t.nodes.size());
+    std::vector<vesk::NodeId> queue{0};
+    reached[0] = true;
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        for (vesk::ChildId c : t.nodes[queue[i]].children)
+            if (c < t.nodes.size() && !reached[c]) reached[c] = true, queue.push_back(c);
+    const std::size_t below_root = queue.size() - 1;
+    std::size_t walked = 0;
+    vesk::walk_below(
+        t, t.root, [&](vesk::NodeId, vesk::NodeId) { ++walked; }, [](vesk::NodeId, vesk::NodeId) {});
+    CHECK(walked == below_root,
+          "the walk of " << lists << "visits " << walked << " folders of " << below_root);
+
+    std::ostringstream json_out, csv_out;
+    CHECK(vesk::cli::write_tree_json(json_out, t, "r") && vesk::cli::write_tree_csv(csv_out, t, "r"),
+          "a writer failed on a string stream");
+    const std::string json_text = json_out.str();
+    JsonParser parser(json_text);
+    const auto doc = parser.parse_document();
+    CHECK(doc.has_value(),
+          "the JSON of " << lists << "does not parse (" << parser.error << "): " << quoted(json_text));
+    std::size_t objects = 0;
+    std::vector<const Json*> todo{&*doc};
+    while (!todo.empty()) {
+        const Json* children = todo.back()->get("children");
+        todo.pop_back();
+        CHECK(children && children->kind == Json::Kind::Array,
+              "a JSON folder of " << lists << "has no children");
+        for (const Json& c : children->items) todo.push_back(&c), ++objects;
+    }
+    std::string error;
+    const auto csv = parse_csv(csv_out.str(), error);
+    CHECK(csv.has_value(), "the CSV of " << lists << "does not parse (" << error << ")");
+    CHECK(objects == walked && csv->records.size() == walked + 2 && csv->records[1].size() == 6 &&
+              csv->records[1][4] == std::to_string(walked),
+          "over " << lists << "the walk visits " << walked << " folders, the JSON writes " << objects
+                  << ", the CSV " << csv->records.size() - 2 << " below a root counting "
+                  << (csv->records.size() > 1 ? csv->records[1].back() : std::string("none")));
+}
+
 void check_outputs(FuzzInput& in) {
     static constexpr std::string_view pieces[] = {"a",
                                                   "\"",
@@ -558,7 +628,8 @@ void check_outputs(FuzzInput& in) {
     }
     const std::uint64_t top = in.below(5);
     const bool json = in.boolean();
-    const bool csv = !json && in.boolean();  // read last: inputs made before CSV keep their meaning
+    const bool csv = !json && in.boolean();  // read after the tree: inputs made before CSV keep their meaning
+    check_damaged_outputs(in, folders);      // read last, likewise
 
     const vesk::cli::CliPlatform platform{
         .fs = fs,
