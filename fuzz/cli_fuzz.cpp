@@ -4,8 +4,8 @@
 // as its well-formed text; the CSV must parse as RFC 4180 (by the strict reader below) with one
 // record per folder and the right numbers, each path reading back as the folder's exact path; the
 // text report must hold no control, bidirectional or separator character but its line ends. The
-// same folders with damaged children lists must still give both outputs, one entry per folder the
-// root reaches.
+// same folders with damaged links must still give both outputs, one entry per folder the root
+// reaches through sound links.
 
 #include <algorithm>
 #include <charconv>
@@ -508,43 +508,55 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
           "the CSV's first record is not the root: " << quoted(text));
 }
 
-// The same folders with their children lists damaged: ids out of range, lists that loop back, folders
-// listed again. Both writers end, write text that parses, and write the same folders once each: the
-// CSV a record and the JSON an object for every folder the walk visits, no more.
+// The same folders with their links damaged: ids out of range, lists that loop back or list a folder
+// again or another's, parent links that name another folder. Both writers end, write text that
+// parses, and write the same folders once each: the CSV a record and the JSON an object for each
+// folder whose chain of parent links reaches the root through parents that list it, no more.
 void check_damaged_outputs(FuzzInput& in, const std::vector<Folder>& folders) {
     vesk::ScanTree t;
     t.root_path = "r";
+    t.nodes.emplace_back(std::nullopt, "r");
+    for (std::size_t f = 1; f < folders.size(); ++f) t.nodes.emplace_back(std::nullopt, folders[f].name);
     for (std::size_t f = 0; f < folders.size(); ++f) {
-        t.nodes.emplace_back(std::nullopt, f == 0 ? "r" : folders[f].name);
         t.nodes[f].file_count = folders[f].files;
-        for (std::size_t c : folders[f].children)
+        for (std::size_t c : folders[f].children) {
             t.nodes[f].children.push_back(static_cast<vesk::ChildId>(c));
+            t.nodes[c].set_parent(f);
+        }
     }
     for (std::size_t n = in.below(8); n > 0; --n) {
-        std::vector<vesk::ChildId>& list = t.nodes[in.below(t.nodes.size())].children;
         // Now and then out of range.
         const auto id = static_cast<vesk::ChildId>(in.below(t.nodes.size() + 2));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(in.below(list.size() + 1)), id);
+        vesk::Node& node = t.nodes[in.below(t.nodes.size())];
+        if (in.boolean()) {
+            node.set_parent(id);
+        } else {
+            node.children.insert(
+                node.children.begin() + static_cast<std::ptrdiff_t>(in.below(node.children.size() + 1)), id);
+        }
     }
-    std::string lists;
+    std::string links;
     for (const vesk::Node& n : t.nodes) {
-        lists += "[";
-        for (vesk::ChildId c : n.children) lists += std::to_string(c) + " ";
-        lists += "] ";
+        links += (n.parent() ? std::to_string(*n.parent()) : "-") + "[";
+        for (vesk::ChildId c : n.children) links += std::to_string(c) + " ";
+        links += "] ";
     }
-    // The folders that can be reached from the root, each counted once, in any order.
+    // Reached from below: a folder whose parent is below it, lists it and is reached.
     std::vector<bool> reached(t.nodes.size());
-    std::vector<vesk::NodeId> queue{0};
     reached[0] = true;
-    for (std::size_t i = 0; i < queue.size(); ++i)
-        for (vesk::ChildId c : t.nodes[queue[i]].children)
-            if (c < t.nodes.size() && !reached[c]) reached[c] = true, queue.push_back(c);
-    const std::size_t below_root = queue.size() - 1;
+    std::size_t below_root = 0;
+    for (std::size_t id = 1; id < t.nodes.size(); ++id) {
+        const std::optional<vesk::NodeId> p = t.nodes[id].parent();
+        if (!p || *p >= id || !reached[*p]) continue;
+        const std::vector<vesk::ChildId>& siblings = t.nodes[*p].children;
+        reached[id] = std::find(siblings.begin(), siblings.end(), id) != siblings.end();
+        below_root += reached[id];
+    }
     std::size_t walked = 0;
     vesk::walk_below(
         t, t.root, [&](vesk::NodeId, vesk::NodeId) { ++walked; }, [](vesk::NodeId, vesk::NodeId) {});
     CHECK(walked == below_root,
-          "the walk of " << lists << "visits " << walked << " folders of " << below_root);
+          "the walk of " << links << "visits " << walked << " folders of " << below_root);
 
     std::ostringstream json_out, csv_out;
     CHECK(vesk::cli::write_tree_json(json_out, t, "r") && vesk::cli::write_tree_csv(csv_out, t, "r"),
@@ -553,22 +565,22 @@ void check_damaged_outputs(FuzzInput& in, const std::vector<Folder>& folders) {
     JsonParser parser(json_text);
     const auto doc = parser.parse_document();
     CHECK(doc.has_value(),
-          "the JSON of " << lists << "does not parse (" << parser.error << "): " << quoted(json_text));
+          "the JSON of " << links << "does not parse (" << parser.error << "): " << quoted(json_text));
     std::size_t objects = 0;
     std::vector<const Json*> todo{&*doc};
     while (!todo.empty()) {
         const Json* children = todo.back()->get("children");
         todo.pop_back();
         CHECK(children && children->kind == Json::Kind::Array,
-              "a JSON folder of " << lists << "has no children");
+              "a JSON folder of " << links << "has no children");
         for (const Json& c : children->items) todo.push_back(&c), ++objects;
     }
     std::string error;
     const auto csv = parse_csv(csv_out.str(), error);
-    CHECK(csv.has_value(), "the CSV of " << lists << "does not parse (" << error << ")");
+    CHECK(csv.has_value(), "the CSV of " << links << "does not parse (" << error << ")");
     CHECK(objects == walked && csv->records.size() == walked + 2 && csv->records[1].size() == 6 &&
               csv->records[1][4] == std::to_string(walked),
-          "over " << lists << "the walk visits " << walked << " folders, the JSON writes " << objects
+          "over " << links << "the walk visits " << walked << " folders, the JSON writes " << objects
                   << ", the CSV " << csv->records.size() - 2 << " below a root counting "
                   << (csv->records.size() > 1 ? csv->records[1].back() : std::string("none")));
 }

@@ -33,17 +33,23 @@ struct Below {
     std::uint64_t files = 0, folders = 0;
 };
 
-// The files and folders below each folder at any depth, counted along the same walk that writes the
-// records: a folder's counts are complete when the walk leaves it, and are then added to its parent's.
+// The files and folders below each folder at any depth, counted over the folders the table writes
+// below it, in one backward pass: a child's id is above its parent's, so its own counts are complete
+// when the parent takes them. A folder counts in the one parent that may list it (is_sound_child),
+// once, however often that parent lists it: the folders walk_below visits.
 std::vector<Below> counts_below(const ScanTree& tree) {
     std::vector<Below> below(tree.nodes.size());
-    for (std::size_t id = 0; id < tree.nodes.size(); ++id) below[id].files = tree.nodes[id].file_count;
-    walk_below(
-        tree, tree.root, [](NodeId, NodeId) {},
-        [&](NodeId id, NodeId parent) {
-            below[parent].files += below[id].files;
-            below[parent].folders += below[id].folders + 1;
-        });
+    std::vector<bool> counted(tree.nodes.size());
+    for (std::size_t id = tree.nodes.size(); id-- > 0;) {
+        Below& b = below[id];
+        b.files += tree.nodes[id].file_count;
+        for (NodeId c : tree.nodes[id].children) {
+            if (!is_sound_child(tree, id, c) || counted[c]) continue;
+            counted[c] = true;
+            b.files += below[c].files;
+            b.folders += below[c].folders + 1;
+        }
+    }
     return below;
 }
 

@@ -21,9 +21,10 @@ void append_json_string(std::string& out, std::string_view text);
 // paths of the unreadable folders (in the order of their units), each child a folder object {"name",
 // "size", "own_size", "file_count", "children"} in the tree's child order. Ends with a newline. With
 // a previous scan to compare with, every folder (the root too) also has "change": its signed change
-// in bytes, or "new". Any depth is fine; a listed id that is out of range or names a folder already
-// written is skipped, so a damaged tree still ends and no folder is written twice. Written in chunks
-// of about 64 KB, so memory does not follow the size of the output; false when the stream failed.
+// in bytes, or "new". Any depth is fine. A listed folder is written when its id is in range and
+// above its parent's and it names that parent as its own, and only once: so a damaged tree still
+// ends, and no folder is written twice. Written in chunks of about 64 KB, so memory does not follow
+// the size of the output; false when the stream failed.
 [[nodiscard]] bool write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
                                    const Baseline* baseline = nullptr);
 

@@ -8,11 +8,21 @@
 namespace vesk {
 namespace {
 
-// A tree of nodes 0..n-1 with these children lists, as given (whatever they hold).
-ScanTree tree_of(const std::vector<std::vector<ChildId>>& children) {
+constexpr NodeId NO_PARENT = ~NodeId{0};
+
+struct Folder {
+    NodeId parent;
+    std::vector<ChildId> children;
+};
+
+// A tree of nodes 0..n-1 with these parent links and children lists, as given (whatever they hold).
+ScanTree tree_of(const std::vector<Folder>& folders) {
     ScanTree t;
-    t.nodes.resize(children.size());
-    for (std::size_t id = 0; id < children.size(); ++id) t.nodes[id].children = children[id];
+    t.nodes.resize(folders.size());
+    for (std::size_t id = 0; id < folders.size(); ++id) {
+        if (folders[id].parent != NO_PARENT) t.nodes[id].set_parent(folders[id].parent);
+        t.nodes[id].children = folders[id].children;
+    }
     return t;
 }
 
@@ -30,40 +40,58 @@ std::string walk_text(const ScanTree& t, NodeId top) {
 }
 
 TEST(TreeWalk, VisitsEachFolderOnceDepthFirstAndSkipsWhatADamagedListHolds) {
+    constexpr NodeId N = NO_PARENT;
     struct Case {
         const char* what;
-        std::vector<std::vector<ChildId>> children;
+        std::vector<Folder> folders;
         NodeId top;
         std::string walk;
     };
     const Case cases[] = {
-        {"sound", {{1, 3}, {2}, {}, {}}, 0, "+1<0 +2<1 -2<1 -1<0 +3<0 -3<0"},
-        {"in the lists' order, not the ids'", {{3, 1}, {2}, {}, {}}, 0, "+3<0 -3<0 +1<0 +2<1 -2<1 -1<0"},
-        {"below another folder", {{1, 3}, {2}, {}, {}}, 1, "+2<1 -2<1"},
-        {"an id out of range", {{7, 1, 0xFFFF'FFFFu}, {}}, 0, "+1<0 -1<0"},
-        {"a loop back to the root", {{1}, {0, 2}, {}}, 0, "+1<0 +2<1 -2<1 -1<0"},
-        {"a folder listing itself", {{1}, {1}}, 0, "+1<0 -1<0"},
-        {"a loop back to the top", {{1}, {2}, {1}}, 1, "+2<1 -2<1"},
-        {"a folder listed twice by one parent", {{1, 1}, {}}, 0, "+1<0 -1<0"},
-        {"listed by two parents: the first", {{1, 2}, {3}, {3}, {}}, 0, "+1<0 +3<1 -3<1 -1<0 +2<0 -2<0"},
-        {"a child above its parent's id", {{2}, {}, {1}}, 0, "+2<0 +1<2 -1<2 -2<0"},
-        {"no children", {{}}, 0, ""},
-        {"the top out of range", {{1}, {}}, 2, ""},
+        {"sound", {{N, {1, 3}}, {0, {2}}, {1, {}}, {0, {}}}, 0, "+1<0 +2<1 -2<1 -1<0 +3<0 -3<0"},
+        {"in the lists' order",
+         {{N, {3, 1}}, {0, {2}}, {1, {}}, {0, {}}},
+         0,
+         "+3<0 -3<0 +1<0 +2<1 -2<1 -1<0"},
+        {"below another folder", {{N, {1, 3}}, {0, {2}}, {1, {}}, {0, {}}}, 1, "+2<1 -2<1"},
+        {"an id out of range", {{N, {7, 1, 0xFFFF'FFFFu}}, {0, {}}}, 0, "+1<0 -1<0"},
+        {"a loop back to the root", {{N, {1}}, {0, {0, 2}}, {1, {}}}, 0, "+1<0 +2<1 -2<1 -1<0"},
+        {"a folder listing itself", {{N, {1}}, {0, {1}}}, 0, "+1<0 -1<0"},
+        {"a folder listed twice", {{N, {1, 1}}, {0, {}}}, 0, "+1<0 -1<0"},
+        {"listed by another parent first",
+         {{N, {2, 1}}, {0, {3}}, {0, {3}}, {1, {}}},
+         0,
+         "+2<0 -2<0 +1<0 +3<1 -3<1 -1<0"},
+        {"listed by another parent after",
+         {{N, {1, 2}}, {0, {3}}, {0, {3}}, {1, {}}},
+         0,
+         "+1<0 +3<1 -3<1 -1<0 +2<0 -2<0"},
+        {"a child whose id is below its parent's", {{N, {2}}, {2, {}}, {0, {1}}}, 0, "+2<0 -2<0"},
+        {"a child that names no parent", {{N, {1}}, {N, {}}}, 0, ""},
+        {"no children", {{N, {}}}, 0, ""},
+        {"the top out of range", {{N, {1}}, {0, {}}}, 2, ""},
         {"no nodes", {}, 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(walk_text(tree_of(c.children), c.top), c.walk) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(walk_text(tree_of(c.folders), c.top), c.walk) << c.what;
 }
 
-// Every list lists every folder, loops included: each folder is still entered and left once, so the
-// walk is linear in the node count.
+// Every list lists every folder, loops included, in a tree whose parent links make a binary tree:
+// each folder is still entered and left once.
 TEST(TreeWalk, ADenseDamagedTreeIsWalkedOncePerFolder) {
     constexpr ChildId count = 2'000;
     std::vector<ChildId> all(count);
     for (ChildId i = 0; i < count; ++i) all[i] = i;
-    const ScanTree t = tree_of(std::vector<std::vector<ChildId>>(count, all));
+    std::vector<Folder> folders(count, Folder{NO_PARENT, all});
+    for (ChildId i = 1; i < count; ++i) folders[i].parent = (i - 1) / 2;
+    const ScanTree t = tree_of(folders);
     std::vector<int> entered(count), left(count);
     walk_below(
-        t, 0, [&](NodeId id, NodeId) { ++entered[id]; }, [&](NodeId id, NodeId) { ++left[id]; });
+        t, 0,
+        [&](NodeId id, NodeId parent) {
+            EXPECT_EQ(parent, (id - 1) / 2);
+            ++entered[id];
+        },
+        [&](NodeId id, NodeId) { ++left[id]; });
     EXPECT_EQ(entered[0], 0);
     for (ChildId i = 1; i < count; ++i) {
         ASSERT_EQ(entered[i], 1) << i;
@@ -75,7 +103,10 @@ TEST(TreeWalk, AnyDepth) {
     constexpr NodeId depth = 300'000;  // far deeper than a recursive walk's stack would allow
     ScanTree t;
     t.nodes.resize(depth);
-    for (NodeId i = 0; i + 1 < depth; ++i) t.nodes[i].children = {static_cast<ChildId>(i + 1)};
+    for (NodeId i = 0; i + 1 < depth; ++i) {
+        t.nodes[i].children = {static_cast<ChildId>(i + 1)};
+        t.nodes[i + 1].set_parent(i);
+    }
     NodeId entered = 0, deepest = 0, left = 0;
     walk_below(
         t, 0,

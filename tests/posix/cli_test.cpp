@@ -228,9 +228,10 @@ TEST(JsonOutput, HandlesAnyDepthAndSkipsBrokenIds) {
               "\n");
 }
 
-// Both outputs follow a damaged children list alike: an id out of range, a loop back to the root or
-// to the folder itself, a folder listed a second time are each skipped, and each folder is written
-// once, where it was first listed, with the counts of what is written below it.
+// Both outputs follow a damaged tree alike: a listed folder is written when its id is in range,
+// above its parent's and it names that parent, and only once; so an id out of range, a loop back to
+// the root or to the folder itself, a folder listed twice or by a folder that is not its parent, and
+// a folder whose own link is broken are each skipped, and the counts are those of what is written.
 TEST(TreeOutputs, ADamagedTreeIsWrittenOnceByEveryOutput) {
     ScanTree t;
     t.root_path = "r";
@@ -238,21 +239,31 @@ TEST(TreeOutputs, ADamagedTreeIsWrittenOnceByEveryOutput) {
     const NodeId a = append_folder(t.nodes, 0, "a");
     const NodeId b = append_folder(t.nodes, 0, "b");
     const NodeId c = append_folder(t.nodes, a, "c");
+    const NodeId d = append_folder(t.nodes, b, "d");
+    append_folder(t.nodes, 0, "e");
     for (NodeId id = 0; id < t.nodes.size(); ++id) t.nodes[id].file_count = NodeId{1} << id;
-    t.nodes[0].children.push_back(9);                                                     // out of range
-    t.nodes[a].children.insert(t.nodes[a].children.end(), {0, static_cast<ChildId>(a)});  // loops
-    t.nodes[b].children = {static_cast<ChildId>(c), static_cast<ChildId>(a)};             // listed again
+    const auto ids = [](std::initializer_list<NodeId> list) {
+        std::vector<ChildId> out;
+        for (NodeId id : list) out.push_back(static_cast<ChildId>(id));
+        return out;
+    };
+    t.nodes[0].children.push_back(9);         // out of range
+    t.nodes[a].children = ids({c, 0, a, c});  // loops, and c again
+    t.nodes[b].children = ids({c, a, d});     // not b's: c and a; d's own link is broken
+    t.nodes[d].set_parent(99);
     EXPECT_EQ(tree_csv(t, "r"), std::string(CSV_HEADER) +
-                                    "r,0,0,15,3,0\r\n"
+                                    "r,0,0,47,4,0\r\n"
                                     "r/a,0,0,10,1,0\r\n"
                                     "r/a/c,0,0,8,0,0\r\n"
-                                    "r/b,0,0,4,0,0\r\n");
+                                    "r/b,0,0,4,0,0\r\n"
+                                    "r/e,0,0,32,0,0\r\n");
     EXPECT_EQ(tree_json(t, "r"),
               R"({"path":"r","size":0,"files":0,"folders":0,"unreadable":0,"unreadable_folders":[],)"
               R"("elapsed_ms":0,"own_size":0,"file_count":1,"children":[)"
               R"({"name":"a","size":0,"own_size":0,"file_count":2,"children":[)"
               R"({"name":"c","size":0,"own_size":0,"file_count":8,"children":[]}]},)"
-              R"({"name":"b","size":0,"own_size":0,"file_count":4,"children":[]}]})"
+              R"({"name":"b","size":0,"own_size":0,"file_count":4,"children":[]},)"
+              R"({"name":"e","size":0,"own_size":0,"file_count":32,"children":[]}]})"
               "\n");
 }
 
@@ -300,6 +311,7 @@ TEST(TreeOutputs, AStreamThatFailsIsTold) {
     t.nodes.resize(20'000);
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
         t.nodes[0].children.push_back(static_cast<ChildId>(i));
+        t.nodes[i].set_parent(0);
         t.nodes[i].set_name("n" + std::to_string(i));
     }
     const std::string json = tree_json(t, "r"), csv = tree_csv(t, "r");
