@@ -3,7 +3,9 @@
 // The JSON must parse (by the strict parser below), say what the tree holds and give every name back
 // as its well-formed text; the CSV must parse as RFC 4180 (by the strict reader below) with one
 // record per folder and the right numbers, each path reading back as the folder's exact path; the
-// text report must hold no control, bidirectional or separator character but its line ends.
+// text report must hold no control, bidirectional or separator character but its line ends. The
+// same folders with damaged links must still give both outputs, one entry per folder the root
+// reaches through sound links.
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +17,10 @@
 
 #include "cli/cli.h"
 #include "cli/cli_options.h"
+#include "cli/csv_output.h"
 #include "cli/escape.h"
+#include "cli/json_output.h"
+#include "core/tree_walk.h"
 #include "core/unicode.h"
 #include "fuzz_check.h"
 #include "support/fake_file_system.h"
@@ -301,7 +306,7 @@ std::optional<std::uint64_t> decimal(std::string_view text, std::uint64_t lo, st
 
 Expected reference_parse(const std::vector<std::string>& args) {
     Expected e;
-    bool folder = false, literal = false, source = false;
+    bool folder = false, literal = false, source = false, json = false, csv = false, changes = false;
     const auto bad = [&] {
         e.ok = false;
         return e;
@@ -317,15 +322,15 @@ Expected reference_parse(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             e.options.help = true;
         } else if (a == "--json") {
-            e.options.json = true;
+            json = true;
         } else if (a == "--csv") {
-            e.options.csv = true;
+            csv = true;
         } else if (a == "--version") {
             e.options.version = true;
         } else if (a == "--cross-mounts") {
             e.options.cross_mounts = true;
         } else if (a == "--changes") {
-            e.options.changes = true;
+            changes = true;
         } else if (a == "--no-history") {
             e.options.no_history = true;
         } else if (a == "--ntfs-image") {
@@ -369,10 +374,12 @@ Expected reference_parse(const std::vector<std::string>& args) {
     }
     const vesk::cli::CliOptions& o = e.options;
     const bool image = !o.ntfs_image.empty();
-    if (o.json && o.csv) return bad();
-    if (o.changes && (o.json || o.csv || o.no_history || image)) return bad();
+    if (json && csv) return bad();
+    if (changes && (json || csv || o.no_history || image)) return bad();
     if (image && (source || o.cross_mounts)) return bad();
     if (!folder && !e.options.help && !e.options.version && e.options.ntfs_image.empty()) return bad();
+    using vesk::cli::Output;
+    e.options.output = json ? Output::Json : csv ? Output::Csv : changes ? Output::Changes : Output::Text;
     return e;
 }
 
@@ -410,14 +417,14 @@ void check_args(FuzzInput& in) {
     }
     const vesk::cli::CliOptions& o = got.value();
     const vesk::cli::CliOptions& w = want.options;
-    CHECK(o.threads == w.threads && o.top == w.top && o.json == w.json && o.csv == w.csv &&
+    CHECK(o.threads == w.threads && o.top == w.top && o.output == w.output &&
               o.cross_mounts == w.cross_mounts && o.help == w.help && o.version == w.version &&
-              o.folder == w.folder && o.ntfs_image == w.ntfs_image && o.changes == w.changes &&
-              o.no_history == w.no_history && o.source == w.source,
+              o.folder == w.folder && o.ntfs_image == w.ntfs_image && o.no_history == w.no_history &&
+              o.source == w.source,
           "parse_cli_args(" << show_args(args) << ") gave threads " << o.threads << " top " << o.top
-                            << " json " << o.json << " cross " << o.cross_mounts << " help " << o.help
-                            << " folder " << quoted(o.folder) << "; expected threads " << w.threads << " top "
-                            << w.top << " folder " << quoted(w.folder));
+                            << " output " << static_cast<int>(o.output) << " cross " << o.cross_mounts
+                            << " help " << o.help << " folder " << quoted(o.folder) << "; expected threads "
+                            << w.threads << " top " << w.top << " folder " << quoted(w.folder));
 }
 
 // ---- The outputs over a fake tree.
@@ -501,6 +508,83 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
           "the CSV's first record is not the root: " << quoted(text));
 }
 
+// The same folders with their links damaged: ids out of range, lists that loop back or list a folder
+// again or another's, parent links that name another folder. Both writers end, write text that
+// parses, and write the same folders once each: the CSV a record and the JSON an object for each
+// folder whose chain of parent links reaches the root through parents that list it, no more.
+void check_damaged_outputs(FuzzInput& in, const std::vector<Folder>& folders) {
+    vesk::ScanTree t;
+    t.root_path = "r";
+    t.nodes.emplace_back(std::nullopt, "r");
+    for (std::size_t f = 1; f < folders.size(); ++f) t.nodes.emplace_back(std::nullopt, folders[f].name);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        t.nodes[f].file_count = folders[f].files;
+        for (std::size_t c : folders[f].children) {
+            t.nodes[f].children.push_back(static_cast<vesk::ChildId>(c));
+            t.nodes[c].set_parent(f);
+        }
+    }
+    for (std::size_t n = in.below(8); n > 0; --n) {
+        // Now and then out of range.
+        const auto id = static_cast<vesk::ChildId>(in.below(t.nodes.size() + 2));
+        vesk::Node& node = t.nodes[in.below(t.nodes.size())];
+        if (in.boolean()) {
+            node.set_parent(id);
+        } else {
+            node.children.insert(
+                node.children.begin() + static_cast<std::ptrdiff_t>(in.below(node.children.size() + 1)), id);
+        }
+    }
+    std::string links;
+    for (const vesk::Node& n : t.nodes) {
+        links += (n.parent() ? std::to_string(*n.parent()) : "-") + "[";
+        for (vesk::ChildId c : n.children) links += std::to_string(c) + " ";
+        links += "] ";
+    }
+    // Reached from below: a folder whose parent is below it, lists it and is reached.
+    std::vector<bool> reached(t.nodes.size());
+    reached[0] = true;
+    std::size_t below_root = 0;
+    for (std::size_t id = 1; id < t.nodes.size(); ++id) {
+        const std::optional<vesk::NodeId> p = t.nodes[id].parent();
+        if (!p || *p >= id || !reached[*p]) continue;
+        const std::vector<vesk::ChildId>& siblings = t.nodes[*p].children;
+        reached[id] = std::find(siblings.begin(), siblings.end(), id) != siblings.end();
+        below_root += reached[id];
+    }
+    std::size_t walked = 0;
+    vesk::walk_below(
+        t, t.root, [&](vesk::NodeId, vesk::NodeId) { ++walked; }, [](vesk::NodeId, vesk::NodeId) {});
+    CHECK(walked == below_root,
+          "the walk of " << links << "visits " << walked << " folders of " << below_root);
+
+    std::ostringstream json_out, csv_out;
+    CHECK(vesk::cli::write_tree_json(json_out, t, "r") && vesk::cli::write_tree_csv(csv_out, t, "r"),
+          "a writer failed on a string stream");
+    const std::string json_text = json_out.str();
+    JsonParser parser(json_text);
+    const auto doc = parser.parse_document();
+    CHECK(doc.has_value(),
+          "the JSON of " << links << "does not parse (" << parser.error << "): " << quoted(json_text));
+    std::size_t objects = 0;
+    std::vector<const Json*> todo{&*doc};
+    while (!todo.empty()) {
+        const Json* children = todo.back()->get("children");
+        todo.pop_back();
+        CHECK(children && children->kind == Json::Kind::Array,
+              "a JSON folder of " << links << "has no children");
+        for (const Json& c : children->items) todo.push_back(&c), ++objects;
+    }
+    std::string error;
+    const auto csv = parse_csv(csv_out.str(), error);
+    CHECK(csv.has_value(), "the CSV of " << links << "does not parse (" << error << ")");
+    CHECK(objects == walked && csv->records.size() == walked + 2 && csv->records[1].size() == 6 &&
+              csv->records[1][4] == std::to_string(walked),
+          "over " << links << "the walk visits " << walked << " folders, the JSON writes " << objects
+                  << ", the CSV " << csv->records.size() - 2 << " below a root counting "
+                  << (csv->records.size() > 1 ? csv->records[1].back() : std::string("none")));
+}
+
 void check_outputs(FuzzInput& in) {
     static constexpr std::string_view pieces[] = {"a",
                                                   "\"",
@@ -556,10 +640,15 @@ void check_outputs(FuzzInput& in) {
     }
     const std::uint64_t top = in.below(5);
     const bool json = in.boolean();
-    const bool csv = !json && in.boolean();  // read last: inputs made before CSV keep their meaning
+    const bool csv = !json && in.boolean();  // read after the tree: inputs made before CSV keep their meaning
+    check_damaged_outputs(in, folders);      // read last, likewise
 
-    vesk::cli::CliPlatform platform{fs, [](const std::string& a) { return vesk::path_from_text(a); },
-                                    [](const vesk::PlatformPath&) { return vesk::Result<void>{}; }, 2};
+    const vesk::cli::CliPlatform platform{
+        .fs = fs,
+        .path_from_arg = [](const std::string& a) { return vesk::path_from_text(a); },
+        .check_root = [](const vesk::PlatformPath&) { return vesk::Result<void>{}; },
+        .processors = 2,
+    };
     std::vector<std::string> args{"--threads=1", "--top", std::to_string(top), root};
     if (json) args.insert(args.begin(), "--json");
     if (csv) args.insert(args.begin(), "--csv");

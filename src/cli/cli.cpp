@@ -37,16 +37,22 @@ int print_tree(const CliOptions& o, const ScanTree& tree, PlatformPathView root,
     std::optional<Baseline> baseline;
     if (history && !o.no_history) baseline = exchange_history(*history, tree, now, err);
     const Baseline* compared = baseline ? &*baseline : nullptr;
-    if (o.json)
-        write_tree_json(out, tree, root, compared);
-    else if (o.csv)
-        write_tree_csv(out, tree, root);
-    else if (o.changes)
-        out << changes_report(tree, baseline, now, path_to_text(root), o.top);
-    else
-        out << text_report(tree, root, o.top);
-    out.flush();
-    if (!out) {
+    const bool written = [&] {
+        switch (o.output) {
+            case Output::Json:
+                return write_tree_json(out, tree, root, compared);
+            case Output::Csv:
+                return write_tree_csv(out, tree, root);
+            case Output::Changes:
+                out << changes_report(tree, baseline, now, path_to_text(root), o.top);
+                break;
+            case Output::Text:
+                out << text_report(tree, root, o.top);
+                break;
+        }
+        return static_cast<bool>(out.flush());
+    }();
+    if (!written) {
         err << "vesk-cli: couldn't write the result\n";
         return EXIT_SCAN_FAILED;
     }

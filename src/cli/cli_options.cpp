@@ -28,6 +28,8 @@ std::optional<SourceChoice> parse_source(std::string_view text) {
 Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
     CliOptions o;
     bool have_folder = false, options_done = false, source_given = false;
+    // The outputs asked for: more than one is a clash, named below whatever order they came in.
+    bool json = false, csv = false, changes = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (options_done || a.empty() || a[0] != '-' || a == "-") {
@@ -45,11 +47,11 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             continue;
         }
         if (a == "--json") {
-            o.json = true;
+            json = true;
             continue;
         }
         if (a == "--csv") {
-            o.csv = true;
+            csv = true;
             continue;
         }
         if (a == "--version") {
@@ -61,7 +63,7 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             continue;
         }
         if (a == "--changes") {
-            o.changes = true;
+            changes = true;
             continue;
         }
         if (a == "--no-history") {
@@ -112,16 +114,17 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
         bool both;
         const char* text;
     } clashes[] = {
-        {o.json && o.csv, "--json and --csv"},
-        {o.changes && o.json, "--changes and --json"},
-        {o.changes && o.csv, "--changes and --csv"},
-        {o.changes && o.no_history, "--changes and --no-history"},
-        {image && o.changes, "--ntfs-image and --changes"},
+        {json && csv, "--json and --csv"},
+        {changes && json, "--changes and --json"},
+        {changes && csv, "--changes and --csv"},
+        {changes && o.no_history, "--changes and --no-history"},
+        {image && changes, "--ntfs-image and --changes"},
         {image && source_given, "--ntfs-image and --source"},
         {image && o.cross_mounts, "--ntfs-image and --cross-mounts"},
     };
     for (const auto& clash : clashes)
         if (clash.both) return Error{std::string(clash.text) + " can't be used together"};
+    o.output = json ? Output::Json : csv ? Output::Csv : changes ? Output::Changes : Output::Text;
     if (!have_folder && !o.help && !o.version && o.ntfs_image.empty()) return Error{"no folder given"};
     return o;
 }

@@ -48,13 +48,15 @@ inline constexpr int EXIT_USAGE = 2;
 // it can be read and else the listing.
 enum class SourceChoice { Auto, Mft, List };
 
+// What a scan prints: the report, the whole tree as JSON or as CSV, or the folders that grew most
+// since the previous scan.
+enum class Output { Text, Json, Csv, Changes };
+
 struct CliOptions {
     std::uint64_t threads = 0;  // 0: the default for this machine
     std::uint64_t top = 10;
-    bool json = false;
-    bool csv = false;
+    Output output = Output::Text;
     bool cross_mounts = false;
-    bool changes = false;
     bool no_history = false;
     bool help = false;
     bool version = false;

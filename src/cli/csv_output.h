@@ -3,7 +3,6 @@
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
 
 #include "core/scan_tree.h"
 
@@ -22,11 +21,10 @@ void append_csv_field(std::string& out, PlatformPathView path);
 // the tree's child order: its path (shown as cli/shown_path.h shows it, then quoted as
 // append_csv_field quotes), its size and own size in bytes, the files and folders below it
 // at any depth, and 1 when its listing failed (so what it holds is not counted), else 0. Records end
-// with CRLF. Written without recursion, so any depth is fine; written to `sink` in pieces of about
-// 64 KB, so memory does not follow the size of the output.
-void write_tree_csv(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path);
-
-// The same text as one string.
-std::string tree_csv(const ScanTree& tree, PlatformPathView root_path);
+// with CRLF. Any depth is fine. A listed folder is written when its id is in range and above its
+// parent's and it names that parent as its own, and only once: so a damaged tree still ends, and no
+// folder is written twice. Written to `sink` in chunks of about 64 KB, so memory does not follow the
+// size of the output; false when the stream failed.
+[[nodiscard]] bool write_tree_csv(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path);
 
 }  // namespace vesk::cli

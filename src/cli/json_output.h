@@ -16,17 +16,16 @@ namespace vesk::cli {
 // ill-formed UTF-8 is written as U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 
-// {"path", "size", "files", "folders", "unreadable", "unreadable_folders", "elapsed_ms", "own_size",
-// "file_count", "children"}: "unreadable_folders" the paths of the unreadable folders (in the order
-// of their units), each child a folder object {"name", "size", "own_size", "file_count", "children"}
-// in the tree's child order. Written without recursion, so any depth is fine. Ends with a newline.
-// With a previous scan to compare with, every folder (the root too) also has "change": its signed
-// change in bytes, or "new".
-std::string tree_json(const ScanTree& tree, PlatformPathView root_path, const Baseline* baseline = nullptr);
-
-// The same text written to `sink` as it is made, in pieces of about 64 KB, so that memory does not
-// follow the size of the output. Stream failures are left in the stream's state.
-void write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
-                     const Baseline* baseline = nullptr);
+// Writes the tree to `sink` as one JSON object: {"path", "size", "files", "folders", "unreadable",
+// "unreadable_folders", "elapsed_ms", "own_size", "file_count", "children"}, "unreadable_folders" the
+// paths of the unreadable folders (in the order of their units), each child a folder object {"name",
+// "size", "own_size", "file_count", "children"} in the tree's child order. Ends with a newline. With
+// a previous scan to compare with, every folder (the root too) also has "change": its signed change
+// in bytes, or "new". Any depth is fine. A listed folder is written when its id is in range and
+// above its parent's and it names that parent as its own, and only once: so a damaged tree still
+// ends, and no folder is written twice. Written in chunks of about 64 KB, so memory does not follow
+// the size of the output; false when the stream failed.
+[[nodiscard]] bool write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
+                                   const Baseline* baseline = nullptr);
 
 }  // namespace vesk::cli

@@ -18,8 +18,13 @@ int main(int argc, char** argv) {
         if (!value) return std::nullopt;
         return vesk::PlatformPath(value);
     };
-    const vesk::cli::CliPlatform platform{fs, [](const std::string& arg) { return vesk::PlatformPath(arg); },
-                                     vesk::cli::posix_root_problem, std::thread::hardware_concurrency(),
-                                     &crossing, vesk::default_history_folder(env)};
+    const vesk::cli::CliPlatform platform{
+        .fs = fs,
+        .path_from_arg = [](const std::string& arg) { return vesk::PlatformPath(arg); },
+        .check_root = vesk::cli::posix_root_problem,
+        .processors = std::thread::hardware_concurrency(),
+        .fs_crossing_mounts = &crossing,
+        .history_folder = vesk::default_history_folder(env),
+    };
     return vesk::cli::run_cli(args, platform, std::cout, std::cerr);
 }

@@ -72,15 +72,18 @@ int wmain(int, wchar_t**) {
     const vesk::PlatformPath current = vesk::fs::current_directory();
     const std::shared_ptr<const vesk::FastScan> mft = vesk::mft::make_mft_scan();
     const vesk::cli::CliPlatform platform{
-        fs,
-        [&current](const std::string& arg) {
-            return vesk::fs::resolve_argument_path(vesk::path_from_text(arg), current);
-        },
-        root_problem, std::thread::hardware_concurrency(), nullptr,
-        vesk::default_history_folder([](std::string_view name) {
+        .fs = fs,
+        .path_from_arg =
+            [&current](const std::string& arg) {
+                return vesk::fs::resolve_argument_path(vesk::path_from_text(arg), current);
+            },
+        .check_root = root_problem,
+        .processors = std::thread::hardware_concurrency(),
+        .history_folder = vesk::default_history_folder([](std::string_view name) {
             return vesk::sys::environment_variable(vesk::utf8_to_utf16<wchar_t>(name).c_str());
         }),
-        mft.get()};
+        .fast_scan = mft.get(),
+    };
     const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);
     std::cout.flush();
     return code;

@@ -5,6 +5,7 @@
 
 #include "core/name_units.h"
 #include "core/saturating.h"
+#include "core/tree_walk.h"
 #include "core/unicode.h"
 
 namespace vesk {
@@ -161,23 +162,16 @@ struct SubtreeCounts {
 
 // The folders and files of the subtree under `top`, found through the children lists, as a rescan of
 // what is left would count them. Each node counts once even if a damaged list repeats or loops back
-// to it, so the walk is linear in the node count.
+// to it, so the count is linear in the node count.
 SubtreeCounts count_subtree(const ScanTree& tree, NodeId top) {
-    SubtreeCounts counts;
-    std::vector<bool> seen(tree.nodes.size());
-    std::vector<NodeId> stack{top};
-    seen[top] = true;
-    while (!stack.empty()) {
-        const Node& n = tree.nodes[stack.back()];
-        stack.pop_back();
-        counts.folders = sat_add(counts.folders, 1);
-        counts.files = sat_add(counts.files, n.file_count);
-        for (NodeId child : n.children) {
-            if (child >= tree.nodes.size() || seen[child]) continue;
-            seen[child] = true;
-            stack.push_back(child);
-        }
-    }
+    SubtreeCounts counts{1, tree.nodes[top].file_count};
+    walk_below(
+        tree, top,
+        [&](NodeId id, NodeId) {
+            counts.folders = sat_add(counts.folders, 1);
+            counts.files = sat_add(counts.files, tree.nodes[id].file_count);
+        },
+        [](NodeId, NodeId) {});
     return counts;
 }
 

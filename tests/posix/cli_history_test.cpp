@@ -31,11 +31,11 @@ CliRun run(const FileSystem& fs, const TempFolder& history, const std::vector<st
 TEST(CliHistory, OptionsParse) {
     const Result<CliOptions> r = parse_cli_args({"--changes", "d"});
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r.value().changes);
+    EXPECT_EQ(r.value().output, Output::Changes);
     const Result<CliOptions> no_history = parse_cli_args({"--no-history", "d"});
     ASSERT_TRUE(no_history);
     EXPECT_TRUE(no_history.value().no_history);
-    EXPECT_FALSE(parse_cli_args({"d"}).value().changes);
+    EXPECT_EQ(parse_cli_args({"d"}).value().output, Output::Text);
     EXPECT_NE(std::string_view(CLI_USAGE).find("--no-history"), std::string_view::npos);
 }
 

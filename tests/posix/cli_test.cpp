@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "cli/chunked_writer.h"
 #include "cli/cli_options.h"
 #include "cli/csv_output.h"
 #include "cli/escape.h"
@@ -39,24 +40,28 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     struct Case {
         std::vector<std::string> args;
         std::uint64_t threads, top;
-        bool json, cross_mounts;
+        Output output;
+        bool cross_mounts;
         std::string folder;
     };
     const Case cases[] = {
-        {{"dir"}, 0, 10, false, false, "dir"},
-        {{"--threads", "3", "--top", "0", "--json", "dir"}, 3, 0, true, false, "dir"},
-        {{"--threads=64", "--top=5", "dir"}, 64, 5, false, false, "dir"},
-        {{"dir", "--json"}, 0, 10, true, false, "dir"},
-        {{"--cross-mounts", "dir"}, 0, 10, false, true, "dir"},
-        {{"--", "--json"}, 0, 10, false, false, "--json"},  // a folder named like an option
-        {{"-"}, 0, 10, false, false, "-"},
+        {{"dir"}, 0, 10, Output::Text, false, "dir"},
+        {{"--threads", "3", "--top", "0", "--json", "dir"}, 3, 0, Output::Json, false, "dir"},
+        {{"--threads=64", "--top=5", "dir"}, 64, 5, Output::Text, false, "dir"},
+        {{"dir", "--json"}, 0, 10, Output::Json, false, "dir"},
+        {{"--csv", "dir"}, 0, 10, Output::Csv, false, "dir"},
+        {{"dir", "--changes"}, 0, 10, Output::Changes, false, "dir"},
+        {{"--json", "--no-history", "dir"}, 0, 10, Output::Json, false, "dir"},
+        {{"--cross-mounts", "dir"}, 0, 10, Output::Text, true, "dir"},
+        {{"--", "--json"}, 0, 10, Output::Text, false, "--json"},  // a folder named like an option
+        {{"-"}, 0, 10, Output::Text, false, "-"},
     };
     for (const Case& c : cases) {
         Result<CliOptions> r = parse_cli_args(c.args);
         ASSERT_TRUE(r) << c.args.back();
         EXPECT_EQ(r.value().threads, c.threads);
         EXPECT_EQ(r.value().top, c.top);
-        EXPECT_EQ(r.value().json, c.json);
+        EXPECT_EQ(r.value().output, c.output);
         EXPECT_EQ(r.value().cross_mounts, c.cross_mounts);
         EXPECT_EQ(r.value().folder, c.folder);
     }
@@ -66,10 +71,6 @@ TEST(CliOptions, ParsesTheDocumentedForms) {
     Result<CliOptions> version = parse_cli_args({"--version"});
     ASSERT_TRUE(version);
     EXPECT_TRUE(version.value().version);
-    Result<CliOptions> csv = parse_cli_args({"--csv", "dir"});
-    ASSERT_TRUE(csv);
-    EXPECT_TRUE(csv.value().csv);
-    EXPECT_FALSE(csv.value().json);
 
     for (const auto& [args, source] : {std::pair<std::vector<std::string>, SourceChoice>{{"dir"}, SourceChoice::Auto},
                                        {{"--source", "mft", "dir"}, SourceChoice::Mft},
@@ -144,6 +145,48 @@ ScanEvent scan_fake(const testing::FakeFileSystem& fs) {
     return std::move(*rx.try_recv().value);
 }
 
+// What each writer hands its stream, as one string.
+std::string tree_json(const ScanTree& tree, PlatformPathView root_path) {
+    std::ostringstream out;
+    EXPECT_TRUE(write_tree_json(out, tree, root_path));
+    return out.str();
+}
+
+std::string tree_csv(const ScanTree& tree, PlatformPathView root_path) {
+    std::ostringstream out;
+    EXPECT_TRUE(write_tree_csv(out, tree, root_path));
+    return out.str();
+}
+
+// A stream's buffer that keeps every piece handed to it, and refuses what would take it past `limit`.
+class PieceBuffer : public std::streambuf {
+public:
+    explicit PieceBuffer(std::size_t limit = SIZE_MAX) : limit_(limit) {}
+    std::vector<std::string> pieces;
+    std::string text() const {
+        std::string all;
+        for (const std::string& p : pieces) all += p;
+        return all;
+    }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (held_ + static_cast<std::size_t>(n) > limit_) return 0;
+        pieces.emplace_back(s, static_cast<std::size_t>(n));
+        held_ += static_cast<std::size_t>(n);
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t held_ = 0;
+};
+
 TEST(JsonOutput, WritesTheTreeInChildOrder) {
     const testing::FakeFileSystem fs(R"(
         top.bin          10
@@ -179,25 +222,124 @@ TEST(JsonOutput, HandlesAnyDepthAndSkipsBrokenIds) {
     EXPECT_EQ(std::count(json.begin(), json.end(), '['), std::count(json.begin(), json.end(), ']'));
     EXPECT_NE(json.find("\"children\":[{\"name\":\"n\""), std::string::npos);  // no comma before the first
 
-    ScanTree empty;
-    EXPECT_EQ(tree_json(empty, "x").back(), '\n');
+    EXPECT_EQ(tree_json(ScanTree{}, "x"),
+              R"({"path":"x","size":0,"files":0,"folders":0,"unreadable":0,"unreadable_folders":[],)"
+              R"("elapsed_ms":0,"own_size":0,"file_count":0,"children":[]})"
+              "\n");
 }
 
-TEST(JsonOutput, StreamedTextIsTheSameText) {
+// Both outputs follow a damaged tree alike: a listed folder is written when its id is in range,
+// above its parent's and it names that parent, and only once; so an id out of range, a loop back to
+// the root or to the folder itself, a folder listed twice or by a folder that is not its parent, and
+// a folder whose own link is broken are each skipped, and the counts are those of what is written.
+TEST(TreeOutputs, ADamagedTreeIsWrittenOnceByEveryOutput) {
     ScanTree t;
-    constexpr NodeId count = 20'000;  // several pieces of streamed output
+    t.root_path = "r";
+    t.nodes.emplace_back(std::nullopt, "r");
+    const NodeId a = append_folder(t.nodes, 0, "a");
+    const NodeId b = append_folder(t.nodes, 0, "b");
+    const NodeId c = append_folder(t.nodes, a, "c");
+    const NodeId d = append_folder(t.nodes, b, "d");
+    append_folder(t.nodes, 0, "e");
+    for (NodeId id = 0; id < t.nodes.size(); ++id) t.nodes[id].file_count = NodeId{1} << id;
+    const auto ids = [](std::initializer_list<NodeId> list) {
+        std::vector<ChildId> out;
+        for (NodeId id : list) out.push_back(static_cast<ChildId>(id));
+        return out;
+    };
+    t.nodes[0].children.push_back(9);         // out of range
+    t.nodes[a].children = ids({c, 0, a, c});  // loops, and c again
+    t.nodes[b].children = ids({c, a, d});     // not b's: c and a; d's own link is broken
+    t.nodes[d].set_parent(99);
+    EXPECT_EQ(tree_csv(t, "r"), std::string(CSV_HEADER) +
+                                    "r,0,0,47,4,0\r\n"
+                                    "r/a,0,0,10,1,0\r\n"
+                                    "r/a/c,0,0,8,0,0\r\n"
+                                    "r/b,0,0,4,0,0\r\n"
+                                    "r/e,0,0,32,0,0\r\n");
+    EXPECT_EQ(tree_json(t, "r"),
+              R"({"path":"r","size":0,"files":0,"folders":0,"unreadable":0,"unreadable_folders":[],)"
+              R"("elapsed_ms":0,"own_size":0,"file_count":1,"children":[)"
+              R"({"name":"a","size":0,"own_size":0,"file_count":2,"children":[)"
+              R"({"name":"c","size":0,"own_size":0,"file_count":8,"children":[]}]},)"
+              R"({"name":"b","size":0,"own_size":0,"file_count":4,"children":[]},)"
+              R"({"name":"e","size":0,"own_size":0,"file_count":32,"children":[]}]})"
+              "\n");
+}
+
+// A tree of many folders reaches the stream in chunks of ChunkedWriter::CHUNK bytes and the one
+// piece that takes a chunk past it, and the chunks make the text a plain loop gives.
+TEST(TreeOutputs, ReachTheStreamInChunksThatMakeTheWholeText) {
+    ScanTree t;
+    t.root_path = "r";
+    constexpr NodeId count = 20'000;
     t.nodes.resize(count);
+    std::string json = R"({"path":"r","size":0,"files":0,"folders":0,"unreadable":0,"unreadable_folders":[],)"
+                       R"("elapsed_ms":0,"own_size":0,"file_count":0,"children":[)";
+    std::string csv = std::string(CSV_HEADER) + "r,0,0,0," + std::to_string(count - 1) + ",0\r\n";
     for (NodeId i = 1; i < count; ++i) {
-        t.nodes[0].children.push_back(i);
+        t.nodes[0].children.push_back(static_cast<ChildId>(i));
         t.nodes[i].set_parent(0);
         t.nodes[i].set_name("folder \"" + std::to_string(i) + "\"");
         t.nodes[i].own_size = i;
+        json += (i > 1 ? "," : "") + std::string(R"({"name":"folder \")") + std::to_string(i) +
+                R"(\"","size":0,"own_size":)" + std::to_string(i) + R"(,"file_count":0,"children":[]})";
+        csv += "\"r/folder \"\"" + std::to_string(i) + "\"\"\",0," + std::to_string(i) + ",0,0,0\r\n";
     }
-    const ScanTree empty;
-    for (const ScanTree* shown : {&std::as_const(t), &empty}) {
-        std::ostringstream streamed;
-        write_tree_json(streamed, *shown, "r");
-        EXPECT_EQ(streamed.str(), tree_json(*shown, "r"));
+    json += "]}\n";
+    const auto check = [](const PieceBuffer& buffer, const std::string& want) {
+        EXPECT_EQ(buffer.text(), want);
+        ASSERT_GT(buffer.pieces.size(), 2u);
+        for (std::size_t i = 0; i + 1 < buffer.pieces.size(); ++i) {
+            EXPECT_GE(buffer.pieces[i].size(), ChunkedWriter::CHUNK) << i;
+            EXPECT_LT(buffer.pieces[i].size(), ChunkedWriter::CHUNK + 200) << i;
+        }
+    };
+    PieceBuffer json_pieces, csv_pieces;
+    std::ostream json_out(&json_pieces), csv_out(&csv_pieces);
+    EXPECT_TRUE(write_tree_json(json_out, t, "r"));
+    EXPECT_TRUE(write_tree_csv(csv_out, t, "r"));
+    check(json_pieces, json);
+    check(csv_pieces, csv);
+}
+
+// A stream that fails part of the way is told: by the writers, which write nothing after the
+// failure, and by vesk-cli, which exits with 1 saying so.
+TEST(TreeOutputs, AStreamThatFailsIsTold) {
+    ScanTree t;
+    t.root_path = "r";
+    t.nodes.resize(20'000);
+    for (NodeId i = 1; i < t.nodes.size(); ++i) {
+        t.nodes[0].children.push_back(static_cast<ChildId>(i));
+        t.nodes[i].set_parent(0);
+        t.nodes[i].set_name("n" + std::to_string(i));
+    }
+    const std::string json = tree_json(t, "r"), csv = tree_csv(t, "r");
+    ASSERT_GT(csv.size(), 3 * ChunkedWriter::CHUNK);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{10}, 3 * ChunkedWriter::CHUNK}) {
+        SCOPED_TRACE(limit);
+        PieceBuffer json_pieces(limit), csv_pieces(limit);
+        std::ostream json_out(&json_pieces), csv_out(&csv_pieces);
+        EXPECT_FALSE(write_tree_json(json_out, t, "r"));
+        EXPECT_FALSE(write_tree_csv(csv_out, t, "r"));
+        EXPECT_TRUE(json.starts_with(json_pieces.text()));
+        EXPECT_TRUE(csv.starts_with(csv_pieces.text()));
+        EXPECT_EQ(json_pieces.text().empty(), limit < ChunkedWriter::CHUNK);
+    }
+
+    const testing::FakeFileSystem fs("a/f 100\n");
+    for (const char* format : {"--json", "--csv", "--top=1"}) {
+        SCOPED_TRACE(format);
+        const CliPlatform platform{
+            .fs = fs,
+            .path_from_arg = [](const std::string& a) { return PlatformPath(a); },
+            .check_root = [](const PlatformPath&) -> Result<void> { return {}; },
+        };
+        PieceBuffer refused(0);
+        std::ostream out(&refused);
+        std::ostringstream err;
+        EXPECT_EQ(run_cli({format, "root"}, platform, out, err), EXIT_SCAN_FAILED);
+        EXPECT_EQ(err.str(), "vesk-cli: couldn't write the result\n");
     }
 }
 
@@ -257,10 +399,7 @@ TEST(CsvOutput, AnyDepthStreamedInPiecesAndBrokenIdsSkipped) {
     }
     t.nodes[0].children.insert(t.nodes[0].children.begin(), static_cast<ChildId>(depth + 5));  // out of range: skipped
     t.nodes[depth - 1].children = {3};                                   // a cycle: not walked
-    std::ostringstream streamed;
-    write_tree_csv(streamed, t, "r");
-    const std::string csv = streamed.str();
-    EXPECT_EQ(csv, tree_csv(t, "r"));
+    const std::string csv = tree_csv(t, "r");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<std::ptrdiff_t>(depth + 1));
     EXPECT_NE(csv.find("\r\nr,0,0," + std::to_string(depth - 1) + "," + std::to_string(depth - 1) + ",0\r\n"),
               std::string::npos);
@@ -540,12 +679,17 @@ struct CliRun {
 CliRun run(const testing::FakeFileSystem& fs, const std::vector<std::string>& args,
            std::optional<std::string> root_problem = std::nullopt, const FileSystem* crossing = nullptr,
            const FastScan* fast = nullptr) {
-    const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
-                               [&](const PlatformPath&) -> Result<void> {
-                                   if (root_problem) return Error{*root_problem};
-                                   return {};
-                               },
-                               4, crossing, std::nullopt, fast};
+    const CliPlatform platform{
+        .fs = fs,
+        .path_from_arg = [](const std::string& a) { return PlatformPath(a); },
+        .check_root = [&](const PlatformPath&) -> Result<void> {
+            if (root_problem) return Error{*root_problem};
+            return {};
+        },
+        .processors = 4,
+        .fs_crossing_mounts = crossing,
+        .fast_scan = fast,
+    };
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};

@@ -182,14 +182,6 @@ std::int32_t text_line_height(HDC dc, HFONT font) noexcept {
     return std::max<std::int32_t>(metrics.tmHeight, 0);
 }
 
-int save_dc(HDC dc) noexcept {
-    return dc ? SaveDC(dc) : 0;
-}
-
-void restore_dc(HDC dc, int saved) noexcept {
-    if (dc && saved != 0) RestoreDC(dc, saved);
-}
-
 void clip_to(HDC dc, const Rect& rect) noexcept {
     if (!dc) return;
     // IntersectClipRect orders an inverted rectangle's corners, which would clip to the wrong area.

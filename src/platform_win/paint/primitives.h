@@ -44,10 +44,6 @@ std::int32_t text_width(HDC dc, std::string_view text, HFONT font) noexcept;
 // The height of a line of text in the font (its cell height) in pixels; 0 for a null DC.
 std::int32_t text_line_height(HDC dc, HFONT font) noexcept;
 
-// SaveDC; 0 for a null DC. restore_dc only acts on a non-zero id.
-int save_dc(HDC dc) noexcept;
-void restore_dc(HDC dc, int saved) noexcept;
-
 // Narrows the clip region to the rectangle; an empty rectangle clips everything away.
 void clip_to(HDC dc, const Rect& rect) noexcept;
 

@@ -5,6 +5,7 @@
 
 #include "fake_fs_api.h"
 #include "fs_test_util.h"
+#include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/system/environment.h"
@@ -22,6 +23,11 @@ std::string current_directory() {
     std::wstring dir(buffer, length);
     if (!dir.empty() && dir.back() == L'\\') dir.pop_back();
     return path_to_text(dir);
+}
+
+// The absolute display form as text, to compare with the current folder's.
+std::string absolute_display_path(PlatformPathView path) {
+    return wide_to_text(absolute_display_units(path));
 }
 
 TEST(AbsoluteDisplayPath, ResolvesRelativeFormsOnly) {
