@@ -67,9 +67,6 @@ std::string to_lower_full(std::string_view text);
 // to_lower_full(text) appended to `out`.
 void append_lower_full(std::string& out, std::string_view text);
 
-// The key names are ordered by: their full lower-case form, compared as UTF-8 bytes.
-inline std::string sort_key(std::string_view name) { return to_lower_full(name); }
-
 // Equality ignoring the case of ASCII letters only.
 bool equals_ascii_ci(std::string_view a, std::string_view b);
 
