@@ -11,10 +11,6 @@ int sign(int c) noexcept {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-unsigned lower_ascii(unsigned char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? c + 32u : c;
-}
-
 }  // namespace
 
 void append_name_key(std::string& out, std::string_view name) {
@@ -34,32 +30,21 @@ int compare_keyed_names(std::string_view key_a, std::string_view a, std::string_
 }
 
 int compare_names(std::string_view a, std::string_view b) {
-    // While both names are ASCII their keys are their bytes with A..Z lowered (the lower-case table
-    // maps no other ASCII character, and an ASCII character's form does not depend on its
-    // neighbours), so the keys are compared without being made.
+    // While both names are ASCII their keys are their bytes lowered one by one (an ASCII character's
+    // form does not depend on its neighbours), so the keys are compared without being made.
     const std::size_t common = std::min(a.size(), b.size());
     int own = 0;  // the names' own order so far, for keys that turn out equal
     for (std::size_t i = 0; i < common; ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         if ((x | y) & 0x80) return compare_keyed_names(name_key(a), a, name_key(b), b);
-        if (const unsigned lx = lower_ascii(x), ly = lower_ascii(y); lx != ly) return lx < ly ? -1 : 1;
+        if (const unsigned char lx = lower_ascii(x), ly = lower_ascii(y); lx != ly) return lx < ly ? -1 : 1;
         if (own == 0 && x != y) own = x < y ? -1 : 1;
     }
     // One name starts the other: every character of the longer one's rest has a form of at least one
     // byte, so the shorter name's key is a proper prefix of the longer one's.
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return own;
-}
-
-KeyPrefix key_prefix(std::string_view key) noexcept {
-    const auto bytes = [key](std::size_t from) {
-        std::uint64_t w = 0;
-        for (std::size_t i = from; i < from + 8; ++i)
-            w = (w << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        return w;
-    };
-    return {bytes(0), bytes(8)};
 }
 
 }  // namespace vesk

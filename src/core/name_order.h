@@ -4,8 +4,10 @@
 // lower-case forms compared as UTF-8 bytes (a proper prefix first), and names with equal keys by
 // their own bytes the same way: "a" before "B", "A.txt" before "a.txt", "zeta" before "Été".
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,18 @@ struct KeyPrefix {
     std::uint64_t high;  // no initialisers: arrays of records holding one stay unset until written
     std::uint64_t low;
 };
-KeyPrefix key_prefix(std::string_view key) noexcept;
+inline KeyPrefix key_prefix(std::string_view key) noexcept {
+    const auto big_endian = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+        return w;
+    };
+    if (key.size() >= KEY_PREFIX_BYTES) return {big_endian(key.data()), big_endian(key.data() + 8)};
+    char padded[KEY_PREFIX_BYTES] = {};
+    if (!key.empty()) std::memcpy(padded, key.data(), key.size());
+    return {big_endian(padded), big_endian(padded + 8)};
+}
 
 inline int compare_prefixes(const KeyPrefix& a, const KeyPrefix& b) noexcept {
     if (a.high != b.high) return a.high < b.high ? -1 : 1;

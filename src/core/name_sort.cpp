@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/sample_sort.h"
+#include "core/unicode.h"
 
 namespace vesk {
 namespace {
@@ -42,27 +43,32 @@ std::pair<std::uint32_t, std::uint32_t> NameSort::piece_range(unsigned p) const 
 
 void NameSort::add(std::string& text, std::uint32_t i, std::string_view name) {
     const std::size_t at = text.size();
-    append_name_key(text, name);
-    const auto key_len = static_cast<std::uint32_t>(text.size() - at);
-    text.append(name);
-    const char* key = text.data() + at;
-    const char* own = key + key_len;
-    Record r{key_prefix({key, key_len}), 0, i, 0, false, false};
-    r.short_len = static_cast<std::uint8_t>(std::min<std::size_t>(key_len, KEY_PREFIX_BYTES + 1));
-    r.name_is_key = key_len == name.size() && std::memcmp(key, own, key_len) == 0;
-    if (name.size() <= 64 && key_len == name.size()) {
-        // An ASCII name's key differs from it only in its capitals.
-        bool ascii = true;
+    Record r{{}, 0, i, 0, false, false};
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; });
+    if (ascii) {
+        // The common case in one pass: the key, its capitals marked, then the name.
+        text.resize(at + 2 * name.size());
+        char* key = text.data() + at;
         std::uint64_t capitals = 0;
         for (std::size_t k = 0; k < name.size(); ++k) {
-            ascii = ascii && (own[k] & 0x80) == 0;
-            if (key[k] != own[k]) capitals |= std::uint64_t{1} << (63 - k);
+            key[k] = lower_ascii(name[k]);
+            if (key[k] != name[k] && k < 64) capitals |= std::uint64_t{1} << (63 - k);
         }
-        if (ascii) {
+        std::memcpy(key + name.size(), name.data(), name.size());
+        r.name_is_key = name.size() <= 64 ? capitals == 0 : std::memcmp(key, name.data(), name.size()) == 0;
+        if (name.size() <= 64) {
             r.has_case_bits = true;
             r.case_bits = name.empty() ? 0 : ~capitals & (~std::uint64_t{0} << (64 - name.size()));
         }
+    } else {
+        append_name_key(text, name);
+        const std::size_t key_len = text.size() - at;
+        text.append(name);
+        r.name_is_key = name.size() == key_len && std::memcmp(text.data() + at, name.data(), key_len) == 0;
     }
+    const auto key_len = static_cast<std::uint32_t>(text.size() - at - name.size());
+    r.prefix = key_prefix({text.data() + at, key_len});
+    r.short_len = static_cast<std::uint8_t>(std::min<std::size_t>(key_len, KEY_PREFIX_BYTES + 1));
     texts_[i] = {at, key_len, static_cast<std::uint32_t>(name.size())};
     records_[i] = r;
 }
@@ -77,17 +83,20 @@ int NameSort::compare(const Record& a, const Record& b) const noexcept {
     if (const int c = compare_prefixes(a.prefix, b.prefix); c != 0) return c;
     const Texts& x = texts_[a.index];
     const Texts& y = texts_[b.index];
-    const std::string_view key_a(base_of(a.index) + x.at, x.key_len);
-    const std::string_view key_b(base_of(b.index) + y.at, y.key_len);
+    const auto key = [this](const Record& r, const Texts& t) {
+        return std::string_view(base_of(r.index) + t.at, t.key_len);
+    };
+    int c;
     if (a.short_len <= KEY_PREFIX_BYTES && b.short_len <= KEY_PREFIX_BYTES) {
         // Equal padded prefixes: the shorter key is a prefix of the longer.
-        if (a.short_len != b.short_len) return a.short_len < b.short_len ? -1 : 1;
-    } else if (const int c = compare_bytes(key_a, key_b); c != 0) {
-        return c;
+        c = a.short_len < b.short_len ? -1 : a.short_len > b.short_len ? 1 : 0;
+    } else {
+        c = compare_bytes(key(a, x), key(b, y));
     }
-    if (a.name_is_key && b.name_is_key) return 0;
+    if (c != 0 || (a.name_is_key && b.name_is_key)) return c;
     if (a.has_case_bits && b.has_case_bits)
         return a.case_bits < b.case_bits ? -1 : a.case_bits > b.case_bits ? 1 : 0;
+    const std::string_view key_a = key(a, x), key_b = key(b, y);
     return compare_keyed_names(key_a, {key_a.data() + x.key_len, x.name_len}, key_b,
                                {key_b.data() + y.key_len, y.name_len});
 }

@@ -27,8 +27,8 @@ unsigned threads_for(std::size_t items, std::size_t items_per_thread);
 
 namespace detail {
 // Runs item(index, worker) for every index below `count` on up to `threads` threads, and returns
-// when every thread has finished. `item` returns false to stop: no index is handed out after that
-// (those already running finish). A helper that cannot be started is done without.
+// when every thread has finished. `item` returns false (or throws) to stop: no thread takes another
+// index after that. A helper that cannot be started is done without.
 void run_parallel(std::size_t count, unsigned threads,
                   const std::function<bool(std::size_t, unsigned)>& item);
 }  // namespace detail
@@ -38,7 +38,7 @@ void run_parallel(std::size_t count, unsigned threads,
 // (below `threads`, 0 for this thread) tells the job which thread runs it, for state kept per
 // thread; no two jobs run on the same worker at once.
 //
-// Failure stops the hand-out: no index is started after a job has failed (those running finish).
+// Failure stops the hand-out: once a job has failed no thread takes another index (those taken run).
 // A job that returns Result<void> fails with its error, and the first failure is returned; a job
 // that returns void fails by throwing, and the first exception is thrown here once every thread has
 // finished.

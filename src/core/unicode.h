@@ -70,6 +70,13 @@ void append_lower_full(std::string& out, std::string_view text);
 // Equality ignoring the case of ASCII letters only.
 bool equals_ascii_ci(std::string_view a, std::string_view b);
 
+// The full lower-case form of an ASCII character, in any unit type: the table maps no ASCII
+// character but A..Z, each to its small letter.
+template <class C>
+constexpr C lower_ascii(C c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<C>(c + ('a' - 'A')) : c;
+}
+
 // A..Z or a..z, in any unit type (bytes, UTF-16 units, code points).
 template <class C>
 constexpr bool is_ascii_letter(C c) noexcept {
