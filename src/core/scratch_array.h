@@ -15,7 +15,7 @@ class ScratchArray {
     static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
-    // Growing it drops what it held; shrinking keeps the storage for the next growth.
+    // Growing past the storage drops what it held; shrinking keeps the storage for the next growth.
     void resize(std::size_t n) {
         if (n > capacity_) {
             data_.reset(new T[n]);
