@@ -1,5 +1,5 @@
 // The squarified treemap: every cell inside the area and non-empty, no two cells overlapping, the
-// cells in size order (size descending, name bytes, row), the aggregate holding exactly the rows
+// cells in size order (size descending, the name order, row), the aggregate holding exactly the rows
 // past the first 48, and the hit tests (the core's and the window's) naming the cell under a point.
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "core/scan_tree.h"
 #include "core/squarify.h"
+#include "core/unicode.h"
 #include "fuzz_check.h"
 #include "ui/app_state.h"
 #include "ui/hit_test.h"
@@ -37,6 +38,9 @@ void check_cells(const std::vector<TreemapRow>& rows, Rect area, const std::vect
         if (rows[i].size != 0) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (rows[a].size != rows[b].size) return rows[a].size > rows[b].size;
+        // The name order as defined: the lower-case forms' bytes, then the names' own.
+        const std::string ka = vesk::to_lower_full(rows[a].name), kb = vesk::to_lower_full(rows[b].name);
+        if (ka != kb) return ka < kb;
         return rows[a].name < rows[b].name;
     });
     const std::size_t own = std::min(order.size(), vesk::MAX_TREEMAP_CELLS);

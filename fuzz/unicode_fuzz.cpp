@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/name_order.h"
 #include "core/scan_tree.h"
 #include "core/unicode.h"
 #include "fuzz_check.h"
@@ -175,24 +176,35 @@ void check_name_orders(FuzzInput& in) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < n; ++i) names.push_back(make_name(in));
 
-    // sort_key order: irreflexive, transitive, and incomparability transitive.
+    // name_key order: irreflexive, transitive, and incomparability transitive.
     const auto less = [](const std::string& a, const std::string& b) {
-        return vesk::sort_key(a) < vesk::sort_key(b);
+        return vesk::name_key(a) < vesk::name_key(b);
     };
     for (const auto& a : names) {
-        CHECK(!less(a, a), "sort_key order: " << quoted(a) << " is before itself");
+        CHECK(!less(a, a), "name_key order: " << quoted(a) << " is before itself");
         for (const auto& b : names)
             for (const auto& c : names) {
                 if (less(a, b) && less(b, c))
-                    CHECK(less(a, c), "sort_key order is not transitive: " << quoted(a) << " " << quoted(b)
+                    CHECK(less(a, c), "name_key order is not transitive: " << quoted(a) << " " << quoted(b)
                                                                            << " " << quoted(c));
                 const bool ab = !less(a, b) && !less(b, a), bc = !less(b, c) && !less(c, b);
                 if (ab && bc)
                     CHECK(!less(a, c) && !less(c, a),
-                          "sort_key equivalence is not transitive: " << quoted(a) << " " << quoted(b) << " "
+                          "name_key equivalence is not transitive: " << quoted(a) << " " << quoted(b) << " "
                                                                      << quoted(c));
             }
     }
+
+    // compare_names, with and without the keys at hand, is the order as defined.
+    for (const auto& a : names)
+        for (const auto& b : names) {
+            const std::string ka = vesk::to_lower_full(a), kb = vesk::to_lower_full(b);
+            const int want = ka != kb ? (ka < kb ? -1 : 1) : a == b ? 0 : a < b ? -1 : 1;
+            CHECK(vesk::compare_names(a, b) == want,
+                  "compare_names(" << quoted(a) << ", " << quoted(b) << ") is not " << want);
+            CHECK(vesk::compare_keyed_names(ka, a, kb, b) == want,
+                  "compare_keyed_names(" << quoted(a) << ", " << quoted(b) << ") is not " << want);
+        }
 
     // The tree's child order: size descending, sort key, name bytes, id; ids out of range last.
     std::vector<vesk::Node> nodes(n + 1);
@@ -211,7 +223,7 @@ void check_name_orders(FuzzInput& in) {
     const auto tree_rank = [&](vesk::NodeId id) {
         const bool in_range = id < nodes.size();
         const vesk::Node& node = nodes[in_range ? id : 0];
-        return std::tuple(!in_range, in_range ? ~node.size : 0, in_range ? vesk::sort_key(node.name()) : "",
+        return std::tuple(!in_range, in_range ? ~node.size : 0, in_range ? vesk::name_key(node.name()) : "",
                           in_range ? std::string(node.name()) : "", id);
     };
     for (std::size_t i = 1; i < after.size(); ++i)

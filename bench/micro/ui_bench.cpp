@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/name_sort.h"
 #include "ui/app_state.h"
 #include "ui/fake_window_host.h"
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
 #include "ui/input.h"
 #include "ui/layout.h"
-#include "ui/list_order.h"
 #include "ui/scan_lifecycle.h"
 
 namespace {
@@ -91,11 +91,10 @@ void BM_NameRanks(benchmark::State& state) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < 1'000'000; ++i)
         names.push_back(std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin");
-    const vesk::ui::RowNameOf name_of = [&](std::uint32_t i) -> std::string_view { return names[i]; };
+    const vesk::NameOf name_of = [&](std::uint32_t i) -> std::string_view { return names[i]; };
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            vesk::ui::name_ranks(static_cast<std::uint32_t>(names.size()), name_of,
-                                 static_cast<unsigned>(state.range(0))));
+        benchmark::DoNotOptimize(vesk::name_ranks(static_cast<std::uint32_t>(names.size()), name_of,
+                                                  static_cast<unsigned>(state.range(0))));
     }
 }
 BENCHMARK(BM_NameRanks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);

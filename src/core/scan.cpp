@@ -7,6 +7,7 @@
 
 #include "core/finish_tree.h"
 #include "core/name_units.h"
+#include "core/parallel_for.h"
 #include "core/saturating.h"
 
 #if defined(__linux__)
@@ -292,7 +293,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
 
 std::uint64_t scan_worker_count(std::uint32_t processors) {
     if (processors == 0) return 4;
-    return std::clamp<std::uint64_t>(processors, 2, 8);
+    return std::clamp<std::uint64_t>(processors, 2, MAX_THREADS);
 }
 
 void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t workers,

@@ -25,8 +25,8 @@ namespace vesk {
 
 inline constexpr std::uint64_t MAX_SCAN_WORKERS = 64;
 
-// Workers to ask for when nobody chose: the processors, clamped to 2..8, or 4 when the system reports
-// none. The window and vesk-cli scan alike.
+// Workers to ask for when nobody chose: the processors, clamped to 2..MAX_THREADS (8), or 4 when the
+// system reports none. The window and vesk-cli scan alike.
 std::uint64_t scan_worker_count(std::uint32_t processors);
 
 // Live counters, written by the scan threads and read by the window whenever it paints.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/name_order.h"
 #include "core/name_units.h"
 #include "core/saturating.h"
 #include "core/tree_walk.h"
@@ -42,24 +43,16 @@ NodeId append_folder(std::vector<Node>& nodes, NodeId parent, std::string_view n
 
 namespace {
 
-// A child while its list is ordered by name: the first 12 bytes of its sort_key as big-endian
-// integers (zero-padded), so most comparisons need neither the name nor the key. 16 bytes, made only
-// for the runs of equal size, so ordering a million siblings costs 16 MB beside the tree, not a
-// string per node. Children whose prefixes tie are ordered by their whole keys.
+// A child while its list is ordered by name: its key's prefix, so that most comparisons need neither
+// the name nor the key. 24 bytes, made only for the runs of equal size, so ordering a million
+// siblings costs 24 MB beside the tree, not a string per node. Children whose prefixes tie are
+// ordered by their whole keys.
 struct NameRecord {
-    std::uint64_t hi = 0;
-    std::uint32_t lo = 0;
-    ChildId id = 0;
+    KeyPrefix prefix;
+    ChildId id;
 };
 
-std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t count) {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        w = (w << 8) | (at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-    return w;
-}
-
-// Orders one run of children of equal size by sort_key, then name bytes, then id.
+// Orders one run of children of equal size by the name order, then id.
 void sort_by_name(const std::vector<Node>& nodes, ChildId* first, ChildId* last,
                   std::vector<NameRecord>& records) {
     std::string key;
@@ -67,27 +60,25 @@ void sort_by_name(const std::vector<Node>& nodes, ChildId* first, ChildId* last,
     records.reserve(static_cast<std::size_t>(last - first));
     for (ChildId* it = first; it != last; ++it) {
         key.clear();
-        append_lower_full(key, nodes[*it].name());
-        records.push_back({big_endian(key, 0, 8), static_cast<std::uint32_t>(big_endian(key, 8, 4)), *it});
+        append_name_key(key, nodes[*it].name());
+        records.push_back({key_prefix(key), *it});
     }
     std::sort(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) {
-        if (a.hi != b.hi) return a.hi < b.hi;
-        if (a.lo != b.lo) return a.lo < b.lo;
-        return a.id < b.id;
+        const int c = compare_prefixes(a.prefix, b.prefix);
+        return c != 0 ? c < 0 : a.id < b.id;
     });
     // Where prefixes tie, the zero padding hides the keys' ends: those runs go by the whole keys.
     const auto name_of = [&](ChildId id) { return nodes[id].name(); };
     std::vector<std::pair<std::string, ChildId>> keyed;
     for (auto run = records.begin(); run != records.end();) {
         auto end = run + 1;
-        while (end != records.end() && end->hi == run->hi && end->lo == run->lo) ++end;
+        while (end != records.end() && compare_prefixes(end->prefix, run->prefix) == 0) ++end;
         if (end - run >= 2) {
             keyed.clear();
-            for (auto it = run; it != end; ++it) keyed.emplace_back(sort_key(name_of(it->id)), it->id);
+            for (auto it = run; it != end; ++it) keyed.emplace_back(name_key(name_of(it->id)), it->id);
             std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-                if (int c = a.first.compare(b.first); c != 0) return c < 0;
-                if (int c = name_of(a.second).compare(name_of(b.second)); c != 0) return c < 0;
-                return a.second < b.second;
+                const int c = compare_keyed_names(a.first, name_of(a.second), b.first, name_of(b.second));
+                return c != 0 ? c < 0 : a.second < b.second;
             });
             for (std::size_t k = 0; k < keyed.size(); ++k)
                 run[static_cast<std::ptrdiff_t>(k)].id = keyed[k].second;

@@ -115,7 +115,7 @@ double share_of_parent(std::uint64_t child_size, std::uint64_t parent_size);
 // ids than their parents).
 void roll_up(std::vector<Node>& nodes);
 
-// Orders every children list: size descending, then sort_key, then name (UTF-8 bytes), then id.
+// Orders every children list: size descending, then the name order (core/name_order.h), then id.
 void sort_children(std::vector<Node>& nodes);
 
 // A file directly inside `folder` was removed: its bytes leave every ancestor's size, one file

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/name_order.h"
 #include "core/saturating.h"
 
 namespace vesk {
@@ -51,9 +52,9 @@ struct TreemapLeaders {
 };
 
 // The leading cells' rows of `count` rows, found by one pass that keeps the best MAX_TREEMAP_CELLS so
-// far instead of sorting them all: the order of a stable sort by size descending, then name bytes
-// ascending. `size_at(i)` is row i's size; `name_at(i)` its name, read only for a row that ties on size
-// with one kept.
+// far instead of sorting them all: the order of a stable sort by size descending, then the name order
+// (core/name_order.h), as the folder list's. `size_at(i)` is row i's size; `name_at(i)` its name, read
+// only for a row that ties on size with one kept.
 template <class SizeAt, class NameAt>
 TreemapLeaders select_treemap_leaders(std::size_t count, const SizeAt& size_at, const NameAt& name_at);
 
@@ -78,7 +79,7 @@ TreemapLeaders select_treemap_leaders(std::size_t count, const SizeAt& size_at, 
     // same rows a full sort would lead with.
     const auto before = [](const Leader& a, const Leader& b) {
         if (a.item.size != b.item.size) return a.item.size > b.item.size;
-        if (const int c = a.item.name.compare(b.item.name); c != 0) return c < 0;
+        if (const int c = compare_names(a.item.name, b.item.name); c != 0) return c < 0;
         return a.row < b.row;
     };
     TreemapLeaders out;

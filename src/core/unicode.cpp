@@ -129,8 +129,7 @@ void append_lower_full(std::string& out, std::string_view text) {
     if (ascii) {
         const std::size_t at = out.size();
         out.append(text);
-        for (std::size_t i = at; i < out.size(); ++i)
-            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 32);
+        for (std::size_t i = at; i < out.size(); ++i) out[i] = lower_ascii(out[i]);
         return;
     }
     // Short names (nearly all) decode into a buffer on the stack: no allocation per name.
@@ -147,9 +146,9 @@ void append_lower_full(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size() + 4);
     for (std::size_t i = 0; i < count; ++i) {
         const char32_t cp = cps[i];
-        // The tables map no ASCII character but A..Z, so these need no look-up.
+        // ASCII characters need no look-up.
         if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+            out.push_back(static_cast<char>(lower_ascii(cp)));
             continue;
         }
         if (cp == 0x3A3) {
@@ -176,10 +175,7 @@ std::string to_lower_full(std::string_view text) {
 bool equals_ascii_ci(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
+        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
     }
     return true;
 }

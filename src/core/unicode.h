@@ -88,11 +88,15 @@ std::string to_lower_full(std::string_view text);
 // to_lower_full(text) appended to `out`.
 void append_lower_full(std::string& out, std::string_view text);
 
-// The key names are ordered by: their full lower-case form, compared as UTF-8 bytes.
-inline std::string sort_key(std::string_view name) { return to_lower_full(name); }
-
 // Equality ignoring the case of ASCII letters only.
 bool equals_ascii_ci(std::string_view a, std::string_view b);
+
+// The full lower-case form of an ASCII character, in any unit type: the table maps no ASCII
+// character but A..Z, each to its small letter.
+template <class C>
+constexpr C lower_ascii(C c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<C>(c + ('a' - 'A')) : c;
+}
 
 // A..Z or a..z, in any unit type (bytes, UTF-16 units, code points).
 template <class C>

@@ -4,12 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vesk::posix {
-
-DeepFolders::~DeepFolders() {
-    for (const Kept& k : kept_) (void)::close(k.fd);  // opened read-only: nothing to lose
-}
 
 DeepFolders::Base DeepFolders::base_for(const PlatformPath& path) const {
     std::lock_guard lock(mutex_);
@@ -25,12 +22,12 @@ DeepFolders::Base DeepFolders::base_for(const PlatformPath& path) const {
     for (std::size_t i = 0; i < count && best == nullptr; ++i)
         if (path.compare(0, candidates[i]->path.size(), candidates[i]->path) == 0) best = candidates[i];
     if (best == nullptr) return {};
-    const int fd = ::fcntl(best->fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return {};  // out of descriptors: the path is opened from its start
+    unique_fd fd(::fcntl(best->fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!fd) return {};  // out of descriptors: the path is opened from its start
     best->used = ++clock_;
     std::size_t offset = best->path.size();
     while (offset < path.size() && path[offset] == '/') ++offset;
-    return {fd, offset};
+    return {std::move(fd), offset};
 }
 
 void DeepFolders::keep(const PlatformPath& path, int fd) const {
@@ -40,22 +37,21 @@ void DeepFolders::keep(const PlatformPath& path, int fd) const {
             k.used = ++clock_;
             return;
         }
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return;  // nothing kept: the next one deeper is opened from its start
+    unique_fd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy) return;  // nothing kept: the next one deeper is opened from its start
     try {
         if (kept_.size() < CAPACITY) {
-            kept_.push_back(Kept{path, copy, ++clock_});
+            kept_.push_back(Kept{path, std::move(copy), ++clock_});
             return;
         }
         Kept* oldest = &kept_.front();
         for (Kept& k : kept_)
             if (k.used < oldest->used) oldest = &k;
         oldest->path = path;
-        (void)::close(oldest->fd);
-        oldest->fd = copy;
+        oldest->fd = std::move(copy);
         oldest->used = ++clock_;
     } catch (...) {
-        (void)::close(copy);  // out of memory for the path: keep nothing, as when out of descriptors
+        // Out of memory for the path: keep nothing (the copy closes), as when out of descriptors.
     }
 }
 

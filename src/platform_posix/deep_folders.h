@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/platform_path.h"
+#include "platform_posix/unique_fd.h"
 
 namespace vesk::posix {
 
@@ -21,16 +22,16 @@ public:
     DeepFolders() = default;
     DeepFolders(const DeepFolders&) = delete;
     DeepFolders& operator=(const DeepFolders&) = delete;
-    ~DeepFolders();
 
     struct Base {
-        int fd = -1;             // the caller's own descriptor, to close; -1 when none is kept
+        unique_fd fd;            // the caller's own descriptor; empty when none is kept
         std::size_t offset = 0;  // where the rest of the path starts, after the kept folder's path
     };
     // The deepest kept folder whose path, followed by a slash, starts `path`.
     Base base_for(const PlatformPath& path) const;
 
-    // Keeps a copy of `fd`, the folder at `path`, in place of the one used longest ago.
+    // Keeps a copy of `fd` (which stays the caller's), the folder at `path`, in place of the one used
+    // longest ago.
     void keep(const PlatformPath& path, int fd) const;
 
     static constexpr std::size_t CAPACITY = 16;  // twice the most workers a scan starts by default
@@ -38,7 +39,7 @@ public:
 private:
     struct Kept {
         PlatformPath path;
-        int fd;
+        unique_fd fd;
         std::uint64_t used;
     };
     mutable std::mutex mutex_;

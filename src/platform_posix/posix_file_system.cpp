@@ -12,6 +12,7 @@
 #include "core/saturating.h"
 #include "core/unique_resource.h"
 #include "platform_posix/posix_error_text.h"
+#include "platform_posix/unique_fd.h"
 
 namespace vesk::posix {
 
@@ -56,21 +57,17 @@ void PosixCalls::close_dir_stream(DIR* dir) const { (void)::closedir(dir); }  //
 
 std::optional<std::string> PosixCalls::read_mount_table() const {
 #if defined(__linux__)
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const unique_fd fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
     std::string table;
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            (void)::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         table.append(buffer, static_cast<std::size_t>(n));
     }
-    (void)::close(fd);
     return table;
 #else
     return std::nullopt;
@@ -131,31 +128,32 @@ std::uint64_t on_disk_bytes(std::uint64_t blocks) {
 // every step relative to the folder the one before opened, and the first relative to the deepest
 // folder on the way that was kept open for this. The steps resolve the same names as one call on the
 // whole path would, so a long path means what a short one does.
-int open_directory_any_length(const PosixCalls& calls, const DeepFolders& deep, const PlatformPath& path) {
-    if (path.size() < PATH_MAX) return calls.open_directory(path.c_str());
-    const DeepFolders::Base base = deep.base_for(path);
-    int fd = base.fd;
+// On failure the owner is empty and errno tells why.
+unique_fd open_directory_any_length(const PosixCalls& calls, const DeepFolders& deep,
+                                    const PlatformPath& path) {
+    if (path.size() < PATH_MAX) return unique_fd(calls.open_directory(path.c_str()));
+    DeepFolders::Base base = deep.base_for(path);
+    unique_fd fd = std::move(base.fd);
     std::size_t begin = base.offset;
     while (begin < path.size()) {
         std::size_t end = path.size();
         if (end - begin >= PATH_MAX) {
             end = path.rfind('/', begin + PATH_MAX - 1);
             if (end == PlatformPath::npos || end <= begin) {  // one name longer than any path: not a folder
-                if (fd >= 0) (void)::close(fd);
+                fd.reset();
                 errno = ENAMETOOLONG;
-                return -1;
+                return fd;
             }
         }
         const PlatformPath step = path.substr(begin, end - begin);
-        const int next =
-            fd < 0 ? calls.open_directory(step.c_str()) : calls.open_directory_at(fd, step.c_str());
+        unique_fd next(fd ? calls.open_directory_at(fd.get(), step.c_str())
+                          : calls.open_directory(step.c_str()));
         const int err = errno;
-        if (fd >= 0) (void)::close(fd);  // opened read-only: nothing to lose
-        if (next < 0) {
+        fd = std::move(next);  // closing the folder above may set errno
+        if (!fd) {
             errno = err;
-            return -1;
+            return fd;
         }
-        fd = next;
         begin = end;
         while (begin < path.size() && path[begin] == '/') ++begin;
     }
@@ -178,19 +176,16 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
     if (cancel.load()) return {false, ReadDirError::cancelled()};
     const auto failed = [&](int err) { return ListingEnd{false, ReadDirError::failed(posix_error_text(folder, err))}; };
 
-    const int fd = open_directory_any_length(calls, deep, folder);
-    if (fd < 0) {
+    unique_fd fd = open_directory_any_length(calls, deep, folder);
+    if (!fd) {
         const int err = errno;
         // Gone, or replaced by a file, between being queued and being listed.
         if (err == ENOENT || err == ENOTDIR) return {true, std::nullopt};
         return failed(err);
     }
-    DIR* raw = calls.open_dir_stream(fd);
-    if (raw == nullptr) {
-        const int err = errno;
-        (void)::close(fd);  // fdopendir leaves the descriptor to us when it fails
-        return failed(err);
-    }
+    DIR* raw = calls.open_dir_stream(fd.get());
+    if (raw == nullptr) return failed(errno);  // fdopendir leaves the descriptor to its owner when it fails
+    (void)fd.release();                        // the stream's now
     const DirStream dir(dir_stream_traits::pointer{&calls, raw});
     const int dir_fd = ::dirfd(raw);
     // Its sub-folders' paths may be past what one call takes: they are opened from here.

@@ -2,19 +2,19 @@
 // The folder list's order, found on compact records instead of the rows: a stable sort by one numeric
 // key (or by name), ties of the key by name ascending. Names are compared through the rows' ranks in the
 // name order, which a folder's rows keep across sorts, so after the first sort that needs most of them
-// every sort is one radix sort of integers. Window thread only; a large name order is found by a few
-// helper threads that are joined before it returns.
+// every sort is one radix sort of integers (core/radix_sort.h). Window thread only; a large name order
+// is found by a few helper threads that are joined before it returns (core/name_sort.h).
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string_view>
 #include <vector>
+
+#include "core/name_sort.h"
 
 namespace vesk::ui {
 
 // The name of made row `i`.
-using RowNameOf = std::function<std::string_view(std::uint32_t)>;
+using RowNameOf = NameOf;
 
 struct SortedOrder {
     std::vector<std::uint32_t> order;        // the made rows' indices in the new list order
@@ -27,10 +27,5 @@ struct SortedOrder {
 // yet) is the name order as ranks: equal names have equal ranks, and a smaller rank sorts first.
 SortedOrder sorted_order(std::span<const std::uint32_t> current, std::span<const std::uint64_t> keys,
                          bool descending, const RowNameOf& name_of, std::span<const std::uint32_t> ranks);
-
-// Every made row's rank in the name order: the lower-case names compared as UTF-8 bytes, then the names
-// themselves. Equal names have equal ranks. The names are keyed and sorted on `threads` threads (0: as
-// many as their count is worth, up to 8); the ranks do not depend on it.
-std::vector<std::uint32_t> name_ranks(std::uint32_t count, const RowNameOf& name_of, unsigned threads = 0);
 
 }  // namespace vesk::ui

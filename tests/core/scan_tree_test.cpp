@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/name_order.h"
 #include "core/saturating.h"
+#include "support/name_cases.h"
 
 namespace vesk {
 namespace {
@@ -101,7 +103,24 @@ TEST(ChildOrder, KeysThatShareTheirFirstBytesGoByTheWholeKey) {
     std::vector<ChildId> want = t.nodes[0].children;
     std::sort(want.begin(), want.end(), [&](ChildId a, ChildId b) {
         const std::string na(t.nodes[a].name()), nb(t.nodes[b].name());
-        return std::tuple(sort_key(na), na, a) < std::tuple(sort_key(nb), nb, b);
+        return std::tuple(name_key(na), na, a) < std::tuple(name_key(nb), nb, b);
+    });
+    roll_up(t.nodes);
+    sort_children(t.nodes);
+    EXPECT_EQ(t.nodes[0].children, want);
+}
+
+// Siblings of equal size named from the whole lower-case table, each name twice: in the name order,
+// equal names by id.
+TEST(ChildOrder, EqualSizesFollowTheNameOrderOverTheWholeLowerCaseTable) {
+    const std::vector<std::string>& names = testing::lower_table_names();
+    ScanTree t;
+    t.nodes.emplace_back(std::nullopt, "root");
+    for (std::size_t i = names.size(); i-- > 0;) append_folder(t.nodes, 0, names[i]);
+    for (const std::string& name : names) append_folder(t.nodes, 0, name);
+    std::vector<ChildId> want = t.nodes[0].children;
+    std::stable_sort(want.begin(), want.end(), [&](ChildId a, ChildId b) {
+        return testing::name_order_by_definition(t.nodes[a].name(), t.nodes[b].name()) < 0;
     });
     roll_up(t.nodes);
     sort_children(t.nodes);

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "core/saturating.h"
+#include "support/name_cases.h"
 
 namespace vesk {
 namespace {
+
+using testing::lower_table_names;
+using testing::name_order_by_definition;
 
 std::vector<TreemapRow> rows_of(const std::vector<std::uint64_t>& sizes, std::vector<std::string>& names) {
     names.clear();
@@ -61,15 +65,18 @@ TEST(LayoutTreemap, OneRowCoversTheArea) {
     EXPECT_EQ(cells[0].name, "row1001");
 }
 
-TEST(LayoutTreemap, EqualSizesOrderByNameBytes) {
-    const TreemapRow rows[] = {{"b", 10}, {"B", 10}, {"a", 10}};
+// As the folder list orders them: by the lower-case form, then the bytes.
+TEST(LayoutTreemap, EqualSizesFollowTheNameOrder) {
+    const TreemapRow rows[] = {{"b", 10}, {"B", 10}, {"a", 10}, {"\xc3\x89t\xc3\xa9", 10}, {"zeta", 10}};
     const auto cells = layout_treemap(rows, Rect{0, 0, 300, 100});
-    ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(cells[0].name, "B");  // 'B' < 'a' < 'b' in bytes
-    EXPECT_EQ(cells[1].name, "a");
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0].name, "a");  // in bytes 'B' < 'a'
+    EXPECT_EQ(cells[1].name, "B");  // equal keys: the bytes decide
     EXPECT_EQ(cells[2].name, "b");
+    EXPECT_EQ(cells[3].name, "zeta");
+    EXPECT_EQ(cells[4].name, "\xc3\x89t\xc3\xa9");
     EXPECT_EQ(cells[0].order, 0u);
-    EXPECT_EQ(cells[0].row, std::optional<std::size_t>{1});
+    EXPECT_EQ(cells[0].row, std::optional<std::size_t>{2});
 }
 
 TEST(LayoutTreemap, SquareAreaStartsWithAColumnAtTheLeft) {
@@ -249,7 +256,7 @@ TEST(SelectTreemapLeaders, EqualAStableSortOfAllRows) {
         std::vector<std::string> names(count);
         std::vector<TreemapRow> rows(count);
         for (std::size_t i = 0; i < count; ++i) {
-            names[i] = "n" + std::to_string(next() % distinct_names);
+            names[i] = (next() % 2 ? "n" : "N") + std::to_string(next() % distinct_names);
             const std::uint64_t size = next() % (distinct_sizes + 1);  // 0 included
             rows[i] = {names[i], huge && size != 0 ? U64_MAX - size : size};
         }
@@ -258,7 +265,7 @@ TEST(SelectTreemapLeaders, EqualAStableSortOfAllRows) {
             if (rows[i].size != 0) sorted.push_back(i);
         std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
             if (rows[a].size != rows[b].size) return rows[a].size > rows[b].size;
-            return rows[a].name < rows[b].name;
+            return name_order_by_definition(rows[a].name, rows[b].name) < 0;
         });
         const std::size_t own = std::min(sorted.size(), MAX_TREEMAP_CELLS);
         std::uint64_t rest = 0;
@@ -276,6 +283,27 @@ TEST(SelectTreemapLeaders, EqualAStableSortOfAllRows) {
         EXPECT_EQ(got.rest_count, sorted.size() - own);
         EXPECT_EQ(got.rest_size, rest);
         if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Rows of one size named from the whole lower-case table, a window of them at a time: the leading
+// cells are the names first in the name order.
+TEST(SelectTreemapLeaders, TiesFollowTheNameOrderOverTheWholeLowerCaseTable) {
+    const std::vector<std::string>& names = lower_table_names();
+    constexpr std::size_t kWindow = 500;
+    for (std::size_t from = 0; from < names.size(); from += kWindow) {
+        const std::size_t count = std::min(kWindow, names.size() - from);
+        std::vector<std::size_t> want(count);
+        for (std::size_t i = 0; i < count; ++i) want[i] = i;
+        std::stable_sort(want.begin(), want.end(), [&](std::size_t a, std::size_t b) {
+            return name_order_by_definition(names[from + a], names[from + b]) < 0;
+        });
+        const TreemapLeaders got = select_treemap_leaders(
+            count, [](std::size_t) { return std::uint64_t{7}; },
+            [&](std::size_t i) { return std::string_view(names[from + i]); });
+        ASSERT_EQ(got.leading.size(), std::min(count, MAX_TREEMAP_CELLS));
+        for (std::size_t k = 0; k < got.leading.size(); ++k)
+            ASSERT_EQ(got.leading[k].row, want[k]) << "names from " << from << ", cell " << k;
     }
 }
 

@@ -113,6 +113,16 @@ TEST(ToLowerFull, FinalSigmaRule) {
     for (const auto& c : cases) EXPECT_EQ(to_lower_full(c.in), c.out) << c.in;
 }
 
+TEST(LowerAscii, IsTheFullMappingOfEveryAsciiCharacter) {
+    for (char32_t cp = 0; cp < 0x80; ++cp) {
+        const std::string c(1, static_cast<char>(cp));
+        EXPECT_EQ(std::string(1, lower_ascii(static_cast<char>(cp))), to_lower_full(c))
+            << static_cast<int>(cp);
+        EXPECT_EQ(lower_ascii(cp), static_cast<char32_t>(static_cast<unsigned char>(to_lower_full(c)[0])));
+    }
+    EXPECT_EQ(lower_ascii(u'\u00C9'), u'\u00C9');  // beyond ASCII: left alone
+}
+
 TEST(EqualsAsciiCi, IgnoresOnlyAsciiCase) {
     EXPECT_TRUE(equals_ascii_ci("Config.Msi", "CONFIG.MSI"));
     EXPECT_FALSE(equals_ascii_ci("Config.Msi", "Config.Msi.old"));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -316,6 +317,13 @@ private:
 
 std::string error_of(const ReadDirResult& r) { return r ? "(listed)" : r.error().message; }
 
+// The descriptors this process holds open now.
+std::size_t open_descriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
 TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
     TempDir d;
     for (int i = 0; i < 10; ++i) d.write("f" + std::to_string(i), 1);
@@ -334,11 +342,16 @@ TEST(PosixFileSystem, SystemFailuresCarryTheSystemTextAndThePath) {
         // Denied without following the entry: the folder cannot be searched, so the folder fails.
         {"fstatat", [](FaultyCalls& c) { c.stat_fail_name = "f3", c.stat_errno = EACCES; }, EACCES, text},
     };
+    const std::size_t open_before = open_descriptors();
     for (const Case& c : cases) {
-        FaultyCalls calls;
-        c.arrange(calls);
-        const PosixFileSystem fs(calls);
-        EXPECT_EQ(error_of(fs.read_dir(d.path(), never)), system_error_text(c.err) + " (" + c.path + ")") << c.what;
+        {
+            FaultyCalls calls;
+            c.arrange(calls);
+            const PosixFileSystem fs(calls);
+            EXPECT_EQ(error_of(fs.read_dir(d.path(), never)), system_error_text(c.err) + " (" + c.path + ")")
+                << c.what;
+        }
+        EXPECT_EQ(open_descriptors(), open_before) << c.what << ": a descriptor was left open";
     }
 
     // The folder itself is looked up when it holds only folders, and when a sub-folder's device is
@@ -615,8 +628,10 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         FaultyCalls denied;
         denied.open_at_errno = EACCES;
         calls.open_at_errno = EACCES;
+        const std::size_t open_before = open_descriptors();
         EXPECT_EQ(error_of(PosixFileSystem(denied).read_dir(chain.deepest, never)),
                   system_error_text(EACCES) + " (" + chain.deepest + ")");
+        EXPECT_EQ(open_descriptors(), open_before) << "a step that failed left a descriptor open";
         EXPECT_EQ(error_of(fs.read_dir(chain.deepest, never)), system_error_text(EACCES) + " (" + chain.deepest + ")");
     }
 }

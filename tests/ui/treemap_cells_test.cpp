@@ -111,6 +111,28 @@ TEST(TreemapCells, RowsChangedInPlaceAreLaidOutAgain) {
     EXPECT_TRUE(treemap_cells(r.state, layout).empty());
 }
 
+// Rows of equal size whose byte order is not the name order ("a" before "B"; "zeta" before "Été"):
+// the cells follow the list, as they do for every size.
+TEST(TreemapCells, TiesOfSizeInTheListsOrder) {
+    Results r(
+        "B.bin 3000\n"
+        "a.bin 3000\n"
+        "\xc3\x89t\xc3\xa9 3000\n"
+        "zeta 3000\n"
+        "A.bin 3000\n"
+        "big 9000\n");
+    const std::vector<std::string> list = r.names();
+    ASSERT_EQ(list,
+              (std::vector<std::string>{"big", "A.bin", "a.bin", "B.bin", "zeta", "\xc3\x89t\xc3\xa9"}));
+    const Layout layout = compute_layout(r.state, r.state.client_width, r.state.client_height);
+    const std::span<const TreemapCell> cells = treemap_cells(r.state, layout);
+    ASSERT_EQ(cells.size(), list.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].name, list[i]) << i;
+        EXPECT_EQ(cells[i].row, std::optional<std::size_t>{i});
+    }
+}
+
 TEST(TreemapCells, GenerationsAreNeverShared) {
     ListRows a, b;
     EXPECT_EQ(a.generation(), b.generation());  // both empty

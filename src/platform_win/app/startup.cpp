@@ -84,18 +84,12 @@ std::optional<StartFailure> start_and_run() {
     std::vector<unique_icon> icons;
     const auto large_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXICON, dpi), 32));
     const auto small_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXSMICON, dpi), 16));
-    HICON large = create_app_icon(large_size);
-    if (large) {
-        icons.emplace_back(large);
-    } else {
-        large = LoadIconW(nullptr, IDI_APPLICATION);
-    }
-    HICON small_icon = create_app_icon(small_size);
-    if (small_icon) {
-        icons.emplace_back(small_icon);
-    } else {
-        small_icon = large;
-    }
+    unique_icon own_large = create_app_icon(large_size);
+    HICON large = own_large ? own_large.get() : LoadIconW(nullptr, IDI_APPLICATION);
+    if (own_large) icons.push_back(std::move(own_large));
+    unique_icon own_small = create_app_icon(small_size);
+    HICON small_icon = own_small ? own_small.get() : large;
+    if (own_small) icons.push_back(std::move(own_small));
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -180,13 +174,13 @@ std::string startup_error_detail(DWORD code) {
     return text.empty() ? std::string(hex) : text + " " + hex;
 }
 
-HICON create_app_icon(std::uint32_t pixels) noexcept {
+unique_icon create_app_icon(std::uint32_t pixels) noexcept {
     const auto file = app_icon_file();
     const auto image = select_icon_image(file, pixels);
-    if (!image) return nullptr;
-    return CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + image->offset), static_cast<DWORD>(image->size),
-                                    TRUE, 0x00030000, static_cast<int>(pixels), static_cast<int>(pixels),
-                                    LR_DEFAULTCOLOR);
+    if (!image) return unique_icon();
+    return unique_icon(CreateIconFromResourceEx(
+        const_cast<BYTE*>(file.data() + image->offset), static_cast<DWORD>(image->size), TRUE, 0x00030000,
+        static_cast<int>(pixels), static_cast<int>(pixels), LR_DEFAULTCOLOR));
 }
 
 void run_app() noexcept {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform_win/paint/gdi_handles.h"
+
 namespace vesk::app {
 
-// An icon of the embedded icon file for `pixels`, or null.
-HICON create_app_icon(std::uint32_t pixels) noexcept;
+// An icon of the embedded icon file for `pixels`, owned; empty when none could be made.
+paint::unique_icon create_app_icon(std::uint32_t pixels) noexcept;
 
 // Runs the program to its end. Never fails visibly except through its one failure box.
 void run_app() noexcept;

@@ -43,12 +43,42 @@ void name_current_thread(const std::string& name) noexcept {
     }
 }
 
-std::optional<std::thread> WinThreadLauncher::start(const std::string& name, std::function<void()> body) const {
+namespace {
+
+// `body` as a thread runs it: named first.
+std::function<void()> named(const std::string& name, std::function<void()> body) {
+    return [name, body = std::move(body)] {
+        name_current_thread(name);
+        body();
+    };
+}
+
+// The body of a thread started with CreateThread; owns the function until the thread has run it.
+DWORD WINAPI run_thread_body(void* param) {
+    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(param));
     try {
-        return std::thread([name, body = std::move(body)] {
-            name_current_thread(name);
-            body();
-        });
+        (*body)();
+    } catch (...) {
+        // Nothing may leave a thread; the scan reports its own outcome on its channel.
+    }
+    return 0;
+}
+
+}  // namespace
+
+Result<unique_thread> start_named_thread(const std::string& name, std::function<void()> body) {
+    // CreateThread rather than std::thread, so that a failure carries the system's own description.
+    auto start = std::make_unique<std::function<void()>>(named(name, std::move(body)));
+    unique_thread thread(CreateThread(nullptr, 0, &run_thread_body, start.get(), 0, nullptr));
+    if (!thread) return Error{windows_error_text(GetLastError())};
+    (void)start.release();  // the thread owns it now
+    return thread;
+}
+
+std::optional<std::thread> WinThreadLauncher::start(const std::string& name, std::function<void()> body) const {
+    // A std::thread, since the scan joins its workers as such.
+    try {
+        return std::thread(named(name, std::move(body)));
     } catch (const std::system_error&) {
         return std::nullopt;
     }
@@ -99,32 +129,10 @@ bool WinWindowHost::is_existing_folder(const PlatformPath& path) {
     return system_fs_api().is_directory(to_extended_path(path));
 }
 
-namespace {
-
-// The body of a thread started with CreateThread; owns the function until the thread has run it.
-DWORD WINAPI run_thread_body(void* param) {
-    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(param));
-    try {
-        (*body)();
-    } catch (...) {
-        // Nothing may leave a thread; the scan reports its own outcome on its channel.
-    }
-    return 0;
-}
-
-}  // namespace
-
 Result<void> WinWindowHost::start_thread(const std::string& name, std::function<void()> body) {
-    // CreateThread rather than std::thread, so that a failure carries the system's own description.
-    auto start = std::make_unique<std::function<void()>>([name, body = std::move(body)] {
-        name_current_thread(name);
-        body();
-    });
-    HANDLE thread = CreateThread(nullptr, 0, &run_thread_body, start.get(), 0, nullptr);
-    if (!thread) return Error{windows_error_text(GetLastError())};
-    (void)start.release();  // the thread owns it now
-    CloseHandle(thread);    // the window never waits for a scan thread
-    return {};
+    Result<unique_thread> started = start_named_thread(name, std::move(body));
+    if (!started) return std::move(started).error();
+    return {};  // the window never waits for its threads: the handle is closed here, the thread runs on
 }
 
 std::int64_t WinWindowHost::utc_now() {

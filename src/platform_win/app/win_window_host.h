@@ -4,9 +4,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "core/result.h"
 #include "platform_win/shell/message_boxes.h"
+#include "platform_win/win_handle.h"
 #include "ui/window_host.h"
 
 namespace vesk::app {
@@ -16,6 +20,18 @@ using ui::CursorKind;
 using ui::ItemIdentity;
 using ui::RecycleItem;
 using ui::RecycleRefusal;
+
+struct thread_handle_traits {
+    using pointer = HANDLE;
+    static constexpr HANDLE invalid() noexcept { return nullptr; }
+    static void close(HANDLE thread) noexcept { CloseHandle(thread); }
+};
+// A thread's handle: closing it leaves the thread running.
+using unique_thread = unique_resource<thread_handle_traits>;
+
+// Starts `body` on a new thread named `name` where the system keeps thread names; nothing `body`
+// throws leaves the thread. The thread's handle, or the system's description of why no thread started.
+Result<unique_thread> start_named_thread(const std::string& name, std::function<void()> body);
 
 // Starts scan worker threads named for a debugger's thread list.
 class WinThreadLauncher : public ThreadLauncher {
