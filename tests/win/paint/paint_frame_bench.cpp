@@ -1,5 +1,6 @@
 // The cost of one full Results frame at 1280 x 800, 96 DPI, painted into an off-screen bitmap as the
-// window's WM_PAINT does (a benchmark, run by `make bench-frame`, not a test):
+// window's WM_PAINT does. A benchmark, not a test: `make bench` runs it under Wine when the Windows
+// tree is there (bench/run.sh, VESK_WIN_BUILD), and reports it in docs/benchmarks.md.
 //   vesk_paint_frame_bench [FRAMES]
 // Prints the mean and the best per-frame time of five rounds.
 #include <windows.h>
