@@ -44,6 +44,4 @@ PlatformPath current_directory() {
     return PlatformPath(buffer.data(), length);
 }
 
-std::string absolute_display_path(PlatformPathView path) { return wide_to_text(absolute_display_units(path)); }
-
 }  // namespace vesk::fs

@@ -1,18 +1,14 @@
 #pragma once
 // The absolute display form of paths, as the system resolves them against the current directory.
 
-#include <string>
-
 #include "core/platform_path.h"
 
 namespace vesk::fs {
 
 // The absolute display form of a path, for the shell: relative forms resolved by GetFullPathNameW;
-// the display form of the input when that fails.
-std::string absolute_display_path(PlatformPathView path);
-// The same form with every UTF-16 unit kept, for the calls that act on the item: a name holding an
-// unpaired surrogate must reach the shell as it is, not as the U+FFFD of its text, which could name
-// another item.
+// the display form of the input when that fails. Every UTF-16 unit is kept, for the calls that act on
+// the item: a name holding an unpaired surrogate must reach the shell as it is, not as the U+FFFD of
+// its text, which could name another item.
 PlatformPath absolute_display_units(PlatformPathView path);
 
 // The process's current folder as GetCurrentDirectoryW gives it; empty when that fails.

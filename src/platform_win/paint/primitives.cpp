@@ -174,14 +174,6 @@ std::int32_t text_width(HDC dc, std::string_view text, HFONT font) noexcept {
     }
 }
 
-int save_dc(HDC dc) noexcept {
-    return dc ? SaveDC(dc) : 0;
-}
-
-void restore_dc(HDC dc, int saved) noexcept {
-    if (dc && saved != 0) RestoreDC(dc, saved);
-}
-
 void clip_to(HDC dc, const Rect& rect) noexcept {
     if (!dc) return;
     // IntersectClipRect orders an inverted rectangle's corners, which would clip to the wrong area.

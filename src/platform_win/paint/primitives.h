@@ -41,10 +41,6 @@ void draw_text(HDC dc, std::string_view text, const Rect& rect, HFONT font, Colo
 // The width of the text in the font in pixels; 0 for empty text or a null DC.
 std::int32_t text_width(HDC dc, std::string_view text, HFONT font) noexcept;
 
-// SaveDC; 0 for a null DC. restore_dc only acts on a non-zero id.
-int save_dc(HDC dc) noexcept;
-void restore_dc(HDC dc, int saved) noexcept;
-
 // Narrows the clip region to the rectangle; an empty rectangle clips everything away.
 void clip_to(HDC dc, const Rect& rect) noexcept;
 

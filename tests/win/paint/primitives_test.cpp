@@ -9,6 +9,7 @@
 
 #include "canvas.h"
 #include "dc_state.h"
+#include "platform_win/paint/gdi_handles.h"
 
 namespace vesk::paint {
 namespace {
@@ -70,12 +71,11 @@ std::vector<Call> ordinary_calls() {
                        DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
          }},
         {"text_width", [](HDC dc) { (void)text_width(dc, "Vesk", nullptr); }},
-        {"save and restore", [](HDC dc) { restore_dc(dc, save_dc(dc)); }},
-        {"clip_to inside a save",
+        {"a saved_dc scope", [](HDC dc) { const saved_dc keep(dc); }},
+        {"clip_to inside a saved_dc scope",
          [](HDC dc) {
-             const int saved = save_dc(dc);
+             const saved_dc keep(dc);
              clip_to(dc, Rect{0, 0, 20, 20});
-             restore_dc(dc, saved);
          }},
     };
 }
@@ -104,7 +104,6 @@ std::vector<Call> degenerate_calls() {
                          const Point pts[] = {{10, 10}};
                          draw_polyline(dc, pts, RED, 2);
                      }});
-    calls.push_back({"restore_dc zero", [](HDC dc) { restore_dc(dc, 0); }});
     calls.push_back({"text_width empty", [](HDC dc) { EXPECT_EQ(text_width(dc, "", nullptr), 0); }});
     return calls;
 }
@@ -132,7 +131,7 @@ TEST(Primitives, DegenerateInputDrawsNothing) {
 
 TEST(Primitives, NullDcIsANoOp) {
     for (const Call& call : ordinary_calls()) call.draw(nullptr);
-    EXPECT_EQ(save_dc(nullptr), 0);
+    EXPECT_FALSE(saved_dc(nullptr).saved());
     EXPECT_EQ(text_width(nullptr, "Vesk", nullptr), 0);
     clip_to(nullptr, Rect{0, 0, 1, 1});
 }
@@ -226,11 +225,12 @@ TEST(TextWidth, GrowsWithTheText) {
 TEST(ClipTo, NarrowsAndAnEmptyRectangleClipsEverything) {
     {
         Canvas canvas;
-        const int saved = save_dc(canvas.dc());
-        ASSERT_NE(saved, 0);
-        clip_to(canvas.dc(), Rect{0, 0, 50, 50});
-        fill_rect(canvas.dc(), Rect{0, 0, 100, 100}, RED);
-        restore_dc(canvas.dc(), saved);
+        {
+            const saved_dc keep(canvas.dc());
+            ASSERT_TRUE(keep.saved());
+            clip_to(canvas.dc(), Rect{0, 0, 50, 50});
+            fill_rect(canvas.dc(), Rect{0, 0, 100, 100}, RED);
+        }
         EXPECT_EQ(canvas.at(49, 49), RED);
         EXPECT_EQ(canvas.at(50, 10), WHITE);
         fill_rect(canvas.dc(), Rect{0, 0, 100, 100}, BLUE);  // the clip went with the restore
@@ -239,10 +239,11 @@ TEST(ClipTo, NarrowsAndAnEmptyRectangleClipsEverything) {
     for (const Rect& empty : {Rect{}, Rect{80, 80, 20, 20}, Rect{10, 10, 10, 90}}) {
         Canvas canvas;
         const auto before = canvas.pixels();
-        const int saved = save_dc(canvas.dc());
-        clip_to(canvas.dc(), empty);
-        fill_rect(canvas.dc(), Rect{0, 0, 200, 200}, RED);
-        restore_dc(canvas.dc(), saved);
+        {
+            const saved_dc keep(canvas.dc());
+            clip_to(canvas.dc(), empty);
+            fill_rect(canvas.dc(), Rect{0, 0, 200, 200}, RED);
+        }
         EXPECT_EQ(canvas.pixels(), before);
     }
 }
