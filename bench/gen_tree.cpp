@@ -40,14 +40,30 @@ struct Rng {
     std::uint64_t below(std::uint64_t n) { return next() % n; }
 };
 
-constexpr const char* kWords[] = {
-    "docs", "src", "Photos", "build", "caf\xc3\xa9", "\xc3\x9c" "bersicht", "na\xc3\xafve",
-    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82",
-    "\xce\xa3\xce\xa5\xce\xa3\xce\xa4\xce\x97\xce\x9c\xce\x91", "r\xc3\xa9sum\xc3\xa9", "data", "cache",
-    "\xf0\x9f\x93\x81" "files", "\xc3\x85ngstr\xc3\xb6m", "notes", "\xed\x95\x9c\xea\xb8\x80", "tmp",
+constexpr const char* WORDS[] = {
+    "docs",
+    "src",
+    "Photos",
+    "build",
+    "caf\xc3\xa9",
+    "\xc3\x9c"
+    "bersicht",
+    "na\xc3\xafve",
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+    "\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82",
+    "\xce\xa3\xce\xa5\xce\xa3\xce\xa4\xce\x97\xce\x9c\xce\x91",
+    "r\xc3\xa9sum\xc3\xa9",
+    "data",
+    "cache",
+    "\xf0\x9f\x93\x81"
+    "files",
+    "\xc3\x85ngstr\xc3\xb6m",
+    "notes",
+    "\xed\x95\x9c\xea\xb8\x80",
+    "tmp",
 };
-constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
-constexpr const char* kExts[] = {".txt", ".jpg", ".o", ".json", ".bin", ""};
+constexpr std::size_t WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
+constexpr const char* EXTENSIONS[] = {".txt", ".jpg", ".o", ".json", ".bin", ""};
 
 [[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "vesk-bench-gen: %s: %s\n", what.c_str(), std::strerror(errno));
@@ -59,10 +75,10 @@ void make_dir(const std::string& p) {
 }
 
 std::string name_for(Rng& rng, std::uint64_t i, bool file) {
-    std::string n = kWords[rng.below(kWordCount)];
+    std::string n = WORDS[rng.below(WORD_COUNT)];
     n += '-';
     n += std::to_string(i);
-    if (file) n += kExts[rng.below(sizeof kExts / sizeof kExts[0])];
+    if (file) n += EXTENSIONS[rng.below(sizeof EXTENSIONS / sizeof EXTENSIONS[0])];
     return n;
 }
 

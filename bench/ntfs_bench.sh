@@ -8,17 +8,17 @@
 #   - peak resident memory of both.
 # Writes the section "MFT scan of an NTFS volume" into DOC: in place of an earlier one, else at the end.
 #
-#   bench/ntfs_bench.sh BUILD_DIR DOC       BENCH_NTFS_FILES=N for another size of volume
+#   bench/ntfs_bench.sh BUILD_DIR DOC IMAGE   IMAGE: the volume, built there once and then kept
+#   BENCH_NTFS_FILES=N                        files on the volume (default 1000000)
 set -euo pipefail
 
+usage="usage: bench/ntfs_bench.sh BUILD_DIR DOC IMAGE"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:?usage: bench/ntfs_bench.sh BUILD_DIR DOC}" && pwd)
-doc=${2:?usage: bench/ntfs_bench.sh BUILD_DIR DOC}
+build=$(cd "${1:?$usage}" && pwd)
+doc=${2:?$usage}
+image=${3:?$usage}
 files=${BENCH_NTFS_FILES:-1000000}
-image=$build/ntfs-fixtures/bench-$files.img
-[ "$files" = 1000000 ] && image=$build/ntfs-fixtures/bench-1m.img
 cli=$build/src/cli/vesk-cli
-heading="## MFT scan of an NTFS volume"
 
 cmake --build "$build" -j "$(nproc)" --target vesk-cli vesk-bench-ntfs
 rc=0
@@ -66,11 +66,11 @@ rss_mft1=$(peak "$cli" --threads 1 --top 0 --ntfs-image "$image")
 rss_list=$(peak "$cli" --threads 8 --top 0 "$mnt")
 rss_idle=$(peak "$cli" --help)
 
-python3 - "$results" "$doc" "$heading" "$used" "$nfiles" "$nfolders" "$best" "$mean" "$rate" \
+python3 - "$results" "$used" "$nfiles" "$nfolders" "$best" "$mean" "$rate" \
   "$rss_mft" "$rss_mft1" "$rss_list" "$rss_idle" "$same" "$(date -u +%Y-%m-%d)" "$(nproc)" \
-  "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
+  "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF' | python3 "$repo/bench/doc_section.py" "$doc"
 import json, os, sys
-(results, doc, heading, used, nfiles, nfolders, best, mean, rate, rss_mft, rss_mft1, rss_list, rss_idle,
+(results, used, nfiles, nfolders, best, mean, rate, rss_mft, rss_mft1, rss_list, rss_idle,
  same, date, cores, load) = sys.argv[1:]
 r = {x["command"]: x for x in json.load(open(os.path.join(results, "times.json")))["results"]}
 cold = json.load(open(os.path.join(results, "cold.json")))["results"][0]["mean"]
@@ -78,7 +78,7 @@ mft, mft1, warm = r["mft 8"]["mean"], r["mft 1"]["mean"], r["list 8"]["mean"]
 rate = float(rate)
 mb = lambda kb: f"{int(kb) / 1024:.1f} MB"
 ok = lambda c: "met" if c else "**missed**"
-lines = [heading, "",
+lines = ["## MFT scan of an NTFS volume", "",
     f"{int(nfiles):,} files in {int(nfolders):,} folders on an NTFS image made by mkntfs and filled through "
     f"ntfs-3g (tools/make-ntfs-fixture.sh large; {int(used):,} records in use, a 1 GB table), {date}, "
     f"{cores} cores (load average {load} from other work while measuring). The MFT scan "
@@ -106,21 +106,6 @@ lines = [heading, "",
     "This tree has only 1,010 folders, so the listing's tree is small too; "
     "the warm listing is the kernel answering from its caches and is not what a listing of a volume "
     "costs on Windows.", ""]
-text = open(doc, encoding="utf-8").read()
-# Only this section is replaced, in its place; the sections after it stay.
-at = text.find(heading)
-if at >= 0:
-    end = text.find("\n## ", at + len(heading))
-    rest = text[end + 1:] if end >= 0 else ""
-    text = text[:at].rstrip() + "\n\n" + "\n".join(lines).rstrip() + "\n" + ("\n" + rest if rest else "")
-else:
-    # A new report (bench/report.py writes it whole) ends with the notes, whose section on the MFT scan
-    # under Wine follows this one.
-    wine = text.find("## MFT scan against the listing under Wine")
-    if wine >= 0:
-        text = text[:wine].rstrip() + "\n\n" + "\n".join(lines).rstrip() + "\n\n" + text[wine:]
-    else:
-        text = text.rstrip() + "\n\n" + "\n".join(lines)
-open(doc, "w", encoding="utf-8").write(text)
+print("\n".join(lines))
 EOF
 echo "wrote the MFT section of $doc"

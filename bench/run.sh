@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # make bench: generates the benchmark trees (once), checks our totals against du, times every scanner
-# with hyperfine, records peak memory, runs the micro-benchmarks and writes docs/benchmarks.md and
-# docs/benchmark-threads.png.
+# with hyperfine, records peak memory, runs the micro-benchmarks, and with a Windows tree the frame cost
+# and the MFT scan under Wine, and writes docs/benchmarks.md and docs/benchmark-threads.png.
 #
 #   bench/run.sh [BUILD_DIR]        BUILD_DIR: a configured native tree (default build/native)
 #   BENCH_RUNS=N                    timed runs per command on the smaller trees (default 3)
 #   BENCH_SHAPES="mixed300k ..."    a subset of the trees
+#   VESK_WIN_BUILD=DIR              the Windows tree for the benchmarks under Wine (default build/win)
+#   BENCH_NTFS_FILES=N              files on the NTFS volume of the MFT benchmarks (default 1000000)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -178,5 +180,18 @@ fi
 } > "$results/machine.env"
 python3 "$repo/bench/report.py" "$results" "$repo/docs"
 gnuplot "$results/threads.plt"
-"$repo/bench/ntfs_bench.sh" "$build" "$repo/docs/benchmarks.md"  # its section goes last
+
+# 6. The MFT scan against the listing on one NTFS volume, natively and then under Wine when the
+#    Windows tree is there; their sections go last, in that order. The volume is built once and kept.
+ntfs_files=${BENCH_NTFS_FILES:-1000000}
+ntfs_image=$build/ntfs-fixtures/bench-$ntfs_files.img
+[ "$ntfs_files" = 1000000 ] && ntfs_image=$build/ntfs-fixtures/bench-1m.img
+"$repo/bench/ntfs_bench.sh" "$build" "$repo/docs/benchmarks.md" "$ntfs_image"
+if [ ! -f "$ntfs_image" ]; then
+  echo "no NTFS volume; skipping the MFT scan under Wine"
+elif [ -f "$win_build/CMakeCache.txt" ]; then
+  "$repo/bench/wine_mft_bench.sh" "$win_build" "$ntfs_image" "$repo/docs/benchmarks.md"
+else
+  echo "no Windows tree in $win_build; skipping the MFT scan under Wine"
+fi
 echo "wrote docs/benchmarks.md and docs/benchmark-threads.png"

@@ -19,8 +19,8 @@ namespace vesk::fuzz {
     std::abort();
 }
 
-// Whether the checks of known, reported faults run too (VESK_FUZZ_KNOWN_FAULTS=1). Off by default, so
-// that a fault already described does not stop every run until it is fixed; see docs/fuzzing.md.
+// Whether the checks of known faults not fixed yet (CHECK_KNOWN) run too: VESK_FUZZ_KNOWN_FAULTS=1. Off
+// by default, so that a fault already found and written down does not stop every run until it is fixed.
 inline bool known_faults_checked() {
     static const bool on = [] {
         const char* v = std::getenv("VESK_FUZZ_KNOWN_FAULTS");

@@ -19,7 +19,8 @@ fi
 export WINEDEBUG=-all
 # No crash debugger: a crashed test must fail at once, not wait for a debugger that nobody answers.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
-# Windowless tests run without a display; a prefix must not mix the two (see tests/e2e).
+# Windowless tests run without a display. A prefix whose first process ran without one cannot open
+# windows until its wineserver ends, so window tests bring a prefix and a display of their own.
 [ -n "${VESK_WINE_DISPLAY:-}" ] && export DISPLAY="$VESK_WINE_DISPLAY" || unset DISPLAY
 
 # Parallel first runs in one prefix race, so one process creates it while the others wait.

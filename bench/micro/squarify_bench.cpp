@@ -33,12 +33,12 @@ Rows make_rows(std::size_t count) {
     return r;
 }
 
-const vesk::Rect kArea{0, 0, 1600, 900};
+const vesk::Rect AREA{0, 0, 1600, 900};
 
 void BM_LayoutTreemap(benchmark::State& state) {
     const Rows r = make_rows(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto cells = vesk::layout_treemap(r.rows, kArea);
+        auto cells = vesk::layout_treemap(r.rows, AREA);
         benchmark::DoNotOptimize(cells.data());
     }
 }
@@ -48,7 +48,7 @@ void BM_LayoutTreemapFromSource(benchmark::State& state) {
     const Rows r = make_rows(static_cast<std::size_t>(state.range(0)));
     const vesk::TreemapRowSource source = [&](std::size_t i) { return r.rows[i]; };
     for (auto _ : state) {
-        auto cells = vesk::layout_treemap(r.rows.size(), source, kArea);
+        auto cells = vesk::layout_treemap(r.rows.size(), source, AREA);
         benchmark::DoNotOptimize(cells.data());
     }
 }
@@ -59,7 +59,7 @@ void BM_TreemapHitTest(benchmark::State& state) {
     std::int64_t x = 0;
     for (auto _ : state) {
         x = (x + 97) % 1600;
-        benchmark::DoNotOptimize(vesk::treemap_hit_test(r.rows, kArea, x, 450));
+        benchmark::DoNotOptimize(vesk::treemap_hit_test(r.rows, AREA, x, 450));
     }
 }
 BENCHMARK(BM_TreemapHitTest)->Arg(10'000)->Unit(benchmark::kMicrosecond);

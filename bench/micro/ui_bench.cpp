@@ -154,7 +154,7 @@ private:
     mutable std::optional<std::vector<vesk::ListedFile>> prepared_;
 };
 
-constexpr std::size_t kBigFolder = 1'000'000;
+constexpr std::size_t BIG_FOLDER_FILES = 1'000'000;
 
 vesk::ScanTree big_folder_tree() {
     vesk::ScanTree tree;
@@ -163,17 +163,17 @@ vesk::ScanTree big_folder_tree() {
     tree.root_path = vesk::path_from_text("/data/big");
     tree.nodes[0].children = {1};
     tree.nodes[0].own_size = 25'000'000'000'000ULL;
-    tree.nodes[0].file_count = kBigFolder;
+    tree.nodes[0].file_count = BIG_FOLDER_FILES;
     tree.nodes[1].set_parent(0);
     tree.nodes[1].set_name("small");
     vesk::roll_up(tree.nodes);
-    tree.total_files = kBigFolder;
+    tree.total_files = BIG_FOLDER_FILES;
     tree.total_folders = 1;
     return tree;
 }
 
 struct BigFolder {
-    std::shared_ptr<BigFolderFs> fs = std::make_shared<BigFolderFs>(kBigFolder);
+    std::shared_ptr<BigFolderFs> fs = std::make_shared<BigFolderFs>(BIG_FOLDER_FILES);
     vesk::testing::FakeWindowHost host{fs};
     vesk::ui::AppState state = vesk::ui::make_app_state(96, false, std::string("Local Disk (C:)"));
 

@@ -129,7 +129,8 @@ void set_own_files(ScanTree& tree, NodeId folder, std::uint64_t bytes, std::uint
 
 // The folder `id`, whose shown size is `bytes`, was removed: it is taken out of its parent's children
 // and its sizes and counts out of the ancestors and the totals. Does nothing for the root, the folder
-// in view, an out-of-range id, or a folder its parent (see parent_of) does not list.
+// in view, an out-of-range id, a folder whose parent link is unsound (out of range or not below its
+// id), or one its parent does not list.
 void detach_folder(ScanTree& tree, NodeId id, std::uint64_t bytes, NodeId folder_in_view);
 
 }  // namespace vesk

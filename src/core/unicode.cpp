@@ -27,14 +27,16 @@ bool in_ranges(const CodeRange* begin, const CodeRange* end, char32_t cp) {
     const auto* it = std::upper_bound(begin, end, cp, [](char32_t c, const CodeRange& r) { return c < r.first; });
     return it != begin && cp <= std::prev(it)->last;
 }
-bool is_cased(char32_t cp) { return in_ranges(std::begin(kCased), std::end(kCased), cp); }
+bool is_cased(char32_t cp) {
+    return in_ranges(std::begin(CASED), std::end(CASED), cp);
+}
 bool is_case_ignorable(char32_t cp) {
-    return in_ranges(std::begin(kCaseIgnorable), std::end(kCaseIgnorable), cp);
+    return in_ranges(std::begin(CASE_IGNORABLE), std::end(CASE_IGNORABLE), cp);
 }
 
 char32_t simple_lower(char32_t cp) {
-    const auto* begin = std::begin(kLowerRuns);
-    const auto* it = std::upper_bound(begin, std::end(kLowerRuns), cp,
+    const auto* begin = std::begin(LOWER_RUNS);
+    const auto* it = std::upper_bound(begin, std::end(LOWER_RUNS), cp,
                                       [](char32_t c, const LowerRun& r) { return c < r.first; });
     if (it == begin) return cp;
     const LowerRun& r = *std::prev(it);
@@ -155,9 +157,9 @@ void append_lower_full(std::string& out, std::string_view text) {
             append_utf8(out, is_final_sigma(cps, count, i) ? 0x3C2 : 0x3C3);
             continue;
         }
-        const auto* sp = std::find_if(std::begin(kSpecialLower), std::end(kSpecialLower),
+        const auto* sp = std::find_if(std::begin(SPECIAL_LOWER), std::end(SPECIAL_LOWER),
                                       [cp](const SpecialLower& s) { return s.cp == cp; });
-        if (sp != std::end(kSpecialLower)) {
+        if (sp != std::end(SPECIAL_LOWER)) {
             for (std::uint32_t l : sp->lower)
                 if (l != 0) append_utf8(out, l);
             continue;
@@ -180,6 +182,8 @@ bool equals_ascii_ci(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view unicode_version() { return kUnicodeVersion; }
+std::string_view unicode_version() {
+    return UNICODE_VERSION;
+}
 
 }  // namespace vesk

@@ -39,7 +39,7 @@ struct HistoryOutcome {
 
 // Invariants kept by the operations on the state: `scan_job` only in Scanning; `tree` and
 // `scanned_root` only in Results; `notice` only in Idle; `stop_requested` false outside Scanning. The
-// view fields never outlive the tree they refer to (see `reset_view`).
+// view fields never outlive the tree they refer to: every change of the tree puts them back.
 struct AppState {
     std::uint32_t dpi = 96;
     std::uint32_t client_width = 0;

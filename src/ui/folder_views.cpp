@@ -15,7 +15,7 @@
 namespace vesk::ui {
 namespace {
 
-constexpr char kListError[] = "Couldn't list the files in this folder.";
+constexpr char LIST_ERROR[] = "Couldn't list the files in this folder.";
 
 Rect pane_rows(const AppState& state, bool list) {
     const Layout layout = compute_layout(state, state.client_width, state.client_height);
@@ -191,7 +191,7 @@ void show_folder_list(AppState& state, NodeId node, ListFilesResult listing) {
         files = std::move(listing).value();
         state.list_error.reset();
     } else {
-        state.list_error = kListError;
+        state.list_error = LIST_ERROR;
     }
 
     // The sub-folders' rows are made here; the listed files stay as the listing handed them over and

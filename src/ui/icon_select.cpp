@@ -5,8 +5,8 @@
 namespace vesk::ui {
 
 std::optional<IcoImage> select_icon_image(std::span<const std::uint8_t> ico, std::uint32_t desired) {
-    constexpr std::size_t kHeader = 6, kEntry = 16;
-    if (ico.size() < kHeader) return std::nullopt;
+    constexpr std::size_t ICO_HEADER_SIZE = 6, ICO_ENTRY_SIZE = 16;
+    if (ico.size() < ICO_HEADER_SIZE) return std::nullopt;
     const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(ico[at] | (ico[at + 1] << 8)); };
     const auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
     const std::uint32_t count = u16(4);
@@ -14,8 +14,8 @@ std::optional<IcoImage> select_icon_image(std::span<const std::uint8_t> ico, std
     std::optional<IcoImage> best;
     std::uint64_t best_score = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t e = kHeader + i * kEntry;
-        if (e + kEntry > ico.size()) break;
+        const std::size_t e = ICO_HEADER_SIZE + i * ICO_ENTRY_SIZE;
+        if (e + ICO_ENTRY_SIZE > ico.size()) break;
         const std::uint32_t w = ico[e], h = ico[e + 1];
         if (w != h) continue;  // a height byte of 0 (256) needs a width byte of 0 too
         const std::uint64_t size = u32(e + 8), offset = u32(e + 12);

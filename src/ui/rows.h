@@ -225,8 +225,8 @@ private:
 };
 
 // The list rows read in place, in the list order, as the rows of the treemap. The treemap's cells are
-// laid out from this (once per change of the rows, see ui/treemap_cells.h), so painting and hit testing
-// put a cell in one place.
+// laid out from this only when the rows, the area or the DPI change, and kept until then, so painting
+// and hit testing put a cell in one place.
 inline TreemapRowSource treemap_rows(const ListRows& rows) {
     return [&rows](std::size_t i) { return TreemapRow{rows.name_at(i), rows.size_at(i)}; };
 }

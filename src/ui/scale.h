@@ -19,6 +19,4 @@ constexpr std::uint32_t effective_dpi(std::uint32_t dpi) noexcept {
 // Every design value is scaled on its own: scale(8) × 2 + scale(14) is not scale(30).
 std::int32_t scale(double v, std::uint32_t dpi) noexcept;
 
-// round_saturated (core/geometry.h) rounds the proportional sizes.
-
 }  // namespace vesk::ui

@@ -12,8 +12,8 @@
 namespace vesk::ui {
 namespace {
 
-constexpr char kCantScanCaption[] = "That folder can't be scanned";
-constexpr char kCantScanText[] = "It doesn't exist or it isn't a folder.";
+constexpr char CANT_SCAN_CAPTION[] = "That folder can't be scanned";
+constexpr char CANT_SCAN_TEXT[] = "It doesn't exist or it isn't a folder.";
 
 void open_results(AppState& state, WindowHost& host, ScanTree tree) {
     PlatformPath root_path = tree.root_path;
@@ -52,7 +52,7 @@ void refuse_start(AppState& state, WindowHost& host, const Error& error) {
 
 void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
     if (!host.is_existing_folder(path)) {
-        host.show_error(kCantScanCaption, kCantScanText);
+        host.show_error(CANT_SCAN_CAPTION, CANT_SCAN_TEXT);
         return;
     }
     if (state.scan_job) {
@@ -160,7 +160,7 @@ void rescan(AppState& state, WindowHost& host) {
     if (state.mode != ViewMode::Results || !state.scanned_root) return;
     const PlatformPath root = *state.scanned_root;
     if (!host.is_existing_folder(root)) {
-        host.show_error(kCantScanCaption, kCantScanText);
+        host.show_error(CANT_SCAN_CAPTION, CANT_SCAN_TEXT);
         return;
     }
     start_scan(state, host, root);

@@ -12,7 +12,7 @@ using testing::FakeFastScan;
 using testing::FakeFileSystem;
 using Answer = FakeFastScan::Answer;
 
-constexpr char kDisk[] = R"(
+constexpr char DISK[] = R"(
     a.txt 1000
     b.txt 536
     sub/
@@ -73,7 +73,7 @@ public:
 };
 
 TEST(FastScan, ATreeIsFinishedAsTheListingFinishesItsOwn) {
-    const BackslashFileSystem fs(kDisk);
+    const BackslashFileSystem fs(DISK);
     FakeFastScan fast;
     fast.tree = testing::small_fast_tree(3);
     fast.tree.nodes[0].set_name("whatever the table calls it");
@@ -104,7 +104,7 @@ TEST(FastScan, ATreeIsFinishedAsTheListingFinishesItsOwn) {
 }
 
 TEST(FastScan, WhatItCantScanIsListedWithTheSameResult) {
-    const FakeFileSystem fs(kDisk);
+    const FakeFileSystem fs(DISK);
     const ScanTree listed = listed_tree(fs);
     ASSERT_EQ(listed.total_files, 4u);
     struct Case {
@@ -133,7 +133,7 @@ TEST(FastScan, WhatItCantScanIsListedWithTheSameResult) {
 }
 
 TEST(FastScan, WithoutOneTheListingRunsAlone) {
-    const FakeFileSystem fs(kDisk);
+    const FakeFileSystem fs(DISK);
     std::atomic<bool> cancel{false};
     ScanProgress progress;
     const ScanEvent e = one_event([&](const Sender<ScanEvent>& tx) {
@@ -144,7 +144,7 @@ TEST(FastScan, WithoutOneTheListingRunsAlone) {
 }
 
 TEST(FastScan, ACancellationIsNeverListedAfterwards) {
-    const FakeFileSystem fs(kDisk);
+    const FakeFileSystem fs(DISK);
     struct Case {
         const char* what;
         Answer answer;
@@ -173,7 +173,7 @@ TEST(FastScan, ACancellationIsNeverListedAfterwards) {
 }
 
 TEST(FastScanAlone, SaysWhyItCouldNotBeUsed) {
-    const FakeFileSystem fs(kDisk);
+    const FakeFileSystem fs(DISK);
     FakeFastScan fast;
     fast.answer = Answer::Unavailable;
     fast.reason = "the volume can't be opened for reading: Access is denied.";
@@ -190,7 +190,7 @@ TEST(FastScanAlone, SaysWhyItCouldNotBeUsed) {
 }
 
 TEST(FastScanAlone, GivesItsTree) {
-    const FakeFileSystem fs(kDisk);
+    const FakeFileSystem fs(DISK);
     FakeFastScan fast;
     fast.tree = testing::small_fast_tree();
     std::atomic<bool> cancel{false};

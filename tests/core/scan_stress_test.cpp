@@ -40,7 +40,7 @@ using testing::FakeFileSystem;
 using testing::RandomTree;
 using testing::Rng;
 
-constexpr std::chrono::seconds kScanBound{30};
+constexpr std::chrono::seconds SCAN_BOUND{30};
 
 // --- settings from the environment ----------------------------------------------------------------
 
@@ -179,16 +179,16 @@ private:
     std::uint64_t allow_;
 };
 
-// Aborts the run, naming the case, when the scope has not ended within kScanBound.
+// Aborts the run, naming the case, when the scope has not ended within SCAN_BOUND.
 class Watchdog {
 public:
     explicit Watchdog(std::string what)
         : thread_([this, what = std::move(what)] {
               std::unique_lock lock(mutex_);
-              if (!ended_changed_.wait_for(lock, kScanBound, [&] { return ended_; })) {
+              if (!ended_changed_.wait_for(lock, SCAN_BOUND, [&] { return ended_; })) {
                   std::fprintf(stderr,
                                "\nA scan did not end within %lld s, a deadlock or a lost wake-up: %s\n",
-                               static_cast<long long>(kScanBound.count()), what.c_str());
+                               static_cast<long long>(SCAN_BOUND.count()), what.c_str());
                   std::fflush(stderr);
                   std::abort();
               }

@@ -63,7 +63,7 @@ private:
     int allow_;
 };
 
-const char* const kTree = R"(
+const char* const TREE = R"(
     a.txt 100
     b.txt 0
     docs/
@@ -79,7 +79,7 @@ const char* const kTree = R"(
 )";
 
 TEST(RunScan, BuildsTheRolledUpOrderedTree) {
-    FakeFileSystem fs(kTree);
+    FakeFileSystem fs(TREE);
     std::atomic<bool> cancel{false};
     ScanProgress progress;
     ScanTree t = finished(scan(fs, fs.root(), 4, cancel, progress));
@@ -140,7 +140,7 @@ TEST(RunScan, EmptyRootGivesOneNode) {
 }
 
 TEST(RunScan, CancelledBeforeItBeginsStartsNothing) {
-    FakeFileSystem fs(kTree);
+    FakeFileSystem fs(TREE);
     std::atomic<bool> cancel{true};
     ScanProgress progress;
     progress.files = 5;  // reset at the start
@@ -157,7 +157,7 @@ TEST(RunScan, CancelledBeforeItBeginsStartsNothing) {
 }
 
 TEST(RunScan, WorkerCountIsClampedAndThreadsAreNamed) {
-    FakeFileSystem fs(kTree);
+    FakeFileSystem fs(TREE);
     std::atomic<bool> cancel{false};
     ScanProgress progress;
     RefusingLauncher zero(64), many(64);
@@ -169,7 +169,7 @@ TEST(RunScan, WorkerCountIsClampedAndThreadsAreNamed) {
 }
 
 TEST(RunScan, RefusedThreadsLeaveTheWorkToTheOthersOrTheCoordinator) {
-    FakeFileSystem fs(kTree);
+    FakeFileSystem fs(TREE);
     const ScanTree reference = scan_tree(fs, 1);
     for (int allow : {0, 1, 2}) {
         std::atomic<bool> cancel{false};
@@ -427,7 +427,7 @@ TEST(RunScan, DeepChainFinishes) {
 }
 
 TEST(RunScan, DroppedReceiverIsNotAnError) {
-    FakeFileSystem fs(kTree);
+    FakeFileSystem fs(TREE);
     std::atomic<bool> cancel{false};
     ScanProgress progress;
     auto [tx, rx] = make_channel<ScanEvent>();

@@ -77,8 +77,8 @@ TEST(NtfsScan, LeavesOutMetadataReparsePointsAndSkippedFolders) {
     EXPECT_EQ(t.value().total_files, 0u);
 }
 
-// Parent references that hang below nothing (loops, stale sequence numbers) fail the scan: see
-// ntfs_hostile_test.cpp.
+// A folder with a second name under its own child is placed once, by its name under the root, and the
+// loop ends there. (A loop that no name ties to the root hangs below nothing and fails the scan.)
 TEST(NtfsScan, CyclesInParentReferencesEnd) {
     Volume v;
     // 18 has a name under the root and a second one under its own child 19.

@@ -373,10 +373,10 @@ TEST(CsvOutput, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"trailing ", "\"trailing \""},
         {" leading", "\" leading\""},
-        {"two\nlines\r", "two\\nlines\\r"},  // escaped, as in the report: a record is one line
+        {"two\nlines\r", "two\\nlines\\r"},  // escaped like every name vesk-cli prints: a record is one line
         {"\x1b[2J", "\\u001b[2J"},
         {"raw\x9b", "raw\\x9b"},  // a byte that is not UTF-8, as itself
-        {"=1+2", "=1+2"},         // kept as named (see append_csv_field)
+        {"=1+2", "=1+2"},         // kept as named: the table holds the names as they are
         {"", ""},
     };
     for (const auto& [text, field] : cases) {

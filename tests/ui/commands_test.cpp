@@ -15,13 +15,13 @@ PlatformPath p(std::string_view text) {
     return path_from_text(text);
 }
 
-constexpr std::string_view kTree = R"(
+constexpr std::string_view TREE = R"(
     docs/a.txt 100
     top.bin 10
 )";
 
 TEST(CurrentFolderPath, FolderInViewThenScannedRootThenNothing) {
-    Results r(kTree);
+    Results r(TREE);
     select_folder(r.state, r.host, r.node_named("docs"));
     EXPECT_EQ(current_folder_path(r.state), r.fs->path("docs"));
     r.state.folder_in_view = 99;
@@ -94,7 +94,7 @@ TEST(LocalDisk, ScansTheSystemDriveWhenItExists) {
 }
 
 TEST(ScanFolder, PickerStartsInTheCurrentFolderWhileItExists) {
-    Results r(kTree);
+    Results r(TREE);
     select_folder(r.state, r.host, r.node_named("docs"));
     run_command(r.state, r.host, ButtonId::ScanFolder);  // cancelled
     r.host.missing.insert(r.fs->path("docs"));
@@ -108,7 +108,7 @@ TEST(ScanFolder, PickerStartsInTheCurrentFolderWhileItExists) {
 }
 
 TEST(ScanFolder, AChosenFolderIsScannedOrRefused) {
-    Results r(kTree);
+    Results r(TREE);
     r.host.picked = p("gone");
     r.host.missing.insert(p("gone"));
     run_command(r.state, r.host, ButtonId::ScanFolder);
@@ -127,7 +127,7 @@ TEST(ScanFolder, AChosenFolderIsScannedOrRefused) {
 }
 
 TEST(Reveal, TheSelectedRowElseTheFolderInViewAndOnlyWithResults) {
-    Results r(kTree);
+    Results r(TREE);
     run_command(r.state, r.host, ButtonId::Reveal);
     r.state.list_selection = r.row_named("top.bin");
     run_command(r.state, r.host, ButtonId::Reveal);
@@ -157,7 +157,7 @@ TEST(Commands, RescanStopAndSupport) {
     run_command(idle, idle_host, ButtonId::Support);
     EXPECT_EQ(idle_host.support_pages, 1);
 
-    Results r(kTree);
+    Results r(TREE);
     run_command(r.state, r.host, ButtonId::Rescan);
     EXPECT_EQ(r.state.scan_job->path, r.fs->root());
     run_command(r.state, r.host, ButtonId::Stop);
@@ -166,7 +166,7 @@ TEST(Commands, RescanStopAndSupport) {
 }
 
 TEST(ContextMenu, ChoicesRunRevealOrRecycleOnTheSelectedRow) {
-    Results r(kTree);
+    Results r(TREE);
     r.state.list_selection = r.row_named("top.bin");
     for (std::uint32_t id : {0u, 3u, 99u}) run_menu_choice(r.state, r.host, id);
     EXPECT_TRUE(r.host.revealed.empty());

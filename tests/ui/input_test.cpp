@@ -18,7 +18,7 @@ namespace {
 using testing::Results;
 
 // Root list by size: media (1000), docs (350), top.bin (10). Tree rows: root, media, docs (collapsed).
-constexpr std::string_view kTree = R"(
+constexpr std::string_view TREE = R"(
     docs/a.txt 100
     docs/b.txt 200
     docs/inner/c.txt 50
@@ -27,18 +27,18 @@ constexpr std::string_view kTree = R"(
 )";
 
 // Points of the 1280 x 800 layout at 96 DPI.
-constexpr std::int32_t kListX = 600;
+constexpr std::int32_t LIST_X = 600;
 std::int32_t list_y(std::uint64_t row) {
     return 91 + 28 * static_cast<std::int32_t>(row) + 14;
 }
 std::int32_t tree_y(std::uint64_t row) {
     return 91 + 27 * static_cast<std::int32_t>(row) + 13;
 }
-constexpr std::int32_t kTreeX = 200;
-constexpr std::int32_t kTreemapX = 700, kTreemapY = 600;
+constexpr std::int32_t TREE_X = 200;
+constexpr std::int32_t TREEMAP_X = 700, TREEMAP_Y = 600;
 
 struct Input : Results {
-    Input() : Results(kTree) {}
+    Input() : Results(TREE) {}
 };
 
 // Many files so the list and the tree scroll.
@@ -62,12 +62,12 @@ TEST(MessageData, SignedWordsOfTheMessage) {
 TEST(MouseMove, HoverRepaintsOnlyOnChangeAndTheCursorFollows) {
     Input r;
     const int paints = r.host.invalidations;
-    on_mouse_move(r.state, r.host, kListX, list_y(1));
+    on_mouse_move(r.state, r.host, LIST_X, list_y(1));
     EXPECT_EQ(r.state.hover, HitTarget::list_row(1));
     EXPECT_EQ(r.host.invalidations, paints + 1);
-    on_mouse_move(r.state, r.host, kListX + 5, list_y(1) + 3);
+    on_mouse_move(r.state, r.host, LIST_X + 5, list_y(1) + 3);
     EXPECT_EQ(r.host.invalidations, paints + 1);
-    EXPECT_EQ(r.state.mouse_x, kListX + 5);
+    EXPECT_EQ(r.state.mouse_x, LIST_X + 5);
     on_mouse_move(r.state, r.host, 5, 300);  // the margin left of the tree
     EXPECT_EQ(r.state.hover, HitTarget::nothing());
     EXPECT_EQ(r.host.cursors,
@@ -95,16 +95,16 @@ TEST(LeftClick, RowsCellsHeadersAndButtons) {
     Input r;
     r.state.list_has_focus = false;
     int paints = r.host.invalidations;
-    on_left_button_down(r.state, r.host, kListX, list_y(2));
+    on_left_button_down(r.state, r.host, LIST_X, list_y(2));
     EXPECT_EQ(r.state.list_selection, 2u);
     EXPECT_TRUE(r.state.list_has_focus);
     EXPECT_EQ(r.host.invalidations, paints + 1);
-    on_left_button_down(r.state, r.host, kListX, list_y(2));  // already selected: no repaint
+    on_left_button_down(r.state, r.host, LIST_X, list_y(2));  // already selected: no repaint
     EXPECT_EQ(r.host.invalidations, paints + 1);
     EXPECT_TRUE(r.host.revealed.empty());  // a single click never opens
     EXPECT_EQ(r.state.folder_in_view, 0u);
 
-    on_left_button_down(r.state, r.host, kTreemapX, kTreemapY);  // media fills most of the treemap
+    on_left_button_down(r.state, r.host, TREEMAP_X, TREEMAP_Y);  // media fills most of the treemap
     EXPECT_EQ(r.state.list_selection, r.row_named("media"));
 
     on_left_button_down(r.state, r.host, 400, 75);  // Name header
@@ -221,25 +221,25 @@ TEST(LeftClick, LandsOnWhatThePaintSnapshotShows) {
 
 TEST(DoubleClick, FileRevealsFolderOpensTreeRowExpandsButNeverCollapses) {
     Input r;
-    on_left_button_double_click(r.state, r.host, kListX, list_y(r.row_named("top.bin")));
+    on_left_button_double_click(r.state, r.host, LIST_X, list_y(r.row_named("top.bin")));
     EXPECT_EQ(r.host.revealed, std::vector<PlatformPath>{r.fs->path("top.bin")});
     EXPECT_EQ(r.state.list_selection, r.row_named("top.bin"));
 
-    on_left_button_double_click(r.state, r.host, kListX, list_y(r.row_named("docs")));
+    on_left_button_double_click(r.state, r.host, LIST_X, list_y(r.row_named("docs")));
     EXPECT_EQ(r.state.folder_in_view, r.node_named("docs"));
 
     Input t;
     const NodeId docs = t.node_named("docs");
     t.state.list_has_focus = true;
-    on_left_button_double_click(t.state, t.host, kTreeX, tree_y(2));
+    on_left_button_double_click(t.state, t.host, TREE_X, tree_y(2));
     EXPECT_TRUE(t.state.expanded.contains(docs));
     EXPECT_EQ(t.state.folder_in_view, docs);
     EXPECT_FALSE(t.state.list_has_focus);
-    on_left_button_double_click(t.state, t.host, kTreeX, tree_y(2));
+    on_left_button_double_click(t.state, t.host, TREE_X, tree_y(2));
     EXPECT_TRUE(t.state.expanded.contains(docs));
 
     const auto rows = t.state.tree_rows.size();
-    on_left_button_double_click(t.state, t.host, kTreeX, tree_y(rows + 3));  // below the last row
+    on_left_button_double_click(t.state, t.host, TREE_X, tree_y(rows + 3));  // below the last row
     EXPECT_EQ(t.state.folder_in_view, docs);
 }
 
@@ -247,8 +247,8 @@ TEST(RightClick, SelectsTheRowAndTheMenuActsOnIt) {
     Input r;
     r.host.menu_choice = MENU_REVEAL;
     r.state.list_has_focus = false;
-    on_right_button_up(r.state, r.host, kListX, list_y(2));
-    EXPECT_EQ(r.host.menus, (std::vector<testing::FakeWindowHost::Point>{{kListX, list_y(2)}}));
+    on_right_button_up(r.state, r.host, LIST_X, list_y(2));
+    EXPECT_EQ(r.host.menus, (std::vector<testing::FakeWindowHost::Point>{{LIST_X, list_y(2)}}));
     EXPECT_EQ(r.state.list_selection, 2u);
     EXPECT_TRUE(r.state.list_has_focus);
     EXPECT_EQ(r.host.revealed, std::vector<PlatformPath>{r.state.list_rows[2].path});
@@ -256,25 +256,25 @@ TEST(RightClick, SelectsTheRowAndTheMenuActsOnIt) {
     r.recycle_removes();
     r.host.confirm_answer = true;
     r.host.menu_choice = MENU_RECYCLE;
-    on_right_button_up(r.state, r.host, kTreemapX, kTreemapY);
+    on_right_button_up(r.state, r.host, TREEMAP_X, TREEMAP_Y);
     EXPECT_EQ(r.host.recycled, std::vector<PlatformPath>{r.fs->path("media")});
     EXPECT_EQ(r.names(), (std::vector<std::string>{"docs", "top.bin"}));
     EXPECT_FALSE(r.state.list_selection);
     EXPECT_EQ(r.state.tree->root_node().size, 360u);
 
     r.host.menu_choice = 0;  // dismissed
-    on_right_button_up(r.state, r.host, kListX, list_y(0));
+    on_right_button_up(r.state, r.host, LIST_X, list_y(0));
     EXPECT_EQ(r.host.recycled.size(), 1u);
     EXPECT_EQ(r.host.revealed.size(), 1u);
 }
 
 TEST(RightClick, NoMenuOffTheRowsOrWithoutResults) {
     Input r;
-    on_right_button_up(r.state, r.host, kListX, list_y(3));  // empty list space
-    on_right_button_up(r.state, r.host, kTreeX, tree_y(0));  // the tree has no menu
+    on_right_button_up(r.state, r.host, LIST_X, list_y(3));  // empty list space
+    on_right_button_up(r.state, r.host, TREE_X, tree_y(0));  // the tree has no menu
     on_right_button_up(r.state, r.host, 100, 20);
     r.state.tree.reset();
-    on_right_button_up(r.state, r.host, kListX, list_y(0));
+    on_right_button_up(r.state, r.host, LIST_X, list_y(0));
     EXPECT_TRUE(r.host.menus.empty());
 }
 
@@ -301,9 +301,9 @@ TEST(Wheel, OneNotchScrollsListAndTreeByTheirLinesTimesThreeWithinTheEnds) {
     };
     const Case cases[] = {
         {600, 200, -120, 0, 84},                // list, one notch toward the bottom
-        {kTreeX, 300, -120, 81, 84},            // tree
-        {kTreemapX, kTreemapY, -240, 81, 252},  // over the treemap: the list
-        {kTreeX, 300, 360, 0, 252},             // never above the top
+        {TREE_X, 300, -120, 81, 84},            // tree
+        {TREEMAP_X, TREEMAP_Y, -240, 81, 252},  // over the treemap: the list
+        {TREE_X, 300, 360, 0, 252},             // never above the top
         {600, 455, 120, 0, 168},                // the gap between list and treemap counts
         {600, 30, -120, 0, 168},                // the toolbar: nothing
         {600, 780, -120, 0, 168},               // the status line: nothing
@@ -498,7 +498,7 @@ TEST(Keys, AMoveThatScrollsDropsTheHoverAndOneThatDoesNotKeepsIt) {
         expand(r.state, r.host, 0);
         select_folder(r.state, r.host, 0);
         c.before(r);
-        on_mouse_move(r.state, r.host, kListX, list_y(2));
+        on_mouse_move(r.state, r.host, LIST_X, list_y(2));
         const HitTarget hovered = r.state.hover;
         ASSERT_EQ(hovered.kind, HitKind::ListRow);
         const std::int32_t tree_scroll = r.state.tree_scroll, list_scroll = r.state.list_scroll;

@@ -17,7 +17,7 @@ namespace {
 
 using testing::Results;
 
-constexpr char kTree[] =
+constexpr char TREE[] =
     "a.bin 5000\n"
     "b.bin 3000\n"
     "B.bin 3000\n"
@@ -56,7 +56,7 @@ void expect_fresh(const AppState& state, const char* after) {
 }
 
 TEST(TreemapCells, EqualAFreshLayoutAfterEveryChange) {
-    Results r(kTree);
+    Results r(TREE);
     expect_fresh(r.state, "opening the results");
 
     for (const ListColumn column :
@@ -87,7 +87,7 @@ TEST(TreemapCells, EqualAFreshLayoutAfterEveryChange) {
 }
 
 TEST(TreemapCells, RowsChangedInPlaceAreLaidOutAgain) {
-    Results r(kTree);
+    Results r(TREE);
     const Layout layout = compute_layout(r.state, r.state.client_width, r.state.client_height);
     const std::string first(treemap_cells(r.state, layout).front().name);
     sort_rows(r.state.list_rows, ListColumn::Size, false);  // smallest first, sizes unchanged
@@ -98,7 +98,7 @@ TEST(TreemapCells, RowsChangedInPlaceAreLaidOutAgain) {
     EXPECT_EQ(treemap_cells(r.state, layout).front().name, "huge.bin");
 
     // Rows moved into another state are laid out there, and leave no cells behind.
-    Results other(kTree);
+    Results other(TREE);
     expect_fresh(other.state, "the other state's own rows");
     ListRows taken = std::move(r.state.list_rows);
     EXPECT_TRUE(r.state.list_rows.empty());

@@ -2,7 +2,8 @@
 // The record the main window owns: the platform-free application state, and beside it the handles it
 // draws with and the host through which its logic reaches Windows. Created by start-up, handed to the
 // window as its creation parameter, freed once the window is destroyed and no handler of it is still
-// running (see WindowLifetime).
+// running: a modal box pumps messages, so a close can destroy the window under a handler that reads
+// the record when the box returns.
 
 #include <windows.h>
 

@@ -44,7 +44,7 @@ using ui::WindowPlacement;
 
 namespace {
 
-constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 // A start-up step that failed, with the detail the failure box shows.
 struct StartFailure {
@@ -105,7 +105,7 @@ std::optional<StartFailure> start_and_run() {
     const Rect area = work_area(dpi);
     const WindowPlacement place = initial_placement(area, dpi, [dpi](std::int32_t w, std::int32_t h) {
         RECT r{0, 0, w, h};
-        if (!AdjustWindowRectExForDpi(&r, kWindowStyle, FALSE, 0, dpi)) return OuterSize{w, h};
+        if (!AdjustWindowRectExForDpi(&r, WINDOW_STYLE, FALSE, 0, dpi)) return OuterSize{w, h};
         return OuterSize{r.right - r.left, r.bottom - r.top};
     });
 
@@ -122,7 +122,7 @@ std::optional<StartFailure> start_and_run() {
     MainWindow* w = window.get();
     bool attached = false;
     w->attached = &attached;
-    HWND hwnd = CreateWindowExW(0, WINDOW_CLASS_NAME, WINDOW_TITLE, kWindowStyle, place.x, place.y,
+    HWND hwnd = CreateWindowExW(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WINDOW_STYLE, place.x, place.y,
                                 place.outer_width, place.outer_height, nullptr, nullptr, instance, w);
     if (!hwnd) {
         // The window may have taken the state over and freed it before failing.

@@ -94,8 +94,8 @@ void dpi_changed(MainWindow& w, WPARAM wparam, LPARAM lparam) {
 
 bool is_color_scheme_change(LPARAM lparam) {
     const auto* text = reinterpret_cast<const wchar_t*>(lparam);
-    constexpr wchar_t kPrefix[] = L"ImmersiveColorSet";
-    return text && std::wcsncmp(text, kPrefix, std::size(kPrefix) - 1) == 0;
+    constexpr wchar_t IMMERSIVE_COLOR_SET[] = L"ImmersiveColorSet";
+    return text && std::wcsncmp(text, IMMERSIVE_COLOR_SET, std::size(IMMERSIVE_COLOR_SET) - 1) == 0;
 }
 
 LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {

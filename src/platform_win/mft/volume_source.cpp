@@ -13,9 +13,9 @@ namespace vesk::mft {
 namespace {
 
 // One ReadFile asks for at most this much; large reads of the table come in several.
-constexpr std::uint64_t kMaxChunk = 16u << 20;
+constexpr std::uint64_t MAX_CHUNK = 16u << 20;
 // An unaligned read goes through a buffer of its own, at most this large.
-constexpr std::uint64_t kMaxBounce = 256u << 20;
+constexpr std::uint64_t MAX_BOUNCE = 256u << 20;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ Result<void> VolumeSource::read_span(std::uint64_t offset, std::span<std::uint8_
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = offset + done;
-        const DWORD ask = static_cast<DWORD>(std::min<std::uint64_t>(out.size() - done, kMaxChunk));
+        const DWORD ask = static_cast<DWORD>(std::min<std::uint64_t>(out.size() - done, MAX_CHUNK));
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(at);
         where.OffsetHigh = static_cast<DWORD>(at >> 32);
@@ -49,7 +49,7 @@ Result<void> VolumeSource::read_at(std::uint64_t offset, std::span<std::uint8_t>
     const std::optional<AlignedRead> whole = aligned_read(offset, out.size(), alignment_);
     if (!whole) return Error{"a read past the end of any volume"};
     if (whole->skip == 0 && whole->length == out.size()) return read_span(offset, out, out.size());
-    if (whole->length > kMaxBounce) return Error{"an unaligned read too large for one request"};
+    if (whole->length > MAX_BOUNCE) return Error{"an unaligned read too large for one request"};
     // The sectors around the range. The last of them may lie past the end of a volume whose size is
     // not a whole number of alignment units: a read that ends there early still holds the range.
     std::vector<std::uint8_t> sectors(static_cast<std::size_t>(whole->length));

@@ -19,9 +19,9 @@ public:
     // Positional reads: a volume handle takes whole sectors only, so an unaligned range is read
     // through a buffer of the sectors around it.
     Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override;
-    // Safe from several threads, but the table is read on one (concurrent_reads stays false): under
-    // Wine eight threads sharing the handle read a 1,000,000-file volume in 1.5 s against 0.9 s on
-    // one, and Windows serializes the reads of a synchronous handle anyway.
+    // Safe from several threads, but the source does not offer concurrent_reads(), so the table is
+    // read on one: under Wine eight threads sharing the handle read a 1,000,000-file volume in 1.5 s
+    // against 0.9 s on one, and Windows serializes the reads of a synchronous handle anyway.
 
 private:
     // Fills `out` from `offset`; content with `needed` bytes when the volume ends before `out` is full.

@@ -127,7 +127,7 @@ void fill_polygon(HDC dc, std::span<const Point> points, Color color) noexcept {
         const std::vector<POINT> pts = to_win(points);
         Polygon(dc, pts.data(), static_cast<int>(pts.size()));
     } catch (...) {
-        // As above: nothing drawn.
+        // Out of memory for the point copy: nothing drawn.
     }
 }
 

@@ -24,7 +24,7 @@ inline constexpr DWORD RECYCLE_OPERATION_FLAGS =
     FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI | FOF_WANTNUKEWARNING | FOFX_RECYCLEONDELETE;
 // The same for SHFileOperationW, which knows no FOFX_ flags. The warning must stay: without it, an
 // item the Recycle Bin can't take is deleted for good without a word (so Wine does when its trash
-// fails). It asks with No as the default answer (see delete_to_bin).
+// fails). Its question whether to delete the item for good is asked with No as the default answer.
 inline constexpr FILEOP_FLAGS LEGACY_RECYCLE_FLAGS =
     FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_WANTNUKEWARNING;
 

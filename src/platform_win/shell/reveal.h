@@ -27,9 +27,9 @@ struct RevealApi {
 
 const RevealApi& system_reveal_api();
 
-// Opens the item's folder with the item selected; an item the shell cannot be given by name (see
-// path_as_windows_reads) is shown by way of the nearest folder above it. The error is the text for the
-// error box.
+// Opens the item's folder with the item selected; an item the shell cannot be given by name (one whose
+// path Win32 reads as another, "Music " as "Music") is shown by way of the nearest folder above it that
+// it reads as itself. The error is the text for the error box.
 Result<void> reveal_in_explorer(PlatformPathView path, const RevealApi& api = system_reveal_api());
 
 // The support page's address: https, the host the build names, path "/" and fragment "#support".

@@ -25,7 +25,7 @@ using ui::ViewMode;
 
 namespace {
 
-constexpr wchar_t kClass[] = L"VeskWindowProcTest";
+constexpr wchar_t WINDOW_CLASS[] = L"VeskWindowProcTest";
 
 class WindowProcTest : public ::testing::Test {
 protected:
@@ -36,15 +36,15 @@ protected:
             wc.style = CS_DBLCLKS;
             wc.lpfnWndProc = &window_proc;
             wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = kClass;
+            wc.lpszClassName = WINDOW_CLASS;
             return RegisterClassExW(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
         auto owned = std::make_unique<MainWindow>(make_app_state(96, false, std::nullopt),
                                                   std::make_shared<WinFileSystem>());
         w = owned.get();
-        hwnd = CreateWindowExW(0, kClass, L"Vesk", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), owned.get());
+        hwnd = CreateWindowExW(0, WINDOW_CLASS, L"Vesk", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), owned.get());
         ASSERT_TRUE(hwnd) << GetLastError();
         (void)owned.release();  // the window frees it on WM_NCDESTROY
         ASSERT_EQ(w->hwnd, hwnd);

@@ -25,22 +25,26 @@ std::string current_directory() {
     return path_to_text(dir);
 }
 
-// The absolute display form as text, to compare with the current folder's.
-std::string absolute_display_path(PlatformPathView path) {
-    return wide_to_text(absolute_display_units(path));
+TEST(AbsoluteDisplayUnits, ResolvesRelativeFormsOnly) {
+    const std::string cwd = current_directory();
+    const auto shown = [](PlatformPathView path) { return path_to_text(absolute_display_units(path)); };
+    EXPECT_EQ(shown(L"sub\\x"), cwd + "\\sub\\x");
+    EXPECT_EQ(shown(L"sub/x"), cwd + "\\sub\\x");
+    EXPECT_EQ(shown(L"\\x"), cwd.substr(0, 2) + "\\x");
+    EXPECT_EQ(shown(L"C:\\x\\..\\y"), "C:\\x\\..\\y");
+    EXPECT_EQ(shown(L"\\\\?\\C:\\x"), "C:\\x");
+    EXPECT_EQ(shown(L"\\\\?\\UNC\\srv/share"), "\\\\srv\\share");
+    EXPECT_EQ(shown(L"c:/a/b"), "c:\\a\\b");
+    EXPECT_EQ(shown(L""), "");
+    EXPECT_EQ(shown(std::wstring(600, L'a')), cwd + "\\" + std::string(600, 'a'));
 }
 
-TEST(AbsoluteDisplayPath, ResolvesRelativeFormsOnly) {
-    const std::string cwd = current_directory();
-    EXPECT_EQ(absolute_display_path(L"sub\\x"), cwd + "\\sub\\x");
-    EXPECT_EQ(absolute_display_path(L"sub/x"), cwd + "\\sub\\x");
-    EXPECT_EQ(absolute_display_path(L"\\x"), cwd.substr(0, 2) + "\\x");
-    EXPECT_EQ(absolute_display_path(L"C:\\x\\..\\y"), "C:\\x\\..\\y");
-    EXPECT_EQ(absolute_display_path(L"\\\\?\\C:\\x"), "C:\\x");
-    EXPECT_EQ(absolute_display_path(L"\\\\?\\UNC\\srv/share"), "\\\\srv\\share");
-    EXPECT_EQ(absolute_display_path(L"c:/a/b"), "c:\\a\\b");
-    EXPECT_EQ(absolute_display_path(L""), "");
-    EXPECT_EQ(absolute_display_path(std::wstring(600, L'a')), cwd + "\\" + std::string(600, 'a'));
+TEST(AbsoluteDisplayUnits, KeepsAnUnpairedSurrogate) {
+    // Its text would read U+FFFD, which could name another item; the units reach the shell as they are.
+    EXPECT_EQ(absolute_display_units(L"C:/dir/a\xD800"), L"C:\\dir\\a\xD800");
+    const PlatformPath relative = absolute_display_units(L"sub\\a\xDC00");
+    EXPECT_TRUE(relative.ends_with(L"\\sub\\a\xDC00")) << path_to_text(relative);
+    EXPECT_NE(relative, L"sub\\a\xDC00");
 }
 
 TEST(WinFileSystem, NamesRootsAndRefusesProtectedLocations) {

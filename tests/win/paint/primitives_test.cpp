@@ -71,8 +71,8 @@ std::vector<Call> ordinary_calls() {
                        DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
          }},
         {"text_width", [](HDC dc) { (void)text_width(dc, "Vesk", nullptr); }},
-        {"save and restore", [](HDC dc) { const saved_dc keep(dc); }},
-        {"clip_to inside a save",
+        {"a saved_dc scope", [](HDC dc) { const saved_dc keep(dc); }},
+        {"clip_to inside a saved_dc scope",
          [](HDC dc) {
              const saved_dc keep(dc);
              clip_to(dc, Rect{0, 0, 20, 20});

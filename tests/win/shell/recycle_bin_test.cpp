@@ -137,13 +137,13 @@ struct FakeShell {
     bool reached_shell() const { return !item_path.empty() || legacy_calls > 0 || !operation.calls.empty(); }
 };
 
-const std::string kFull = "C:\\dir\\f.txt";
-const std::wstring kExtended = L"\\\\?\\C:\\dir\\f.txt";
-const ui::RecycleItem kItem{L"C:\\dir\\f.txt", {"f.txt"}};
+const std::string FULL = "C:\\dir\\f.txt";
+const std::wstring EXTENDED = L"\\\\?\\C:\\dir\\f.txt";
+const ui::RecycleItem ITEM{L"C:\\dir\\f.txt", {"f.txt"}};
 
 std::string text(std::string_view step, std::optional<HRESULT> hr = std::nullopt) {
-    if (!hr) return recycle_failure_text(kFull, step, std::nullopt);
-    return recycle_failure_text(kFull, step, windows_error_text(static_cast<std::uint32_t>(*hr)));
+    if (!hr) return recycle_failure_text(FULL, step, std::nullopt);
+    return recycle_failure_text(FULL, step, windows_error_text(static_cast<std::uint32_t>(*hr)));
 }
 
 // The move as the window makes it: the object identified first, then moved with that identity.
@@ -183,13 +183,13 @@ TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
         {"queue", [](FakeShell& s) { s.operation.delete_item = E_ACCESSDENIED; },
          text(RECYCLE_STEP_QUEUE, E_ACCESSDENIED)},
         {"perform", [](FakeShell& s) { s.operation.perform = E_FAIL; }, text(RECYCLE_STEP_PERFORM, E_FAIL)},
-        {"aborted", [](FakeShell& s) { s.operation.aborted = TRUE; }, recycle_cancelled_text(kFull)},
+        {"aborted", [](FakeShell& s) { s.operation.aborted = TRUE; }, recycle_cancelled_text(FULL)},
         {"still there", [](FakeShell& s) { s.shell_moves = false; }, text(RECYCLE_STEP_VERIFY)},
         {"cannot look",
          [](FakeShell& s) {
              s.after_move = [](FakeShell& f, const std::wstring& p) { f.errors[p] = ERROR_ACCESS_DENIED; };
          },
-         recycle_failure_text(kFull, RECYCLE_STEP_VERIFY, windows_error_text(ERROR_ACCESS_DENIED))},
+         recycle_failure_text(FULL, RECYCLE_STEP_VERIFY, windows_error_text(ERROR_ACCESS_DENIED))},
         {"parent gone too",
          [](FakeShell& s) {
              s.after_move = [](FakeShell& f, const std::wstring& p) { f.errors[p] = ERROR_PATH_NOT_FOUND; };
@@ -206,12 +206,12 @@ TEST(RecycleShell, EachFailingStepGivesItsTextAndEverythingIsReleased) {
          std::nullopt},
         // The sink is told the item would be deleted for good: nothing is deleted.
         {"deleted for good", [](FakeShell& s) { s.operation.pre_delete_flags = 0; },
-         recycle_permanent_text(kFull)},
+         recycle_permanent_text(FULL)},
     };
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
+        EXPECT_EQ(identify_and_move(ITEM, shell), c.expected) << c.what;
         EXPECT_EQ(shell.operation.refs, 0u) << c.what;
         EXPECT_EQ(shell.item.refs, shell.item_path.empty() ? 1u : 0u) << c.what;  // 1: never handed out
         EXPECT_EQ(shell.legacy_calls, 0) << c.what;
@@ -223,11 +223,11 @@ TEST(RecycleShell, TheSinkLetsOnlyARecyclingDeleteThrough) {
         FakeShell shell;
         shell.operation.pre_delete_flags = flags;
         const bool recycles = (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) != 0;
-        EXPECT_EQ(identify_and_move(kItem, shell),
-                  recycles ? std::nullopt : std::optional(recycle_permanent_text(kFull)))
+        EXPECT_EQ(identify_and_move(ITEM, shell),
+                  recycles ? std::nullopt : std::optional(recycle_permanent_text(FULL)))
             << flags;
         ASSERT_NE(shell.operation.sink, nullptr);
-        EXPECT_EQ(shell.gone.contains(kExtended), recycles) << flags;
+        EXPECT_EQ(shell.gone.contains(EXTENDED), recycles) << flags;
     }
 }
 
@@ -350,15 +350,15 @@ TEST(RecycleShell, ALinkIsNeverHandedToTheShell) {
         std::optional<FileIdentity> resolved_folder;  // what the resolved path's folder is, when looked at
         std::optional<std::string> expected;
     };
-    const std::string link = recycle_link_text(kFull);
+    const std::string link = recycle_link_text(FULL);
     const Case cases[] = {
-        {"a symbolic link", {{1, 10}, REPARSE, IO_REPARSE_TAG_SYMLINK, kExtended}, std::nullopt, link},
+        {"a symbolic link", {{1, 10}, REPARSE, IO_REPARSE_TAG_SYMLINK, EXTENDED}, std::nullopt, link},
         {"a junction",
-         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, kExtended},
+         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, EXTENDED},
          std::nullopt,
          link},
         {"Wine's link to a folder",
-         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, 0, kExtended},
+         {{1, 10}, REPARSE | FILE_ATTRIBUTE_DIRECTORY, 0, EXTENDED},
          std::nullopt,
          link},
         // Wine shows a link to a file as the file it points to, resolved to the target's own path.
@@ -375,22 +375,22 @@ TEST(RecycleShell, ALinkIsNeverHandedToTheShell) {
          {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\D:\\real\\f.txt"},
          FileIdentity{1, 3},
          std::nullopt},
-        {"a cloud placeholder", {{1, 10}, REPARSE, 0x9000001A, kExtended}, std::nullopt, std::nullopt},
+        {"a cloud placeholder", {{1, 10}, REPARSE, 0x9000001A, EXTENDED}, std::nullopt, std::nullopt},
         {"no resolved path", {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L""}, std::nullopt, std::nullopt},
         {"a case twin answers",
          {{1, 10}, FILE_ATTRIBUTE_ARCHIVE, 0, L"\\\\?\\C:\\dir\\F.TXT"},
          std::nullopt,
-         recycle_unnameable_text(kFull, "C:\\dir\\F.TXT")},
+         recycle_unnameable_text(FULL, "C:\\dir\\F.TXT")},
     };
     for (const auto& c : cases) {
         FakeShell shell;
-        shell.objects[kExtended] = c.facts;
+        shell.objects[EXTENDED] = c.facts;
         shell.folders[L"\\\\?\\C:\\dir"] = FileIdentity{1, 3};
         if (c.resolved_folder)
             shell
                 .folders[fs::to_extended_path(*fs::parent_path(fs::from_extended_path(c.facts.final_path)))] =
                 *c.resolved_folder;
-        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
+        EXPECT_EQ(identify_and_move(ITEM, shell), c.expected) << c.what;
         EXPECT_EQ(shell.reached_shell(), !c.expected) << c.what;
     }
 }
@@ -399,11 +399,11 @@ TEST(RecycleShell, OnlyTheConfirmedObjectIsMoved) {
     // Between the question and the move, another object took the item's place.
     FakeShell shell;
     const RecycleApi api = shell.api();
-    const Result<FileIdentity, ui::RecycleRefusal> confirmed = identify_recycle_item(kItem, api);
+    const Result<FileIdentity, ui::RecycleRefusal> confirmed = identify_recycle_item(ITEM, api);
     ASSERT_TRUE(confirmed);
-    shell.objects[kExtended] = ItemFacts{{1, 77}, FILE_ATTRIBUTE_ARCHIVE, 0, kExtended};
-    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, kItem, confirmed.value(), api)),
-              recycle_changed_text(kFull));
+    shell.objects[EXTENDED] = ItemFacts{{1, 77}, FILE_ATTRIBUTE_ARCHIVE, 0, EXTENDED};
+    EXPECT_EQ(failure_text(move_to_recycle_bin(nullptr, ITEM, confirmed.value(), api)),
+              recycle_changed_text(FULL));
     EXPECT_FALSE(shell.reached_shell());
 }
 
@@ -416,11 +416,11 @@ TEST(RecycleShell, IdentifyingSaysWhetherTheItemIsGoneAlready) {
         {ERROR_FILE_NOT_FOUND, true}, {ERROR_PATH_NOT_FOUND, true}, {ERROR_ACCESS_DENIED, false}};
     for (const auto& c : cases) {
         FakeShell shell;
-        shell.errors[kExtended] = c.error;
-        const Result<FileIdentity, ui::RecycleRefusal> found = identify_recycle_item(kItem, shell.api());
+        shell.errors[EXTENDED] = c.error;
+        const Result<FileIdentity, ui::RecycleRefusal> found = identify_recycle_item(ITEM, shell.api());
         ASSERT_FALSE(found) << c.error;
         EXPECT_EQ(found.error().message,
-                  recycle_failure_text(kFull, RECYCLE_STEP_OPEN, windows_error_text(c.error)));
+                  recycle_failure_text(FULL, RECYCLE_STEP_OPEN, windows_error_text(c.error)));
         EXPECT_EQ(found.error().item_gone, c.gone) << c.error;
     }
 }
@@ -435,17 +435,17 @@ TEST(RecycleShell, TheItemExistsWhileItsObjectIsAtThePath) {
         {"the same object", [](FakeShell&) {}, true},
         {"another object",
          [](FakeShell& s) {
-             s.objects[kExtended] = ItemFacts{{1, 5}, 0, 0, kExtended};
+             s.objects[EXTENDED] = ItemFacts{{1, 5}, 0, 0, EXTENDED};
          },
          false},
-        {"nothing", [](FakeShell& s) { s.gone.insert(kExtended); }, false},
-        {"cannot look", [](FakeShell& s) { s.errors[kExtended] = ERROR_ACCESS_DENIED; }, true},
+        {"nothing", [](FakeShell& s) { s.gone.insert(EXTENDED); }, false},
+        {"cannot look", [](FakeShell& s) { s.errors[EXTENDED] = ERROR_ACCESS_DENIED; }, true},
     };
     for (const auto& c : cases) {
         FakeShell shell;
-        const FileIdentity identity = FakeShell::object_at(kExtended).identity;
+        const FileIdentity identity = FakeShell::object_at(EXTENDED).identity;
         c.setup(shell);
-        EXPECT_EQ(item_exists(kItem.path, identity, shell.api()), c.exists) << c.what;
+        EXPECT_EQ(item_exists(ITEM.path, identity, shell.api()), c.exists) << c.what;
     }
 }
 
@@ -459,17 +459,18 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
     const Case cases[] = {
         {"same path", L"C:\\dir\\f.txt", false, std::nullopt},
         {"case only, same object", L"C:\\Dir\\F.txt", true, std::nullopt},
-        {"case only, other object", L"C:\\Dir\\F.txt", false, recycle_unnameable_text(kFull, "C:\\Dir\\F.txt")},
-        {"other item", L"C:\\dir\\f.txt2", true, recycle_unnameable_text(kFull, "C:\\dir\\f.txt2")},
-        {"short name", L"C:\\DIR~1\\f.txt", true, recycle_unnameable_text(kFull, "C:\\DIR~1\\f.txt")},
+        {"case only, other object", L"C:\\Dir\\F.txt", false,
+         recycle_unnameable_text(FULL, "C:\\Dir\\F.txt")},
+        {"other item", L"C:\\dir\\f.txt2", true, recycle_unnameable_text(FULL, "C:\\dir\\f.txt2")},
+        {"short name", L"C:\\DIR~1\\f.txt", true, recycle_unnameable_text(FULL, "C:\\DIR~1\\f.txt")},
     };
     for (const auto& c : cases) {
         FakeShell shell;
         shell.item_shows = c.shows;
-        const FileIdentity ours = FakeShell::object_at(kExtended).identity;
+        const FileIdentity ours = FakeShell::object_at(EXTENDED).identity;
         shell.objects[L"\\\\?\\" + c.shows] =
             ItemFacts{c.same_object ? ours : FileIdentity{1, 11}, 0, 0, L""};
-        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
+        EXPECT_EQ(identify_and_move(ITEM, shell), c.expected) << c.what;
         const bool performed =
             std::find(shell.operation.calls.begin(), shell.operation.calls.end(), "perform") != shell.operation.calls.end();
         EXPECT_EQ(performed, !c.expected) << c.what;
@@ -479,14 +480,14 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
 
     FakeShell unnamed;
     unnamed.item.display = E_FAIL;
-    EXPECT_EQ(identify_and_move(kItem, unnamed), text(RECYCLE_STEP_OPEN, E_FAIL));
+    EXPECT_EQ(identify_and_move(ITEM, unnamed), text(RECYCLE_STEP_OPEN, E_FAIL));
     EXPECT_TRUE(std::find(unnamed.operation.calls.begin(), unnamed.operation.calls.end(), "delete") ==
                 unnamed.operation.calls.end());
 }
 
 TEST(RecycleShell, FlagsOrderAndTheItemDeleted) {
     FakeShell shell;
-    EXPECT_EQ(identify_and_move(kItem, shell), std::nullopt);
+    EXPECT_EQ(identify_and_move(ITEM, shell), std::nullopt);
     EXPECT_EQ(shell.operation.flags, 0x00084450u);
     EXPECT_EQ(shell.operation.calls,
               (std::vector<std::string>{"owner", "flags", "delete", "perform", "aborted?"}));
@@ -535,19 +536,19 @@ TEST(RecycleShell, NotImplementedFileOperationFallsBackToTheLegacyCall) {
              s.operation.set_flags = E_NOTIMPL;
              s.legacy_aborted = true;
          },
-         recycle_cancelled_text(kFull)},
+         recycle_cancelled_text(FULL)},
         {"cancelled code",
          [](FakeShell& s) {
              s.operation.set_flags = E_NOTIMPL;
              s.legacy_result = 0x75;
          },
-         recycle_cancelled_text(kFull)},
+         recycle_cancelled_text(FULL)},
         {"win32 error",
          [](FakeShell& s) {
              s.operation.set_flags = E_NOTIMPL;
              s.legacy_result = ERROR_ACCESS_DENIED;
          },
-         recycle_failure_text(kFull, RECYCLE_STEP_PERFORM, windows_error_text(ERROR_ACCESS_DENIED))},
+         recycle_failure_text(FULL, RECYCLE_STEP_PERFORM, windows_error_text(ERROR_ACCESS_DENIED))},
         {"old shell code",
          [](FakeShell& s) {
              s.operation.set_flags = E_NOTIMPL;
@@ -564,7 +565,7 @@ TEST(RecycleShell, NotImplementedFileOperationFallsBackToTheLegacyCall) {
     for (const auto& c : cases) {
         FakeShell shell;
         c.setup(shell);
-        EXPECT_EQ(identify_and_move(kItem, shell), c.expected) << c.what;
+        EXPECT_EQ(identify_and_move(ITEM, shell), c.expected) << c.what;
         EXPECT_EQ(shell.legacy_calls, 1) << c.what;
         EXPECT_EQ(shell.legacy_from, std::wstring(L"C:\\dir\\f.txt\0\0", 14)) << c.what;
         EXPECT_EQ(shell.legacy_flags,
