@@ -28,11 +28,12 @@ void report_error(std::ostream& err, std::string_view text) {
 // The report of a finished scan, as text, JSON, CSV or the folders that changed most. The scan is
 // compared with the previous scan of the same root and recorded when `history` names a store.
 int print_tree(const CliOptions& o, const ScanTree& tree, const std::string& root_text,
-               const std::optional<PlatformPath>& history, std::ostream& out, std::ostream& err) {
+               const std::optional<PlatformPath>& history, const HistoryRoot& history_root, std::ostream& out,
+               std::ostream& err) {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::optional<Baseline> baseline;
-    if (history && !o.no_history) baseline = exchange_history(*history, tree, now, err);
+    if (history && !o.no_history) baseline = exchange_history(*history, tree, history_root, now, err);
     const Baseline* compared = baseline ? &*baseline : nullptr;
     if (o.json)
         write_tree_json(out, tree, root_text, compared);
@@ -82,7 +83,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
             report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
             return EXIT_SCAN_FAILED;
         }
-        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, out, err);
+        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, nullptr, out, err);
     }
 
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
@@ -132,7 +133,8 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: the scan was cancelled\n";
         return EXIT_SCAN_FAILED;
     }
-    return print_tree(o, finished->tree, path_to_text(root), platform.history_folder, out, err);
+    return print_tree(o, finished->tree, path_to_text(root), platform.history_folder, platform.history_root, out,
+                      err);
 }
 
 }  // namespace vesk::cli

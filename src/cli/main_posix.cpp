@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/posix_history_root.h"
 #include "cli/posix_root_check.h"
 #include "core/history/history_store.h"
 #include "platform_posix/posix_file_system.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     };
     const vesk::cli::CliPlatform platform{fs, [](const std::string& arg) { return vesk::PlatformPath(arg); },
                                      vesk::cli::posix_root_problem, std::thread::hardware_concurrency(),
-                                     &crossing, vesk::default_history_folder(env)};
+                                     &crossing, vesk::default_history_folder(env), nullptr,
+                                     vesk::cli::posix_history_root};
     return vesk::cli::run_cli(args, platform, std::cout, std::cerr);
 }

@@ -12,8 +12,8 @@ namespace {
 constexpr char MINUS_SIGN[] = "\u2212";
 
 // A hash of (parent, name units), the key previous folders are found by.
-std::uint64_t child_key(std::uint32_t parent, PlatformPathView name) {
-    std::uint64_t h = 0xCBF29CE484222325ull ^ (std::uint64_t{parent} * 0x9E3779B97F4A7C15ull);
+std::uint64_t child_key(std::uint64_t parent, PlatformPathView name) {
+    std::uint64_t h = 0xCBF29CE484222325ull ^ (parent * 0x9E3779B97F4A7C15ull);
     for (const PathChar c : name) {
         h ^= static_cast<std::uint64_t>(c);
         h *= 0x100000001B3ull;
@@ -27,61 +27,82 @@ std::uint64_t magnitude(std::int64_t v) {
     return v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
+constexpr std::uint32_t UNMATCHED = 0xFFFF'FFFFu;
+
 }  // namespace
 
-Baseline match_snapshots(const Snapshot& previous, const Snapshot& current) {
-    Baseline b;
-    b.scanned_at = previous.scanned_at;
-    b.before.resize(current.folders.size());
-    if (previous.folders.empty() || current.folders.empty()) return b;
-
-    // Every previous folder but the root by (parent, name), in an open-addressing table at most half
-    // full: a lookup is about one memory access, where a sorted array would take twenty.
-    struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t index = 0;  // 0: empty (the root is never in the table)
-    };
+SnapshotMatcher::SnapshotMatcher(const SnapshotSource& current) : current_(current) {
+    const std::uint64_t count = current.folder_count();
+    baseline_.before.assign_none(static_cast<std::size_t>(count));
+    if (count <= 1) return;
+    // Every current folder but the root by (parent, name), in an open-addressing table at most two
+    // thirds full, with a byte of each folder's key beside it: a lookup is about one memory access
+    // and looks at a folder's name only when that byte matches.
     std::size_t capacity = 16;
-    while (capacity < 2 * previous.folders.size()) capacity *= 2;
-    const std::size_t mask = capacity - 1;
-    std::vector<Slot> table(capacity);
-    for (std::uint32_t i = 1; i < previous.folders.size(); ++i) {
-        const SnapshotFolder& f = previous.folders[i];
-        const std::uint64_t key = child_key(f.parent, previous.name(f));
-        std::size_t at = static_cast<std::size_t>(key) & mask;
-        while (table[at].index != 0) at = (at + 1) & mask;
-        table[at] = {key, i};
+    while (capacity < count + count / 2) capacity *= 2;
+    mask_ = capacity - 1;
+    table_.assign(capacity, 0);
+    tags_.resize(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 1; i < count; ++i) {
+        const std::uint64_t key = child_key(current.parent_of(i), current.name_of(i, scratch_));
+        tags_[i] = static_cast<std::uint8_t>(key >> 56);
+        std::size_t at = static_cast<std::size_t>(key) & mask_;
+        while (table_[at] != 0) at = (at + 1) & mask_;
+        table_[at] = static_cast<std::uint32_t>(i);
     }
+    matched_.reserve(static_cast<std::size_t>(count));
+}
 
-    // matched[i]: the previous folder that current folder i is; parents come first, so one pass does.
-    std::vector<std::optional<std::uint32_t>> matched(current.folders.size());
-    matched[0] = 0;
-    b.before[0] = previous.folders[0].size;
-    for (std::size_t i = 1; i < current.folders.size(); ++i) {
-        const SnapshotFolder& f = current.folders[i];
-        if (f.parent >= i || !matched[f.parent]) continue;
-        const std::uint32_t old_parent = *matched[f.parent];
-        const PlatformPathView name = current.name(f);
-        const std::uint64_t key = child_key(old_parent, name);
-        // Equal keys were inserted in index order, so the first previous folder of a name wins.
-        for (std::size_t at = static_cast<std::size_t>(key) & mask; table[at].index != 0; at = (at + 1) & mask) {
-            if (table[at].key != key) continue;
-            const SnapshotFolder& old = previous.folders[table[at].index];
-            if (old.parent == old_parent && previous.name(old) == name) {
-                matched[i] = table[at].index;
-                b.before[i] = old.size;
+void SnapshotMatcher::add(std::uint64_t index, std::uint64_t parent, PlatformPathView name,
+                          std::uint64_t size) {
+    if (index != matched_.size()) return;  // out of turn: nothing can be said of it
+    if (index == 0) {
+        matched_.push_back(0);
+        if (baseline_.before.size() > 0) baseline_.before.set(0, size);
+        return;
+    }
+    std::uint32_t found = UNMATCHED;
+    if (parent < index && matched_[parent] != UNMATCHED && !table_.empty()) {
+        const std::uint32_t in_current = matched_[parent];
+        const std::uint64_t key = child_key(in_current, name);
+        const auto tag = static_cast<std::uint8_t>(key >> 56);
+        // Equal keys were inserted in index order, so the first current folder of a name is found first.
+        for (std::size_t at = static_cast<std::size_t>(key) & mask_; table_[at] != 0; at = (at + 1) & mask_) {
+            const std::uint32_t c = table_[at];
+            if (tags_[c] == tag && current_.parent_of(c) == in_current &&
+                current_.name_of(c, scratch_) == name) {
+                found = c;
                 break;
             }
         }
+        // A folder already matched stays with the first previous folder of its path; this one's
+        // folders then have nothing to match either.
+        if (found != UNMATCHED && baseline_.before.has(found)) found = UNMATCHED;
+        if (found != UNMATCHED) baseline_.before.set(found, size);
     }
-    return b;
+    matched_.push_back(found);
+}
+
+Baseline SnapshotMatcher::take(std::int64_t previous_scanned_at) {
+    baseline_.scanned_at = previous_scanned_at;
+    return std::move(baseline_);
+}
+
+Baseline match_snapshots(const Snapshot& previous, const SnapshotSource& current) {
+    SnapshotMatcher m(current);
+    for (std::size_t i = 0; i < previous.folders.size(); ++i) {
+        const SnapshotFolder& f = previous.folders[i];
+        m.add(i, f.parent, previous.name(f), f.size);
+    }
+    return m.take(previous.scanned_at_utc);
 }
 
 FolderChange folder_change(std::uint64_t size, std::optional<std::uint64_t> before) {
     constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (!before) return {FolderChange::Kind::New, static_cast<std::int64_t>(std::min(size, most))};
     if (size == *before) return {};
-    if (size > *before) return {FolderChange::Kind::Sized, static_cast<std::int64_t>(std::min(size - *before, most))};
+    if (size > *before)
+        return {FolderChange::Kind::Sized, static_cast<std::int64_t>(std::min(size - *before, most))};
     return {FolderChange::Kind::Sized, -static_cast<std::int64_t>(std::min(*before - size, most))};
 }
 
