@@ -178,5 +178,6 @@ fi
 } > "$results/machine.env"
 python3 "$repo/bench/report.py" "$results" "$repo/docs"
 gnuplot "$results/threads.plt"
+"$repo/bench/history_cost.sh" "$build" "$repo/docs/benchmarks.md"  # in place of its section in the notes
 "$repo/bench/ntfs_bench.sh" "$build" "$repo/docs/benchmarks.md"  # its section goes last
 echo "wrote docs/benchmarks.md and docs/benchmark-threads.png"

@@ -19,12 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A random tree as a scan leaves it, rooted at a path of its own.
+// A random tree as a scan leaves it, rooted at a path of its own: numbered as a scan numbers its
+// folders, the sub-folders of a folder one after another (here breadth first).
 vesk::ScanTree make_tree(std::size_t count) {
+    std::vector<vesk::Node> random = vesk::bench::random_folders(count);
+    random[0].set_name("root");
     vesk::ScanTree t;
     t.root_path = "/bench/history/root";
-    t.nodes = vesk::bench::random_folders(count);
-    t.nodes[0].set_name("root");
+    t.nodes.reserve(count);
+    t.nodes.emplace_back(std::nullopt, "root");
+    std::vector<std::size_t> from{0};  // the random folder each new one is
+    for (std::size_t at = 0; at < from.size(); ++at) {
+        const vesk::Node& r = random[from[at]];
+        t.nodes[at].own_size = r.own_size;
+        t.nodes[at].file_count = r.file_count;
+        for (const vesk::ChildId c : r.children) {
+            from.push_back(c);
+            vesk::append_folder(t.nodes, at, random[c].name());
+        }
+    }
     vesk::roll_up(t.nodes);
     t.total_folders = count - 1;
     return t;

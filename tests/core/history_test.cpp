@@ -618,6 +618,66 @@ TEST(Changes, MatchesTheSecondScanToTheFirstByFolderPath) {
     EXPECT_EQ(folder_change(now.nodes[0].size, b.before[0]).bytes, 400 - 300 + 5 - 70);
 }
 
+// Two scans list the same folders in other orders: every folder is still found by its path, in a
+// tree wide and deep enough that folders are looked up far from where they were placed.
+TEST(Changes, MatchesByPathWhateverOrderEitherScanListedTheFoldersIn) {
+    Snapshot a;
+    a.root_path = path_from_text("/r");
+    const auto add = [](Snapshot& s, std::uint32_t parent, std::string_view name, std::uint64_t size) {
+        const PlatformPath units = path_from_text(name);
+        s.folders.push_back({parent, static_cast<std::uint32_t>(units.size()), size,
+                             static_cast<std::uint32_t>(s.names.size()), 0});
+        s.names += units;
+    };
+    add(a, 0, "", 1);
+    std::uint64_t seed = 12345;
+    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    for (std::uint32_t i = 1; i < 3000; ++i) {
+        // A wide root, folders of a few dozen, and chains.
+        const std::uint32_t parent = i < 300 ? 0 : static_cast<std::uint32_t>((next() >> 33) % i);
+        add(a, parent, "f" + std::to_string((next() >> 40) % 100000) + "-" + std::to_string(i), 10 + i);
+    }
+    // b: the same folders depth first, each folder's sub-folders in reverse; every tenth renamed.
+    std::vector<std::vector<std::uint32_t>> children(a.folders.size());
+    for (std::uint32_t i = 1; i < a.folders.size(); ++i) children[a.folders[i].parent].push_back(i);
+    Snapshot b;
+    b.root_path = a.root_path;
+    std::vector<std::uint32_t> b_of(a.folders.size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack{{0, 0}};  // (a's folder, b's parent)
+    while (!stack.empty()) {
+        const auto [in_a, parent] = stack.back();
+        stack.pop_back();
+        b_of[in_a] = static_cast<std::uint32_t>(b.folders.size());
+        const std::string name = path_to_text(a.name(a.folders[in_a]));
+        add(b, parent, in_a % 10 == 5 ? name + "x" : name, 2 * a.folders[in_a].size);
+        for (const std::uint32_t c : children[in_a]) stack.push_back({c, b_of[in_a]});
+    }
+    const auto renamed_on_the_way = [&](std::uint32_t i) {
+        for (; i != 0; i = a.folders[i].parent)
+            if (i % 10 == 5) return true;
+        return false;
+    };
+    TempFolder dir;
+    const HistoryStore store(dir.platform());
+    ASSERT_TRUE(store.record(a).ok());
+    const Baseline held = match_snapshots(a, b);
+    const std::optional<Baseline> streamed = store.compare(b);
+    ASSERT_TRUE(streamed);
+    for (std::uint32_t i = 0; i < a.folders.size(); ++i) {
+        const std::optional<std::uint64_t> want =
+            renamed_on_the_way(i) ? std::nullopt : std::optional<std::uint64_t>(a.folders[i].size);
+        EXPECT_EQ(held.before[b_of[i]], want) << i;
+        EXPECT_EQ(streamed->before[b_of[i]], want) << i;
+    }
+    // And the other way round.
+    const Baseline back = match_snapshots(b, a);
+    for (std::uint32_t i = 0; i < a.folders.size(); ++i)
+        EXPECT_EQ(back.before[i], renamed_on_the_way(i)
+                                      ? std::nullopt
+                                      : std::optional<std::uint64_t>(b.folders[b_of[i]].size))
+            << i;
+}
+
 // Siblings of one name (a broken link hangs off the root beside a folder of its name): each folder
 // of the new tree is matched to one previous folder at most, and what is below the others stays apart.
 TEST(Changes, EachFolderIsMatchedToOnePreviousFolderAtMost) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "core/format.h"
 
@@ -11,16 +12,21 @@ namespace {
 
 constexpr char MINUS_SIGN[] = "\u2212";
 
-// A hash of (parent, name units), the key previous folders are found by.
-std::uint64_t child_key(std::uint64_t parent, PlatformPathView name) {
-    std::uint64_t h = 0xCBF29CE484222325ull ^ (parent * 0x9E3779B97F4A7C15ull);
+// A hash of a name's units, the key a folder is found by among its parent's children.
+std::uint64_t name_key(PlatformPathView name) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
     for (const PathChar c : name) {
         h ^= static_cast<std::uint64_t>(c);
         h *= 0x100000001B3ull;
     }
     h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;  // the table is indexed by the low bits: mix the high ones in
+    h *= 0xBF58476D1CE4E5B9ull;  // the slot comes from the low bits, the tag from the top byte
     return h ^ (h >> 32);
+}
+
+// The slot of a key in a region of `size` slots, without a division.
+std::uint64_t slot_in(std::uint64_t key, std::uint64_t size) {
+    return ((key & 0xFFFF'FFFFull) * size) >> 32;
 }
 
 std::uint64_t magnitude(std::int64_t v) {
@@ -35,20 +41,61 @@ SnapshotMatcher::SnapshotMatcher(const SnapshotSource& current) : current_(curre
     const std::uint64_t count = current.folder_count();
     baseline_.before.assign_none(static_cast<std::size_t>(count));
     if (count <= 1) return;
-    // Every current folder but the root by (parent, name), in an open-addressing table at most two
-    // thirds full, with a byte of each folder's key beside it: a lookup is about one memory access
-    // and looks at a folder's name only when that byte matches.
-    std::size_t capacity = 16;
-    while (capacity < count + count / 2) capacity *= 2;
-    mask_ = capacity - 1;
-    table_.assign(capacity, 0);
+    // Every current folder but the root in an open-addressing region of its parent, each region a
+    // half larger than the parent's children, the regions in the order of their parents, and a byte
+    // of each folder's key beside it. The folders of a parent and the parents of neighbouring ids
+    // lie close together, in both trees, so the lookups of one parent's children hit memory that
+    // the lookups before brought in; a lookup looks at a name only when that byte matches.
+    region_at_.assign(static_cast<std::size_t>(count) + 1, 0);
+    for (std::uint64_t i = 1; i < count; ++i) ++region_at_[current.parent_of(i)];
+    std::uint64_t slots = 0;
+    for (std::uint64_t p = 0; p < count; ++p) {
+        const std::uint64_t children = region_at_[p];
+        region_at_[p] = static_cast<std::uint32_t>(slots);
+        slots += children == 0 ? 0 : children + children / 2 + 1;
+        if (slots > 0xFFFF'FFFFull) throw std::length_error("too many folders to compare");
+    }
+    region_at_[count] = static_cast<std::uint32_t>(slots);
+    table_.assign(static_cast<std::size_t>(slots), 0);
     tags_.resize(static_cast<std::size_t>(count));
-    for (std::uint64_t i = 1; i < count; ++i) {
-        const std::uint64_t key = child_key(current.parent_of(i), current.name_of(i, scratch_));
-        tags_[i] = static_cast<std::uint8_t>(key >> 56);
-        std::size_t at = static_cast<std::size_t>(key) & mask_;
-        while (table_[at] != 0) at = (at + 1) & mask_;
-        table_[at] = static_cast<std::uint32_t>(i);
+    left_out_.assign(static_cast<std::size_t>(count), false);
+    // The slots of the folders a few ahead are fetched while these are placed: the regions of a wide
+    // folder are larger than the processor's caches, and one miss at a time would be the whole cost.
+    constexpr std::uint64_t AHEAD = 16;
+    struct Ahead {
+        std::uint64_t key = 0;
+        std::uint64_t parent = 0;
+    } ahead[AHEAD];
+    for (std::uint64_t j = 1; j < count + AHEAD; ++j) {
+        // Folder j − AHEAD is placed before folder j takes its place in the ring.
+        if (j > AHEAD) {
+            const std::uint64_t i = j - AHEAD;
+            const auto [key, parent] = ahead[i % AHEAD];
+            const auto tag = static_cast<std::uint8_t>(key >> 56);
+            tags_[i] = tag;
+            const std::uint64_t base = region_at_[parent], slots = region_at_[parent + 1] - base;
+            // A second folder of one name under one parent is never found first: it is left out, so a
+            // region never holds a run of equal names (a hostile volume can list many).
+            for (std::uint64_t at = slot_in(key, slots);; at = at + 1 == slots ? 0 : at + 1) {
+                std::uint32_t& slot = table_[base + at];
+                if (slot == 0) {
+                    slot = static_cast<std::uint32_t>(i);
+                    break;
+                }
+                if (tags_[slot] == tag &&
+                    current.name_of(slot, other_scratch_) == current.name_of(i, scratch_)) {
+                    left_out_[i] = true;
+                    break;
+                }
+            }
+        }
+        if (j < count) {
+            const std::uint64_t parent = current.parent_of(j);
+            const std::uint64_t key = name_key(current.name_of(j, scratch_));
+            ahead[j % AHEAD] = {key, parent};
+            const std::uint64_t base = region_at_[parent];
+            __builtin_prefetch(&table_[base + slot_in(key, region_at_[parent + 1] - base)], 1);
+        }
     }
     matched_.reserve(static_cast<std::size_t>(count));
 }
@@ -64,22 +111,31 @@ void SnapshotMatcher::add(std::uint64_t index, std::uint64_t parent, PlatformPat
     std::uint32_t found = UNMATCHED;
     if (parent < index && matched_[parent] != UNMATCHED && !table_.empty()) {
         const std::uint32_t in_current = matched_[parent];
-        const std::uint64_t key = child_key(in_current, name);
+        // Both trees list a folder's sub-folders one after another, mostly in the same order: the
+        // folder after the last one matched is tried first, which needs no lookup.
+        if (const std::uint64_t next = std::uint64_t{matched_.back()} + 1;
+            matched_.back() != UNMATCHED && next < tags_.size() && !left_out_[next] &&
+            current_.parent_of(next) == in_current && current_.name_of(next, scratch_) == name)
+            found = static_cast<std::uint32_t>(next);
+    }
+    if (found == UNMATCHED && parent < index && matched_[parent] != UNMATCHED && !table_.empty()) {
+        const std::uint32_t in_current = matched_[parent];
+        const std::uint64_t key = name_key(name);
         const auto tag = static_cast<std::uint8_t>(key >> 56);
-        // Equal keys were inserted in index order, so the first current folder of a name is found first.
-        for (std::size_t at = static_cast<std::size_t>(key) & mask_; table_[at] != 0; at = (at + 1) & mask_) {
-            const std::uint32_t c = table_[at];
-            if (tags_[c] == tag && current_.parent_of(c) == in_current &&
-                current_.name_of(c, scratch_) == name) {
+        const std::uint64_t base = region_at_[in_current], slots = region_at_[in_current + 1] - base;
+        for (std::uint64_t at = slots == 0 ? 0 : slot_in(key, slots); slots != 0 && table_[base + at] != 0;
+             at = at + 1 == slots ? 0 : at + 1) {
+            const std::uint32_t c = table_[base + at];
+            if (tags_[c] == tag && current_.name_of(c, scratch_) == name) {
                 found = c;
                 break;
             }
         }
-        // A folder already matched stays with the first previous folder of its path; this one's
-        // folders then have nothing to match either.
-        if (found != UNMATCHED && baseline_.before.has(found)) found = UNMATCHED;
-        if (found != UNMATCHED) baseline_.before.set(found, size);
     }
+    // A folder already matched stays with the first previous folder of its path; this one's folders
+    // then have nothing to match either.
+    if (found != UNMATCHED && baseline_.before.has(found)) found = UNMATCHED;
+    if (found != UNMATCHED) baseline_.before.set(found, size);
     matched_.push_back(found);
 }
 

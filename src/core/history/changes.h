@@ -40,7 +40,8 @@ struct Baseline {
 // folders of `current` by path: the roots to each other, then each folder to the folder of the same
 // name (its units) under the match of its parent, each folder of the new tree to one previous folder
 // at most (the first). A renamed folder is one folder gone and one new. Holds 4 bytes a previous
-// folder and about 9 a current one, besides the Baseline; `current` must outlive it.
+// folder and about 11 a current one, besides the Baseline; `current` must outlive it. Throws
+// std::bad_alloc, or std::length_error past 2^32 folders.
 class SnapshotMatcher {
 public:
     explicit SnapshotMatcher(const SnapshotSource& current);
@@ -52,12 +53,13 @@ public:
 
 private:
     const SnapshotSource& current_;
-    std::vector<std::uint32_t> table_;  // current folders but the root, by key; 0: empty
-    std::vector<std::uint8_t> tags_;    // per current folder, the top byte of its key
-    std::size_t mask_ = 0;
-    std::vector<std::uint32_t> matched_;  // per previous folder, its match in the current tree
+    std::vector<std::uint32_t> region_at_;  // per current folder, where its children's region starts
+    std::vector<std::uint32_t> table_;      // the regions: current folders but the root; 0: empty
+    std::vector<std::uint8_t> tags_;        // per current folder, the top byte of its key
+    std::vector<bool> left_out_;            // per current folder: a later one of a name, not in a region
+    std::vector<std::uint32_t> matched_;    // per previous folder, its match in the current tree
     Baseline baseline_;
-    PlatformPath scratch_;
+    PlatformPath scratch_, other_scratch_;
 };
 
 // The same for a previous snapshot held in memory.

@@ -251,7 +251,8 @@ PlatformPath root_comparison_form(PlatformPathView root) {
     std::size_t run = 0;
     const auto flush = [&](std::size_t end) {
         if (end > run)
-            lowered += utf8_to_utf16<wchar_t>(to_lower_full(utf16_to_utf8(out.substr(run, end - run))));
+            lowered += utf8_to_utf16<wchar_t>(
+                to_lower_full(utf16_to_utf8(PlatformPathView(out).substr(run, end - run))));
     };
     for (std::size_t i = 0; i < out.size(); ++i) {
         const wchar_t u = out[i];
