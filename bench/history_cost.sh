@@ -102,7 +102,7 @@ times = {}
 for b in d["benchmarks"]:
     if b.get("run_type") == "aggregate":
         continue
-    times.setdefault(b["run_name"], []).append((b["real_time"], b["time_unit"], b.get("store_MB"), b.get("file_MB")))
+    times.setdefault(b["run_name"].replace("/real_time", ""), []).append((b["real_time"], b["time_unit"], b.get("store_MB"), b.get("file_MB")))
 labels = [
     ("BM_SnapshotOfTree", "the window's copy of the finished tree (`snapshot_of`)", "window thread"),
     ("BM_CompareWithNewestInPlace", "read the newest snapshot and match it to the tree read in place (`HistoryStore::compare`, vesk-cli)", "vesk-cli"),
@@ -136,11 +136,12 @@ out.append("")
 section = "\n".join(out)
 
 text = open(doc, encoding="utf-8").read()
-start = text.find(heading + "\n")
-if start < 0:
+found = re.search("^" + re.escape(heading) + ".*$", text, re.M)  # an older heading may say more
+if not found:
     text = text.rstrip("\n") + "\n\n" + section
 else:
-    nxt = text.find("\n## ", start + len(heading))
+    start = found.start()
+    nxt = text.find("\n## ", found.end())
     text = text[:start] + section + ("\n" + text[nxt + 1:] if nxt >= 0 else "")
 open(doc, "w", encoding="utf-8").write(text.rstrip("\n") + "\n")
 print("wrote", heading, "into", doc)
