@@ -128,8 +128,8 @@ for name, label, where in labels:
 out.append("")
 out.append("A save writes the new snapshot's own file and never reads or rewrites the older ones; a "
            "comparison reads one file in 64 KiB pieces and keeps, besides the 8 bytes a folder of the "
-           "result, a table of the new tree's folders (4 bytes a slot, at most two thirds full, and a "
-           "byte a folder) and 4 bytes a previous folder." + extra + " docs/history.md has the format "
+           "result, the new tree's folders in one region per parent (4 bytes a slot, a third of them "
+           "empty, 4 bytes a region and a byte a folder) and 4 bytes a previous folder." + extra + " docs/history.md has the format "
            "and the limits. The scans that the sections above time run with `--no-history`, so their "
            "figures are of scanning alone.")
 out.append("")
