@@ -83,7 +83,8 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
             report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
             return EXIT_SCAN_FAILED;
         }
-        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, nullptr, out, err);
+        return print_tree(o, scanned.value().tree, scanned.value().root_text, std::nullopt, nullptr, out,
+                          err);
     }
 
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {

@@ -130,7 +130,8 @@ AppState changes_state(bool dark, std::uint32_t dpi) {
     baseline.before.assign_none(tree.nodes.size());
     for (NodeId id = 0; id < tree.nodes.size(); ++id)
         if (tree.nodes[id].name() != "Games")
-            baseline.before.set(id, static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]));
+            baseline.before.set(
+                id, static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]));
     state.history = ui::ScanHistory{std::move(baseline), "since 12 Jul 2026 14:05"};
     std::vector<ListRow> rows(state.list_rows.begin(), state.list_rows.end());
     for (ListRow& r : rows)
