@@ -6,6 +6,7 @@
 //           large1m    1,000,000 files in 60,000 folders
 //           flat300k   one folder holding 300,000 files
 //           empty200k  200,000 empty folders
+//           tree1m     1,000,000 empty folders, depth 1 to 12
 //           chain200   a chain of 200 nested folders, one file in each
 //           wide1m     1,000,000 empty folders side by side in the root
 //           wide20k    20,000 empty folders side by side in the root
@@ -151,7 +152,7 @@ void chain_of(const std::string& root, int depth, const char* name) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vesk-bench-gen mixed300k|large1m|flat300k|empty200k|chain200|wide1m|wide20k|chain20k FOLDER [SEED]\n");
+        std::fprintf(stderr, "usage: vesk-bench-gen mixed300k|large1m|flat300k|empty200k|tree1m|chain200|wide1m|wide20k|chain20k FOLDER [SEED]\n");
         return 2;
     }
     const std::string_view shape = argv[1];
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         for (std::uint64_t i = 0; i < 300'000; ++i) write_file(root + "/" + name_for(rng, i, true), rng, 100);
     } else if (shape == "empty200k") {
         random_tree(root, rng, 200'000, 0, 12, 0);
+    } else if (shape == "tree1m") {
+        random_tree(root, rng, 1'000'000, 0, 12, 0);
     } else if (shape == "chain200") {
         std::string p = root;
         for (int i = 0; i < 200; ++i) {

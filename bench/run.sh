@@ -181,7 +181,10 @@ fi
 python3 "$repo/bench/report.py" "$results" "$repo/docs"
 gnuplot "$results/threads.plt"
 
-# 6. The MFT scan against the listing on one NTFS volume, natively and then under Wine when the
+# 6. The cost of the history at 1,000,000 folders, in place of its section in the notes.
+"$repo/bench/history_cost.sh" "$build" "$repo/docs/benchmarks.md"
+
+# 7. The MFT scan against the listing on one NTFS volume, natively and then under Wine when the
 #    Windows tree is there; their sections go last, in that order. The volume is built once and kept.
 ntfs_files=${BENCH_NTFS_FILES:-1000000}
 ntfs_image=$build/ntfs-fixtures/bench-$ntfs_files.img

@@ -31,11 +31,12 @@ void report_scan_error(std::ostream& err, PlatformPathView root, std::string_vie
 // The report of a finished scan, as text, JSON, CSV or the folders that changed most. The scan is
 // compared with the previous scan of the same root and recorded when `history` names a store.
 int print_tree(const CliOptions& o, const ScanTree& tree, PlatformPathView root,
-               const std::optional<PlatformPath>& history, std::ostream& out, std::ostream& err) {
+               const std::optional<PlatformPath>& history, const HistoryRoot& history_root, std::ostream& out,
+               std::ostream& err) {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::optional<Baseline> baseline;
-    if (history && !o.no_history) baseline = exchange_history(*history, tree, now, err);
+    if (history && !o.no_history) baseline = exchange_history(*history, tree, history_root, now, err);
     const Baseline* compared = baseline ? &*baseline : nullptr;
     const bool written = [&] {
         switch (o.output) {
@@ -92,7 +93,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
             return EXIT_SCAN_FAILED;
         }
         const ScanTree& tree = scanned.value().tree;
-        return print_tree(o, tree, tree.root_path, std::nullopt, out, err);
+        return print_tree(o, tree, tree.root_path, std::nullopt, nullptr, out, err);
     }
 
     if (o.cross_mounts && platform.fs_crossing_mounts == nullptr) {
@@ -142,7 +143,7 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
         err << "vesk-cli: the scan was cancelled\n";
         return EXIT_SCAN_FAILED;
     }
-    return print_tree(o, finished->tree, root, platform.history_folder, out, err);
+    return print_tree(o, finished->tree, root, platform.history_folder, platform.history_root, out, err);
 }
 
 }  // namespace vesk::cli

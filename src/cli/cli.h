@@ -26,6 +26,8 @@ struct CliPlatform {
     std::optional<PlatformPath> history_folder = std::nullopt;
     // The scan from the volume's MFT (--source); null where there is none (POSIX).
     const FastScan* fast_scan = nullptr;
+    // The scanned root as the history keys it (POSIX: absolute and canonical); null: as scanned.
+    std::function<std::optional<PlatformPath>(const PlatformPath&)> history_root = nullptr;
 };
 
 // Runs vesk-cli with `args` (without the program name) and returns its exit code.

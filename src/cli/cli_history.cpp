@@ -1,6 +1,7 @@
 #include "cli/cli_history.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "cli/escape.h"
@@ -11,17 +12,25 @@
 
 namespace vesk::cli {
 
-std::optional<Baseline> exchange_history(const PlatformPath& folder, const ScanTree& tree, std::int64_t now,
+std::optional<Baseline> exchange_history(const PlatformPath& folder, const ScanTree& tree,
+                                         const HistoryRoot& history_root, std::int64_t now,
                                          std::ostream& err) {
-    const std::optional<Snapshot> snapshot = snapshot_of(tree, now);
-    if (!snapshot) return std::nullopt;
+    if (tree.root != 0 || tree.nodes.empty()) return std::nullopt;
+    const std::optional<PlatformPath> root = history_root ? history_root(tree.root_path) : tree.root_path;
+    if (!root) return std::nullopt;
+    // The tree itself, read in place: no copy of a million folders is made for the history.
+    const TreeSource current(tree, *root, now);
     const HistoryStore store(folder);
-    std::optional<Baseline> baseline;
-    if (std::optional<Snapshot> previous = store.latest(snapshot->root_path))
-        baseline = match_snapshots(*previous, *snapshot);
-    if (Result<void> recorded = store.record(*snapshot); !recorded) {
+    std::optional<Baseline> baseline = store.compare(current);
+    std::string problem;
+    try {
+        if (Result<void> recorded = store.record(current); !recorded) problem = recorded.error().message;
+    } catch (const std::exception&) {
+        problem = "out of memory";
+    }
+    if (!problem.empty()) {
         std::string line = "vesk-cli: the scan was not recorded in the history: ";
-        append_escaped(line, recorded.error().message);
+        append_escaped(line, problem);
         err << line << "\n";
     }
     return baseline;
@@ -37,8 +46,7 @@ std::string changes_report(const ScanTree& tree, const std::optional<Baseline>& 
         return out;
     }
     const auto change_of = [&](NodeId id) { return folder_change(tree.nodes[id].size, baseline->before[id]); };
-    const std::optional<LocalTime> then = local_time(baseline->scanned_at);
-    const std::string since = then ? since_text(*then, local_time(now).value_or(*then)) : "since the last scan";
+    const std::string since = since_scan_text(baseline->scanned_at, now);
     out += "Change      " + signed_size_text(change_of(tree.root).bytes) + " " + since + "\n";
 
     std::vector<NodeId> grown;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/posix_history_root.h"
 #include "cli/posix_root_check.h"
 #include "core/history/history_store.h"
 #include "platform_posix/posix_file_system.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         .processors = std::thread::hardware_concurrency(),
         .fs_crossing_mounts = &crossing,
         .history_folder = vesk::default_history_folder(env),
+        .history_root = vesk::cli::posix_history_root,
     };
     return vesk::cli::run_cli(args, platform, std::cout, std::cerr);
 }

@@ -14,24 +14,17 @@ namespace {
 // only means no changes are shown, never a failed scan.
 void compare_and_record(const HistoryStore& store, const Snapshot& snapshot, const Sender<HistoryOutcome>& events) {
     HistoryOutcome outcome;
-    outcome.scanned_at = snapshot.scanned_at;
+    outcome.scanned_at = snapshot.scanned_at();
     try {
-        if (std::optional<Snapshot> previous = store.latest(snapshot.root_path))
-            outcome.baseline = match_snapshots(*previous, snapshot);
+        outcome.baseline = store.compare(snapshot);  // any failure to read it: as if there were none
     } catch (...) {
-        outcome.baseline.reset();  // out of memory for the previous snapshot: as if there were none
+        outcome.baseline.reset();
     }
     events.send(std::move(outcome));
     try {
-        (void)store.record(snapshot);  // its failure leaves the previous file, or none
+        (void)store.record(snapshot);  // its failure leaves the older snapshots as they were
     } catch (...) {
     }
-}
-
-std::string since_of(std::int64_t then, std::int64_t now) {
-    const std::optional<LocalTime> t = local_time(then);
-    if (!t) return "since the last scan";
-    return since_text(*t, local_time(now).value_or(*t));
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ bool poll_history(AppState& state, WindowHost& host) {
     if (got.status == RecvStatus::Value && got.value->baseline && state.tree &&
         got.value->baseline->before.size() == state.tree->nodes.size()) {
         Baseline& b = *got.value->baseline;
-        std::string since = since_of(b.scanned_at, got.value->scanned_at);
+        std::string since = since_scan_text(b.scanned_at, got.value->scanned_at);
         state.history = ScanHistory{std::move(b), std::move(since)};
     } else if (had_change_sort) {
         // The list was sorted by a column this tree does not show.

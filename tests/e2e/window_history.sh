@@ -71,18 +71,18 @@ shot second
 case "$(read_text "$work/second.png" "$cl" "$ht" "$cr" "$hb")" in *Change*) ;; *) fail "no Change column header" ;; esac
 
 # 3. The fixture changes: grows +401,408, shrinks −303,104, gone −8,192, new +20,480: +110,592 in all,
-#    and the history file itself stays one cluster.
+#    and the history folder holds one more snapshot file (one cluster): +114,688.
 head -c 405504 /dev/zero >"$profile/Fixture/grows/a.bin"
 head -c 200704 /dev/zero >"$profile/Fixture/shrinks/b.bin"
 rm -rf "$profile/Fixture/gone"
 mkdir -p "$profile/Fixture/new" && head -c 20480 /dev/zero >"$profile/Fixture/new/d.bin"
 sleep 1
 xdotool windowactivate --sync "$wid" key F5
-wait_status third "+111KBsince" "after the fixture changed"
+wait_status third "+115KBsince" "after the fixture changed"
 sleep 0.5
 shot third
 status_text=$(status_reads third)
-# Fixture is the largest row of the profile; AppData, with the history file, did not change.
+# Fixture is the largest row of the profile; its change is the fixture's alone (AppData grew by the file).
 fixture_change=$(read_text "$work/third.png" "$cl" "$lt" "$cr" $((lt + row_h)))
 [ "$(squash <<<"$fixture_change")" = "+111KB" ] || fail "Fixture's change reads '$fixture_change', not +111 KB"
 

@@ -163,6 +163,23 @@ TEST(ScanHistory, TheChangesArriveWithoutListingTheFolderAgainOrLosingTheSelecti
     EXPECT_EQ(change_text(r.state.list_rows[r.row_named("a")].change), "+5 bytes");
 }
 
+TEST(ScanHistory, AfterTheClockWentBackThePreviousScanIsSaidToBeDatedLater) {
+    TempFolder dir;
+    Results r("a/x 100\n", std::make_shared<HistoryStore>(dir.platform()));
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    r.fs->add_file("a/y", 5);
+    r.host.utc = FIRST_SCAN - 7200;  // the same time of day would read as two hours from now
+    rescan(r.state, r.host);
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    r.host.run_thread(r.host.threads.size() - 1);
+    poll_scan(r.state, r.host);
+    ASSERT_TRUE(r.state.history);
+    EXPECT_EQ(change_status_text(r.state), " \u00B7 +5 bytes since a scan dated later than now");
+    EXPECT_EQ(change_text(r.state.list_rows[r.row_named("a")].change), "+5 bytes");
+}
+
 TEST(ScanHistory, NoStoreNoThreadAndAScanStartedMeanwhileDropsTheOutcome) {
     Results plain("a/b 1\n");
     EXPECT_EQ(plain.host.threads.size(), 1u);  // the scan's only

@@ -11,17 +11,59 @@
 
 namespace vesk {
 
+// Every folder's size at the previous scan, by index in the new tree; none for a folder that did not
+// exist then. Eight bytes a folder: a size of 2^64 − 1 bytes reads as one byte less.
+class PreviousSizes {
+public:
+    std::size_t size() const { return sizes_.size(); }
+    std::optional<std::uint64_t> operator[](std::size_t i) const {
+        if (sizes_[i] == NONE) return std::nullopt;
+        return sizes_[i];
+    }
+    bool has(std::size_t i) const { return sizes_[i] != NONE; }
+    void assign_none(std::size_t count) { sizes_.assign(count, NONE); }
+    void set(std::size_t i, std::uint64_t size) { sizes_[i] = size == NONE ? NONE - 1 : size; }
+
+private:
+    static constexpr std::uint64_t NONE = ~std::uint64_t{0};
+    std::vector<std::uint64_t> sizes_;
+};
+
 // The previous scan as the new tree sees it: for every folder of the new tree (by index), its size at
 // the previous scan, or none when it did not exist then.
 struct Baseline {
     std::int64_t scanned_at = 0;  // of the previous scan, UTC seconds
-    std::vector<std::optional<std::uint64_t>> before;
+    PreviousSizes before;
 };
 
-// Matches `previous` to `current` by folder path: the roots to each other, then each folder to the
-// previous folder of the same name (its units) under the match of its parent. A renamed folder is
-// one folder gone and one new.
-Baseline match_snapshots(const Snapshot& previous, const Snapshot& current);
+// Matches the folders of a previous snapshot, handed over in their order (parents first), to the
+// folders of `current` by path: the roots to each other, then each folder to the folder of the same
+// name (its units) under the match of its parent, each folder of the new tree to one previous folder
+// at most (the first). A renamed folder is one folder gone and one new. Holds 4 bytes a previous
+// folder and about 11 a current one, besides the Baseline; `current` must outlive it. Throws
+// std::bad_alloc, or std::length_error past 2^32 folders.
+class SnapshotMatcher {
+public:
+    explicit SnapshotMatcher(const SnapshotSource& current);
+
+    // The previous snapshot's folder `index` (0 the root, then 1, 2, …) below `parent` (< index).
+    void add(std::uint64_t index, std::uint64_t parent, PlatformPathView name, std::uint64_t size);
+    // The sizes found so far, as of a previous scan made at `previous_scanned_at`.
+    Baseline take(std::int64_t previous_scanned_at);
+
+private:
+    const SnapshotSource& current_;
+    std::vector<std::uint32_t> region_at_;  // per current folder, where its children's region starts
+    std::vector<std::uint32_t> table_;      // the regions: current folders but the root; 0: empty
+    std::vector<std::uint8_t> tags_;        // per current folder, the top byte of its key
+    std::vector<bool> left_out_;            // per current folder: a later one of a name, not in a region
+    std::vector<std::uint32_t> matched_;    // per previous folder, its match in the current tree
+    Baseline baseline_;
+    PlatformPath scratch_, other_scratch_;
+};
+
+// The same for a previous snapshot held in memory.
+Baseline match_snapshots(const Snapshot& previous, const SnapshotSource& current);
 
 // A folder's change since the previous scan.
 struct FolderChange {

@@ -36,6 +36,15 @@ std::string since_text(const LocalTime& then, const LocalTime& now) {
     return "since " + std::to_string(then.day) + " " + months[m] + " " + std::to_string(then.year) + " " + clock;
 }
 
+std::string since_scan_text(std::int64_t then_utc, std::int64_t now_utc) {
+    // A clock set back since: the time of day of the previous scan would read as earlier today.
+    if (then_utc > now_utc) return "since a scan dated later than now";
+    const std::optional<LocalTime> then = local_time(then_utc);
+    const std::optional<LocalTime> now = local_time(now_utc);
+    if (!then || !now) return "since the last scan";
+    return since_text(*then, *now);
+}
+
 std::string change_status_suffix(std::int64_t root_change, std::string_view since) {
     return MIDDLE_DOT_SEP + signed_size_text(root_change) + " " + std::string(since);
 }

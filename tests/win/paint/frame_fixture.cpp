@@ -127,10 +127,11 @@ AppState changes_state(bool dark, std::uint32_t dpi) {
         if (const std::optional<NodeId> parent = parent_of(tree, id)) change[*parent] += change[id];
     }
     Baseline baseline;
-    baseline.before.resize(tree.nodes.size());
+    baseline.before.assign_none(tree.nodes.size());
     for (NodeId id = 0; id < tree.nodes.size(); ++id)
         if (tree.nodes[id].name() != "Games")
-            baseline.before[id] = static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]);
+            baseline.before.set(
+                id, static_cast<std::uint64_t>(static_cast<std::int64_t>(tree.nodes[id].size) - change[id]));
     state.history = ui::ScanHistory{std::move(baseline), "since 12 Jul 2026 14:05"};
     std::vector<ListRow> rows(state.list_rows.begin(), state.list_rows.end());
     for (ListRow& r : rows)
