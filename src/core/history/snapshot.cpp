@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/file_system.h"
+#include "core/name_units.h"
 
 namespace vesk {
 
@@ -17,24 +18,7 @@ std::uint64_t TreeSource::parent_of(std::uint64_t i) const {
 PlatformPathView TreeSource::name_of(std::uint64_t i, PlatformPath& scratch) const {
     if (i == 0) return {};
     const Node& n = tree_.nodes[i];
-    if (!n.units().empty()) return n.units();
-#ifdef _WIN32
-    scratch.clear();
-    const std::string_view text = n.name();
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = decode_utf8(text, pos);
-        if (cp >= 0x10000) {
-            scratch.push_back(static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            scratch.push_back(static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            scratch.push_back(static_cast<wchar_t>(cp));
-        }
-    }
-    return scratch;
-#else
-    (void)scratch;
-    return n.name();
-#endif
+    return name_units(n, scratch);
 }
 
 std::optional<Snapshot> snapshot_of(const ScanTree& tree, std::int64_t scanned_at) {
