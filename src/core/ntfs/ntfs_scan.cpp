@@ -14,6 +14,7 @@
 #include "core/format.h"
 #include "core/name_units.h"
 #include "core/ntfs/ntfs_volume.h"
+#include "core/parallel_for.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
 
@@ -29,7 +30,6 @@ constexpr std::size_t UPCASE_UNITS = 65536;
 // copy and the parse (1 MiB pieces took twice as long as these on a 1 GB table).
 constexpr std::uint64_t BATCH_BYTES = 64 << 10;
 constexpr std::uint64_t MAX_GAP_RECORDS = 64;
-constexpr std::uint32_t MAX_PARSE_THREADS = 8;
 // All the non-resident attribute lists of one volume together; real ones are rare and small.
 constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
 // Records that the table cannot place are read again, to tell a volume that changed during the pass
@@ -232,33 +232,14 @@ void merge_pass(Pass& into, Pass& from) {
 Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft, const Batches& batches,
                                std::vector<Pass>& passes, const std::atomic<bool>& cancel,
                                ScanProgress& progress) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex mutex;
-    std::optional<Error> error;
-    const auto work = [&](Pass& pass) {
-        for (std::size_t i; !failed.load() && (i = next.fetch_add(1)) < batches.size();) {
-            Result<void> r = index_batch(volume, mft, batches[i].first, batches[i].second, pass, cancel);
-            pass.progress.publish(progress);
-            if (!r) {
-                std::lock_guard lock(mutex);
-                if (!error) error = std::move(r).error();
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < passes.size(); ++t) {
-        try {
-            threads.emplace_back(work, std::ref(passes[t]));
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the others take more batches
-        }
-    }
-    work(passes[0]);
-    for (std::thread& t : threads) t.join();
-    if (error) return *error;
-    return {};
+    return parallel_for(batches.size(), static_cast<unsigned>(passes.size()),
+                        [&](std::size_t i, unsigned worker) -> Result<void> {
+                            Pass& pass = passes[worker];
+                            Result<void> r =
+                                index_batch(volume, mft, batches[i].first, batches[i].second, pass, cancel);
+                            pass.progress.publish(progress);
+                            return r;
+                        });
 }
 
 // One pass over the used part of the table in large sequential reads, split over several threads
@@ -266,8 +247,8 @@ Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft, const B
 Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::uint32_t threads,
                                  const std::atomic<bool>& cancel, ScanProgress& progress) {
     const VolumeGeometry& g = mft.geometry;
-    if (threads == 0) threads = std::clamp<std::uint32_t>(std::thread::hardware_concurrency(), 1, MAX_PARSE_THREADS);
-    threads = std::min<std::uint32_t>(threads, MAX_PARSE_THREADS);
+    if (threads == 0) threads = processor_threads();
+    threads = std::min<std::uint32_t>(threads, MAX_THREADS);
     if (!volume.concurrent_reads()) threads = 1;
     auto planned = plan_batches(mft, cancel);
     if (!planned) return std::move(planned).error();
