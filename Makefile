@@ -73,7 +73,7 @@ dist: deps win
 
 screenshots: win
 	mkdir -p $(BUILD)/win/screenshots
-	cd $(BUILD)/win && $(CURDIR)/tools/wine-run.sh tests/win/paint/vesk_screenshots.exe screenshots </dev/null; \
+	cd $(BUILD)/win && $(CURDIR)/tools/wine-run.sh tests/platform_win/paint/vesk_screenshots.exe screenshots </dev/null; \
 	  rc=$$?; WINEPREFIX=$$PWD/wineprefix wineserver -k >/dev/null 2>&1; exit $$rc
 
 clean:

@@ -156,7 +156,7 @@ fi
 win_build=${VESK_WIN_BUILD:-$repo/build/win}
 if [ -f "$win_build/CMakeCache.txt" ] &&
    cmake --build "$win_build" -j "$(nproc)" --target vesk_paint_frame_bench >/dev/null 2>&1; then
-  (cd "$win_build" && "$repo/tools/wine-run.sh" tests/win/paint/vesk_paint_frame_bench.exe 300 </dev/null \
+  (cd "$win_build" && "$repo/tools/wine-run.sh" tests/platform_win/paint/vesk_paint_frame_bench.exe 300 </dev/null \
      2>/dev/null | tr -d '\r' > "$results/paint_frame.txt")
   WINEPREFIX="$win_build/wineprefix" wineserver -k >/dev/null 2>&1
 else

@@ -23,7 +23,7 @@
 #include "core/ntfs/ntfs_volume.h"
 #include "core/saturating.h"
 #include "fuzz_check.h"
-#include "ntfs/synthetic_volume.h"
+#include "core/ntfs/synthetic_volume.h"
 
 namespace {
 

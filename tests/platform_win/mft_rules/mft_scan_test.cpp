@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "fs_win_pure/wide.h"
+#include "platform_win/fs_rules/wide.h"
 #include "support/fake_fast_scan.h"
 
 namespace vesk::mft {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fs_win_pure/wide.h"
+#include "platform_win/fs_rules/wide.h"
 
 namespace vesk::mft {
 namespace {

@@ -7,7 +7,7 @@
 # 3. both executables import only DLLs that every Windows 10 has: no MinGW runtime DLL.
 set -u
 build=$1 work=$2
-root=$(cd "$(dirname "$0")/../../.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$work" && mkdir -p "$work"
 

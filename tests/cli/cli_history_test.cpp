@@ -16,7 +16,7 @@
 #include "support/fake_file_system.h"
 #include "support/scan_once.h"
 #include "support/temp_folder.h"
-#include "temp_dir.h"
+#include "platform_posix/temp_dir.h"
 
 namespace vesk::cli {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/ntfs/ntfs_scan.h"
 #include "core/ntfs/ntfs_volume.h"
-#include "ntfs/synthetic_volume.h"
+#include "core/ntfs/synthetic_volume.h"
 
 namespace vesk::ntfs {
 namespace {

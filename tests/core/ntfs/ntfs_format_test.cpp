@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ntfs/synthetic_volume.h"
+#include "core/ntfs/synthetic_volume.h"
 
 namespace vesk::ntfs {
 namespace {

@@ -7,7 +7,7 @@
 #include <ranges>
 
 #include "core/ntfs/ntfs_volume.h"
-#include "ntfs/synthetic_volume.h"
+#include "core/ntfs/synthetic_volume.h"
 
 namespace vesk::ntfs {
 namespace {

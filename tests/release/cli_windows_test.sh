@@ -8,7 +8,7 @@
 # name, a bidirectional control) shown escaped as UTF-16 names.
 set -u
 exe=$1 work=$2
-tools=$(cd "$(dirname "$0")/../../../tools" && pwd)
+tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 # No window: it runs in the tree's own prefix, beside the other windowless tests (tools/wine-tests.sh
 # makes the prefix first and stops its server at the end).
@@ -22,7 +22,7 @@ head -c 1 /dev/zero >"$work/fixture/My Folder/sub/b.bin"
 mkdir -p "$work/fixture/names/back/slash" "$work/fixture/names/back\slash" "$work/fixture/names/"$'\xe2\x80\xae'"gnp.exe"
 # A path as the outputs show it: every backslash doubled.
 shown() { sed 's/\\/\\\\/g' <<<"$1"; }
-version=$(head -n 1 "$(dirname "$0")/../../../VERSION" | tr -d '[:space:]')
+version=$(head -n 1 "$(dirname "$0")/../../VERSION" | tr -d '[:space:]')
 
 # run NAME LINE: the line run by cmd from a batch file; its exit code, stdout and stderr in files.
 run() {

@@ -22,7 +22,7 @@
 #include "support/fake_fast_scan.h"
 #include "support/fake_file_system.h"
 #include "support/unescaped_name.h"
-#include "temp_dir.h"
+#include "platform_posix/temp_dir.h"
 #include "version.h"
 
 namespace vesk::cli {
