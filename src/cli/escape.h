@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::cli {
 

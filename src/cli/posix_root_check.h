@@ -1,7 +1,7 @@
 #pragma once
 // Whether a path given to vesk-cli on a POSIX system is a folder that can be scanned.
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/result.h"
 
 namespace vesk::cli {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/scan.h"
 #include "core/scan_tree.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk {
 

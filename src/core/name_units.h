@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/scan_tree.h"
 
 namespace vesk {

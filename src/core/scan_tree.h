@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/folder_name.h"
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk {
 

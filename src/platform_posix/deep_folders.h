@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "platform_posix/unique_fd.h"
 
 namespace vesk::posix {

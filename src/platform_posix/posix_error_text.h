@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::posix {
 

@@ -13,7 +13,7 @@
 
 #include "core/channel.h"
 #include "core/history/changes.h"
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/scan.h"
 #include "core/scan_tree.h"
 #include "ui/hit_target.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "ui/app_state.h"
 #include "ui/buttons.h"
 #include "ui/window_host.h"

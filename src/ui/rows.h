@@ -14,7 +14,7 @@
 
 #include "core/file_system.h"
 #include "core/history/changes.h"
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/scan_tree.h"
 #include "core/squarify.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::ui {
 

@@ -15,7 +15,7 @@
 #include "core/fast_scan.h"
 #include "core/file_system.h"
 #include "core/history/history_store.h"
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/result.h"
 #include "core/scan.h"
 #include "ui/message_boxes.h"

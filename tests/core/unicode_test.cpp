@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::testing {
 

@@ -16,7 +16,7 @@
 
 #include "core/history/changes.h"
 #include "core/history/snapshot.h"
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/result.h"
 
 namespace vesk {

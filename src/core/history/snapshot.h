@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/scan_tree.h"
 
 namespace vesk {

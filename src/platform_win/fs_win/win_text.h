@@ -1,7 +1,7 @@
 #pragma once
 // The absolute display form of paths, as the system resolves them against the current directory.
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::fs {
 

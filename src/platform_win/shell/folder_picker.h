@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::shell {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/result.h"
 #include "platform_win/shell/recycle_api.h"
 #include "ui/window_host.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "core/result.h"
 
 namespace vesk::shell {

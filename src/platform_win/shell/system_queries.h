@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 #include "ui/system_drive.h"  // label_for_drive_root
 
 namespace vesk::shell {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/platform_path.h"
+#include "core/native_path.h"
 
 namespace vesk::sys {
 
