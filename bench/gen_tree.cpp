@@ -103,7 +103,8 @@ void write_file(const std::string& p, Rng& rng, unsigned data_share) {
             const auto logical = static_cast<off_t>(65536 + rng.below(64u << 20));
             if (::ftruncate(fd, logical) != 0) die("truncate " + p);
             for (std::uint64_t b = 0, n = 1 + rng.below(4); b < n; ++b) {
-                const auto at = static_cast<off_t>(rng.below(static_cast<std::uint64_t>(logical) / 4096)) * 4096;
+                const auto at =
+                    static_cast<off_t>(rng.below(static_cast<std::uint64_t>(logical) / 4096)) * 4096;
                 if (::pwrite(fd, block.data(), block.size(), at) != static_cast<ssize_t>(block.size()))
                     die("write " + p);
             }
@@ -152,7 +153,10 @@ void chain_of(const std::string& root, int depth, const char* name) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vesk-bench-gen mixed300k|large1m|flat300k|empty200k|tree1m|chain200|wide1m|wide20k|chain20k FOLDER [SEED]\n");
+        std::fprintf(
+            stderr,
+            "usage: vesk-bench-gen "
+            "mixed300k|large1m|flat300k|empty200k|tree1m|chain200|wide1m|wide20k|chain20k FOLDER [SEED]\n");
         return 2;
     }
     const std::string_view shape = argv[1];

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < (threads < 1 ? 1 : threads); ++i) pool.emplace_back(worker, std::ref(s));
     for (std::thread& t : pool) t.join();
     std::printf("%llu %llu %llu\n", static_cast<unsigned long long>(s.files.load()),
-                static_cast<unsigned long long>(s.bytes.load()), static_cast<unsigned long long>(s.folders.load()));
+                static_cast<unsigned long long>(s.bytes.load()),
+                static_cast<unsigned long long>(s.folders.load()));
     return 0;
 }

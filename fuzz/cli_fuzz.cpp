@@ -390,14 +390,23 @@ std::string show_args(const std::vector<std::string>& args) {
 }
 
 void check_args(FuzzInput& in) {
-    static constexpr std::string_view words[] = {"--threads",  "--top",  "--json", "--cross-mounts", "--csv", "--version",
-                                                 "--help",     "-h",     "--",     "-",
-                                                 "--threads=", "--top=", "8",      "64",
-                                                 "65",         "0",      "-1",     "1000000000",
-                                                 "1000000001", "+1",     "007",    "x",
-                                                 "",           "--x",    "-j",     "--ntfs-image",
-                                                 "--changes",  "--no-history", "--source", "--source=",
-                                                 "mft",        "list",   "auto"};
+    static constexpr std::string_view words[] = {"--threads",  "--top",
+                                                 "--json",     "--cross-mounts",
+                                                 "--csv",      "--version",
+                                                 "--help",     "-h",
+                                                 "--",         "-",
+                                                 "--threads=", "--top=",
+                                                 "8",          "64",
+                                                 "65",         "0",
+                                                 "-1",         "1000000000",
+                                                 "1000000001", "+1",
+                                                 "007",        "x",
+                                                 "",           "--x",
+                                                 "-j",         "--ntfs-image",
+                                                 "--changes",  "--no-history",
+                                                 "--source",   "--source=",
+                                                 "mft",        "list",
+                                                 "auto"};
     std::vector<std::string> args;
     for (std::size_t n = in.below(7); n > 0; --n) {
         std::string a(words[in.below(std::size(words))]);
@@ -458,14 +467,15 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
               (csv->records[0] ==
                std::vector<std::string>{"path", "size", "own_size", "files", "folders", "unreadable"}),
           "the CSV has no header: " << quoted(text));
-    CHECK(csv->records.size() == folders.size() + 1,
-          tree << "the CSV has " << csv->records.size() - 1 << " records for " << folders.size() << " folders");
+    CHECK(csv->records.size() == folders.size() + 1, tree << "the CSV has " << csv->records.size() - 1
+                                                          << " records for " << folders.size() << " folders");
     // What lies below each folder: a folder's parent comes before it in the list.
     std::vector<std::uint64_t> files(folders.size()), below(folders.size()), bytes(folders.size());
     for (std::size_t f = folders.size(); f-- > 0;) {
         files[f] += folders[f].files;
         bytes[f] += folders[f].own;
-        for (std::size_t c : folders[f].children) files[f] += files[c], below[f] += below[c] + 1, bytes[f] += bytes[c];
+        for (std::size_t c : folders[f].children)
+            files[f] += files[c], below[f] += below[c] + 1, bytes[f] += bytes[c];
     }
     // No name holds a "/" (nor the root): the path escaped whole is each name escaped as a name.
     std::map<std::string, std::size_t> by_path;
@@ -498,10 +508,11 @@ void check_csv(const std::string& text, const std::string& root, const std::vect
                   "CSV field " << k << " of " << quoted(path) << " is not a count: " << quoted(v));
             return n;
         };
-        CHECK(count(1) == bytes[f] && count(2) == folders[f].own && count(3) == files[f] && count(4) == below[f],
+        CHECK(count(1) == bytes[f] && count(2) == folders[f].own && count(3) == files[f] &&
+                  count(4) == below[f],
               tree << "CSV record " << quoted(path) << " says " << record[1] << "," << record[2] << ","
-                   << record[3] << "," << record[4] << "; expected " << bytes[f] << "," << folders[f].own << ","
-                   << files[f] << "," << below[f]);
+                   << record[3] << "," << record[4] << "; expected " << bytes[f] << "," << folders[f].own
+                   << "," << files[f] << "," << below[f]);
     }
     CHECK(by_path.empty(), tree << "the CSV leaves out " << by_path.size() << " folders");
     CHECK(csv->records[1][0] == vesk::cli::escaped(root),

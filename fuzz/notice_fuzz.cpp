@@ -60,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           what << ": " << lines.size() << " lines");
     std::string joined;
     for (const std::string& line : lines) {
-        CHECK(vesk::sanitize_utf8(line) == line, what << ": the line " << quoted(line) << " splits a character");
+        CHECK(vesk::sanitize_utf8(line) == line,
+              what << ": the line " << quoted(line) << " splits a character");
         CHECK(measure(line) <= std::max<std::int64_t>(width, 1) || characters(line) == 1,
               what << ": the line " << quoted(line) << " measures " << measure(line));
         joined += line;
     }
     const std::int64_t sentence = measure(before) + measure("\u2026") + measure(after);
     if (!path.empty() && sentence <= std::max<std::int64_t>(width, 1)) {
-        const std::string all = without_spaces(joined), head = without_spaces(before), tail = without_spaces(after);
+        const std::string all = without_spaces(joined), head = without_spaces(before),
+                          tail = without_spaces(after);
         CHECK(all.size() >= head.size() + tail.size() && all.compare(0, head.size(), head) == 0 &&
                   all.compare(all.size() - tail.size(), tail.size(), tail) == 0,
               what << ": the sentence is not whole in " << quoted(joined));

@@ -21,9 +21,9 @@
 #include "core/ntfs/ntfs_format.h"
 #include "core/ntfs/ntfs_scan.h"
 #include "core/ntfs/ntfs_volume.h"
+#include "core/ntfs/synthetic_volume.h"
 #include "core/saturating.h"
 #include "fuzz_check.h"
-#include "core/ntfs/synthetic_volume.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ void check_boot_sector(const std::string& bytes) {
     const ntfs::VolumeGeometry& v = g.value();
     CHECK(std::has_single_bit(v.bytes_per_sector) && v.bytes_per_sector >= 256 && v.bytes_per_sector <= 4096,
           "sector size " << v.bytes_per_sector);
-    CHECK(std::has_single_bit(v.cluster_size) && v.cluster_size >= v.bytes_per_sector && v.cluster_size <= (2u << 20),
+    CHECK(std::has_single_bit(v.cluster_size) && v.cluster_size >= v.bytes_per_sector &&
+              v.cluster_size <= (2u << 20),
           "cluster size " << v.cluster_size);
     CHECK(std::has_single_bit(v.record_size) && v.record_size >= 256 && v.record_size <= 65536,
           "record size " << v.record_size);
@@ -70,7 +71,8 @@ void check_record(const std::string& bytes) {
     const ntfs::RecordInfo& b = with_runs.value();
     CHECK(a.names.size() == b.names.size() && a.data.has_value() == b.data.has_value(),
           "the two parses disagree");
-    for (const ntfs::FileName& n : a.names) CHECK(n.name.size() <= 255, "a name of " << n.name.size() << " units");
+    for (const ntfs::FileName& n : a.names)
+        CHECK(n.name.size() <= 255, "a name of " << n.name.size() << " units");
     CHECK(a.names.size() <= size / 0x48, a.names.size() << " names in " << size << " bytes");
     for (const ntfs::NonResident& e : b.data_extents) check_runs(e.runs, e.lowest_vcn, clusters);
 }
@@ -195,8 +197,8 @@ void check_volume(FuzzInput& in, bool own_layout) {
     if (own_layout) check_layout(source);
     const std::atomic<bool> cancel{false};
     vesk::ScanProgress progress;
-    for (const auto& request :
-         {ntfs::NtfsScanRequest{{}, "v", &vesk::join_with_slash, "v"}, ntfs::NtfsScanRequest{folder, "v", &vesk::join_with_slash, "v"}}) {
+    for (const auto& request : {ntfs::NtfsScanRequest{{}, "v", &vesk::join_with_slash, "v"},
+                                ntfs::NtfsScanRequest{folder, "v", &vesk::join_with_slash, "v"}}) {
         auto tree = ntfs::scan_ntfs(source, request, cancel, progress);
         CHECK(progress.done, "progress not done");
         if (tree) check_tree(tree.value());

@@ -64,7 +64,8 @@ std::map<std::string, Shown> folders_of(const vesk::ScanTree& tree) {
         todo.pop_back();
         const vesk::Node& n = tree.nodes.at(id);
         out[key] = {n.size, n.own_size, n.file_count, n.children.size()};
-        for (vesk::NodeId c : n.children) todo.emplace_back(c, key + "/" + std::string(tree.nodes.at(c).name()));
+        for (vesk::NodeId c : n.children)
+            todo.emplace_back(c, key + "/" + std::string(tree.nodes.at(c).name()));
     }
     return out;
 }
@@ -87,7 +88,8 @@ std::optional<vesk::NodeId> find_folder(const vesk::ScanTree& tree, std::string_
 
 std::string key_of(const vesk::ScanTree& tree, vesk::NodeId id) {
     std::string key;
-    for (; id != tree.root; id = *tree.nodes.at(id).parent()) key = "/" + std::string(tree.nodes.at(id).name()) + key;
+    for (; id != tree.root; id = *tree.nodes.at(id).parent())
+        key = "/" + std::string(tree.nodes.at(id).name()) + key;
     return key;
 }
 
@@ -139,12 +141,12 @@ void check_against_fresh_scan(const Window& w, const std::shared_ptr<ShrinkingFi
                      << seen.file_count << " files, " << seen.children << " folders), a fresh scan "
                      << shown.size << " (" << shown.file_count << " files, " << shown.children
                      << " folders)");
-        CHECK(it->second == shown,
-              "after " << log << ": folder " << quoted(key) << " shows size " << it->second.size
-                             << " (own " << it->second.own_size << ", " << it->second.file_count << " files, "
-                             << it->second.children << " folders), a fresh scan " << shown.size << " (own "
-                             << shown.own_size << ", " << shown.file_count << " files, " << shown.children
-                             << " folders)");
+        CHECK(it->second == shown, "after " << log << ": folder " << quoted(key) << " shows size "
+                                            << it->second.size << " (own " << it->second.own_size << ", "
+                                            << it->second.file_count << " files, " << it->second.children
+                                            << " folders), a fresh scan " << shown.size << " (own "
+                                            << shown.own_size << ", " << shown.file_count << " files, "
+                                            << shown.children << " folders)");
     }
     CHECK(got_folders.size() == want_folders.size(), "after "
                                                          << log << ": the tree shows " << got_folders.size()

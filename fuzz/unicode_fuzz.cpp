@@ -244,7 +244,9 @@ void check_name_orders(FuzzInput& in) {
         if (in.boolean()) {
             using Kind = vesk::FolderChange::Kind;
             const std::uint8_t c = in.u8();
-            rows[i].change = {c % 3 == 0 ? Kind::Unchanged : c % 3 == 1 ? Kind::Sized : Kind::New,
+            rows[i].change = {c % 3 == 0   ? Kind::Unchanged
+                              : c % 3 == 1 ? Kind::Sized
+                                           : Kind::New,
                               static_cast<std::int64_t>(c / 3 % 5) - 2};
         }
     }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform_win/paint/app_icon.h"
-#include "platform_win/paint_rules/app_icon_geometry.h"
 #include "platform_win/paint/offscreen.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint_rules/app_icon_geometry.h"
 
 namespace {
 

@@ -22,7 +22,14 @@ inline std::vector<Node> random_folders(std::size_t count) {
         s ^= s << 17;
         return s;
     };
-    static const char* stems[] = {"Docs", "src", "caf\xc3\xa9", "\xc3\x9c" "ber", "data", "\xce\xa3igma", "photos"};
+    static const char* stems[] = {"Docs",
+                                  "src",
+                                  "caf\xc3\xa9",
+                                  "\xc3\x9c"
+                                  "ber",
+                                  "data",
+                                  "\xce\xa3igma",
+                                  "photos"};
     std::vector<Node> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
         Node& n = nodes[i];
@@ -30,7 +37,8 @@ inline std::vector<Node> random_folders(std::size_t count) {
         n.own_size = (next() % 4 == 0) ? 0 : next() % 10'000'000;
         n.file_count = next() % 30;
         if (i > 0) {
-            const std::size_t parent = (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
+            const std::size_t parent =
+                (next() % 2 == 0) ? next() % i : i - 1 - next() % std::min<std::size_t>(i, 50);
             n.set_parent(parent);
             nodes[parent].children.push_back(static_cast<ChildId>(i));
         }

@@ -30,7 +30,13 @@ std::uint64_t next(std::uint64_t& s) {
 
 std::vector<vesk::ui::ListRow> make_list_rows(std::size_t count) {
     std::uint64_t s = 0x853c49e6748fea9bULL;
-    static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+    static const char* stems[] = {"IMG_",
+                                  "report-",
+                                  "caf\xc3\xa9-",
+                                  "\xc3\x9c"
+                                  "bung",
+                                  "Data",
+                                  "notes"};
     std::vector<vesk::ui::ListRow> rows(count);
     for (std::size_t i = 0; i < count; ++i) {
         vesk::ui::ListRow& r = rows[i];
@@ -87,7 +93,13 @@ BENCHMARK(BM_SortListRows)->Args({100'000, 1})->Args({100'000, 0})->Unit(benchma
 // folder below.
 void BM_NameRanks(benchmark::State& state) {
     std::uint64_t s = 0x853c49e6748fea9bULL;
-    static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+    static const char* stems[] = {"IMG_",
+                                  "report-",
+                                  "caf\xc3\xa9-",
+                                  "\xc3\x9c"
+                                  "bung",
+                                  "Data",
+                                  "notes"};
     std::vector<std::string> names;
     for (std::size_t i = 0; i < 1'000'000; ++i)
         names.push_back(std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin");
@@ -127,7 +139,13 @@ class BigFolderFs : public vesk::testing::FakeFileSystem {
 public:
     explicit BigFolderFs(std::size_t files) {
         std::uint64_t s = 0x853c49e6748fea9bULL;
-        static const char* stems[] = {"IMG_", "report-", "caf\xc3\xa9-", "\xc3\x9c" "bung", "Data", "notes"};
+        static const char* stems[] = {"IMG_",
+                                      "report-",
+                                      "caf\xc3\xa9-",
+                                      "\xc3\x9c"
+                                      "bung",
+                                      "Data",
+                                      "notes"};
         entries_.reserve(files);
         for (std::size_t i = 0; i < files; ++i) {
             std::string name = std::string(stems[next(s) % 6]) + std::to_string(next(s) % 100000) + ".bin";
@@ -140,7 +158,8 @@ public:
     void prepare() const { prepared_ = entries_; }
     vesk::ListFilesResult list_files(const vesk::PlatformPath& folder) const override {
         const std::string text = vesk::path_to_text(folder);
-        if (text.size() >= 5 && text.compare(text.size() - 5, 5, "small") == 0) return std::vector<vesk::ListedFile>{};
+        if (text.size() >= 5 && text.compare(text.size() - 5, 5, "small") == 0)
+            return std::vector<vesk::ListedFile>{};
         if (prepared_) {
             std::vector<vesk::ListedFile> out = std::move(*prepared_);
             prepared_.reset();
@@ -194,7 +213,9 @@ struct BigFolder {
     void open_results() {
         auto [sender, receiver] = vesk::make_channel<vesk::ScanEvent>();
         sender.send(vesk::ScanEvent{vesk::ScanEvent::Finished{big_folder_tree()}});
-        state.scan_job = vesk::ScanJob{std::move(receiver), vesk::path_from_text("/data/big"), {},
+        state.scan_job = vesk::ScanJob{std::move(receiver),
+                                       vesk::path_from_text("/data/big"),
+                                       {},
                                        std::make_shared<std::atomic<bool>>(false),
                                        std::make_shared<vesk::ScanProgress>()};
         state.mode = vesk::ui::ViewMode::Scanning;
@@ -246,8 +267,8 @@ BENCHMARK(BM_MouseMoveOverTreemap)->Unit(benchmark::kMicrosecond);
 void BM_SortBigFolder(benchmark::State& state) {
     BigFolder& b = big_folder();
     const auto column = static_cast<vesk::ui::ListColumn>(state.range(0));
-    const auto opened_by =
-        column == vesk::ui::ListColumn::Size ? vesk::ui::ListColumn::PercentOfParent : vesk::ui::ListColumn::Size;
+    const auto opened_by = column == vesk::ui::ListColumn::Size ? vesk::ui::ListColumn::PercentOfParent
+                                                                : vesk::ui::ListColumn::Size;
     for (auto _ : state) {
         state.PauseTiming();
         b.prepare_open(opened_by, true);

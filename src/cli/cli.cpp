@@ -34,7 +34,8 @@ int print_tree(const CliOptions& o, const ScanTree& tree, PlatformPathView root,
                const std::optional<PlatformPath>& history, const HistoryRoot& history_root, std::ostream& out,
                std::ostream& err) {
     const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::optional<Baseline> baseline;
     if (history && !o.no_history) baseline = exchange_history(*history, tree, history_root, now, err);
     const Baseline* compared = baseline ? &*baseline : nullptr;
@@ -87,7 +88,8 @@ int run_cli(const std::vector<std::string>& args, const CliPlatform& platform, s
     }
 
     if (!o.ntfs_image.empty()) {
-        Result<NtfsImageScan> scanned = scan_ntfs_image(o.ntfs_image, o.folder, static_cast<std::uint32_t>(o.threads));
+        Result<NtfsImageScan> scanned =
+            scan_ntfs_image(o.ntfs_image, o.folder, static_cast<std::uint32_t>(o.threads));
         if (!scanned) {
             report_error(err, "can't scan " + o.ntfs_image + ": " + scanned.error().message);
             return EXIT_SCAN_FAILED;

@@ -45,7 +45,9 @@ std::string changes_report(const ScanTree& tree, const std::optional<Baseline>& 
         out += "No previous scan of this folder to compare with.\n";
         return out;
     }
-    const auto change_of = [&](NodeId id) { return folder_change(tree.nodes[id].size, baseline->before[id]); };
+    const auto change_of = [&](NodeId id) {
+        return folder_change(tree.nodes[id].size, baseline->before[id]);
+    };
     const std::string since = since_scan_text(baseline->scanned_at, now);
     out += "Change      " + signed_size_text(change_of(tree.root).bytes) + " " + since + "\n";
 

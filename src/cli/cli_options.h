@@ -61,7 +61,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     SourceChoice source = SourceChoice::Auto;
-    std::string folder;  // as given, in the platform's argument encoding (UTF-8 on Windows)
+    std::string folder;      // as given, in the platform's argument encoding (UTF-8 on Windows)
     std::string ntfs_image;  // --ntfs-image: the volume to read; `folder` is then inside it
 };
 

@@ -21,8 +21,8 @@
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
-#include "platform_win/system/environment.h"
 #include "platform_win/mft/win_volume_access.h"
+#include "platform_win/system/environment.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace {

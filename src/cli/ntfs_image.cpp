@@ -29,9 +29,11 @@ public:
     Result<void> read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
         std::size_t done = 0;
         while (done < out.size()) {
-            const ssize_t n = pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t n =
+                pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Error{"The volume could not be read at offset " + std::to_string(offset) + "."};
+            if (n <= 0)
+                return Error{"The volume could not be read at offset " + std::to_string(offset) + "."};
             done += static_cast<std::size_t>(n);
         }
         return {};
@@ -58,7 +60,8 @@ Result<std::unique_ptr<ntfs::ByteSource>> open_ntfs_image(const std::string& ima
 #endif
 }
 
-Result<NtfsImageScan> scan_ntfs_image(const std::string& image, const std::string& inside, std::uint32_t threads) {
+Result<NtfsImageScan> scan_ntfs_image(const std::string& image, const std::string& inside,
+                                      std::uint32_t threads) {
     auto source = open_ntfs_image(image);
     if (!source) return std::move(source).error();
 

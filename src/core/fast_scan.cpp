@@ -11,8 +11,9 @@ namespace {
 
 // The fast scan's outcome, its tree finished and the progress settled for everything but the
 // fallback: an Unavailable error leaves the progress to the listing scan, which resets it.
-Result<ScanTree, FastScanError> try_fast_scan(const FastScan& fast, const FileSystem& fs, const PlatformPath& root,
-                                              const std::atomic<bool>& cancel, ScanProgress& progress) {
+Result<ScanTree, FastScanError> try_fast_scan(const FastScan& fast, const FileSystem& fs,
+                                              const PlatformPath& root, const std::atomic<bool>& cancel,
+                                              ScanProgress& progress) {
     const auto started = std::chrono::steady_clock::now();
     progress.reset();
     const auto cancelled = [&progress] {

@@ -36,7 +36,8 @@ public:
     // rolled up and their children ordered; the caller finishes it with finish_tree. Called from a
     // scan thread; one instance may serve several scans at once.
     virtual Result<ScanTree, FastScanError> scan(const PlatformPath& root, JoinRule join,
-                                                 const std::atomic<bool>& cancel, ScanProgress& progress) const = 0;
+                                                 const std::atomic<bool>& cancel,
+                                                 ScanProgress& progress) const = 0;
 };
 
 // Scans `root` with the fast scan alone and sends one event: Finished with its tree, Cancelled, or

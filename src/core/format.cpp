@@ -104,7 +104,9 @@ std::string scanning_counts_text(std::uint64_t files, std::uint64_t folders) {
     return count_noun(files, "file", "files") + MIDDLE_DOT_SEP + count_noun(folders, "folder", "folders");
 }
 
-std::string scanned_volume_text(std::uint64_t bytes) { return format_size(bytes) + " scanned"; }
+std::string scanned_volume_text(std::uint64_t bytes) {
+    return format_size(bytes) + " scanned";
+}
 
 std::string smaller_items_text(std::uint64_t bytes, std::uint64_t count) {
     return format_size(bytes) + MIDDLE_DOT_SEP + count_noun(count, "item", "items");

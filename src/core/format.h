@@ -10,8 +10,8 @@
 namespace vesk {
 
 inline constexpr char MIDDLE_DOT_SEP[] = " \u00B7 ";  // " · "
-inline constexpr char ELLIPSIS[] = "\u2026";         // "…"
-inline constexpr char EM_DASH[] = "\u2014";          // "—", the Items column of a row without a count
+inline constexpr char ELLIPSIS[] = "\u2026";          // "…"
+inline constexpr char EM_DASH[] = "\u2014";           // "—", the Items column of a row without a count
 
 // 1234567 -> "1,234,567".
 std::string format_count(std::uint64_t count);

@@ -145,9 +145,9 @@ StagedListingResult guarded_stage_dir(const FileSystem& fs, const PlatformPath& 
 // folder allocates nothing and touches nothing another worker writes.
 struct TakenFolder {
     NodeId id = 0;
-    PlatformPath path;   // the path of the folder it was listed in; its own once made
-    std::string name;    // its name
-    PlatformPath units;  // the name's own units, where it has them
+    PlatformPath path;     // the path of the folder it was listed in; its own once made
+    std::string name;      // its name
+    PlatformPath units;    // the name's own units, where it has them
     PlatformPath scratch;  // the name's units where they are made from its text
 
     void take(const ScanShared& shared, NodeId taken) {

@@ -83,11 +83,11 @@ struct ScanShared {
     NodeId next_task = 0;
     std::deque<ListedIn> listed_in;
     std::optional<std::string> root_error;
-    std::uint64_t active = 0;      // tasks taken and not yet finished
-    std::uint64_t waiting = 0;     // workers waiting for a task
-    std::uint64_t unreadable = 0;  // sub-folders whose listing failed
+    std::uint64_t active = 0;            // tasks taken and not yet finished
+    std::uint64_t waiting = 0;           // workers waiting for a task
+    std::uint64_t unreadable = 0;        // sub-folders whose listing failed
     std::vector<NodeId> unreadable_ids;  // which they are
-    bool stop = false;             // cancellation was observed by some scan thread
+    bool stop = false;                   // cancellation was observed by some scan thread
 };
 
 // Starts named threads; a seam so that tests can refuse to start them.

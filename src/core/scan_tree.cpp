@@ -11,7 +11,9 @@
 
 namespace vesk {
 
-std::uint64_t items(const Node& node) { return sat_add(node.children.size(), node.file_count); }
+std::uint64_t items(const Node& node) {
+    return sat_add(node.children.size(), node.file_count);
+}
 
 double share_of_parent(std::uint64_t child_size, std::uint64_t parent_size) {
     if (parent_size == 0) return 0.0;

@@ -9,7 +9,9 @@
 namespace vesk {
 namespace {
 
-bool positive(double v) { return std::isfinite(v) && v > 0; }
+bool positive(double v) {
+    return std::isfinite(v) && v > 0;
+}
 
 }  // namespace
 
@@ -104,10 +106,10 @@ std::vector<PlacedRect> squarify(std::span<const double> weights, double x0, dou
 
 std::vector<TreemapCell> layout_treemap(std::size_t count, const TreemapRowSource& row_at, Rect area) {
     if (count == 0 || area.width() < 3 || area.height() < 3) return {};
-    return layout_treemap(
-        select_treemap_leaders(
-            count, [&](std::size_t i) { return row_at(i).size; }, [&](std::size_t i) { return row_at(i).name; }),
-        area);
+    return layout_treemap(select_treemap_leaders(
+                              count, [&](std::size_t i) { return row_at(i).size; },
+                              [&](std::size_t i) { return row_at(i).name; }),
+                          area);
 }
 
 std::vector<TreemapCell> layout_treemap(const TreemapLeaders& leaders, Rect area) {
@@ -124,8 +126,8 @@ std::vector<TreemapCell> layout_treemap(const TreemapLeaders& leaders, Rect area
         weights.push_back(static_cast<double>(it.item.size));
     }
     if (leaders.rest_count > 0) {
-        cells.push_back({std::nullopt, SMALLER_ITEMS_NAME, {}, leaders.rest_size, leaders.rest_count,
-                         MAX_TREEMAP_CELLS});
+        cells.push_back(
+            {std::nullopt, SMALLER_ITEMS_NAME, {}, leaders.rest_size, leaders.rest_count, MAX_TREEMAP_CELLS});
         weights.push_back(static_cast<double>(leaders.rest_size));
     }
 
@@ -150,7 +152,8 @@ std::vector<TreemapCell> layout_treemap(const TreemapLeaders& leaders, Rect area
 }
 
 std::vector<TreemapCell> layout_treemap(std::span<const TreemapRow> rows, Rect area) {
-    return layout_treemap(rows.size(), [rows](std::size_t i) { return rows[i]; }, area);
+    return layout_treemap(
+        rows.size(), [rows](std::size_t i) { return rows[i]; }, area);
 }
 
 std::optional<std::size_t> treemap_hit_test(std::size_t count, const TreemapRowSource& row_at, Rect area,
@@ -163,7 +166,8 @@ std::optional<std::size_t> treemap_hit_test(std::size_t count, const TreemapRowS
 
 std::optional<std::size_t> treemap_hit_test(std::span<const TreemapRow> rows, Rect area, std::int64_t x,
                                             std::int64_t y) {
-    return treemap_hit_test(rows.size(), [rows](std::size_t i) { return rows[i]; }, area, x, y);
+    return treemap_hit_test(
+        rows.size(), [rows](std::size_t i) { return rows[i]; }, area, x, y);
 }
 
 }  // namespace vesk

@@ -24,7 +24,8 @@ struct CodeRange {
 #include "core/lower_table.inc"
 
 bool in_ranges(const CodeRange* begin, const CodeRange* end, char32_t cp) {
-    const auto* it = std::upper_bound(begin, end, cp, [](char32_t c, const CodeRange& r) { return c < r.first; });
+    const auto* it =
+        std::upper_bound(begin, end, cp, [](char32_t c, const CodeRange& r) { return c < r.first; });
     return it != begin && cp <= std::prev(it)->last;
 }
 bool is_cased(char32_t cp) {

@@ -38,7 +38,9 @@ std::string utf16_to_utf8(std::basic_string_view<C> units) {
     }
     return out;
 }
-inline std::string utf16_to_utf8(std::u16string_view units) { return utf16_to_utf8<char16_t>(units); }
+inline std::string utf16_to_utf8(std::u16string_view units) {
+    return utf16_to_utf8<char16_t>(units);
+}
 
 // Whether the UTF-16 `units` hold a surrogate without its pair: their UTF-8 form (with U+FFFD) loses
 // units.

@@ -8,8 +8,12 @@ namespace {
 
 // strerror_r comes in two shapes (XSI returns int and fills the buffer, GNU returns the text);
 // overloads pick whichever the C library declares.
-[[maybe_unused]] const char* pick_text(int rc, const char* buffer) { return rc == 0 ? buffer : nullptr; }
-[[maybe_unused]] const char* pick_text(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* pick_text(int rc, const char* buffer) {
+    return rc == 0 ? buffer : nullptr;
+}
+[[maybe_unused]] const char* pick_text(const char* text, const char*) {
+    return text;
+}
 
 }  // namespace
 

@@ -22,12 +22,18 @@ constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
 }  // namespace
 
-int PosixCalls::open_directory(const char* path) const { return ::open(path, DIRECTORY_FLAGS); }
+int PosixCalls::open_directory(const char* path) const {
+    return ::open(path, DIRECTORY_FLAGS);
+}
 int PosixCalls::open_directory_at(int dir_fd, const char* path) const {
     return ::openat(dir_fd, path, DIRECTORY_FLAGS);
 }
-DIR* PosixCalls::open_dir_stream(int fd) const { return ::fdopendir(fd); }
-struct dirent* PosixCalls::read_dir_entry(DIR* dir) const { return ::readdir(dir); }
+DIR* PosixCalls::open_dir_stream(int fd) const {
+    return ::fdopendir(fd);
+}
+struct dirent* PosixCalls::read_dir_entry(DIR* dir) const {
+    return ::readdir(dir);
+}
 
 int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
 #if defined(STATX_ATTR_MOUNT_ROOT)
@@ -53,7 +59,9 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
     return 0;
 }
 
-void PosixCalls::close_dir_stream(DIR* dir) const { (void)::closedir(dir); }  // read-only: nothing to lose
+void PosixCalls::close_dir_stream(DIR* dir) const {
+    (void)::closedir(dir);
+}  // read-only: nothing to lose
 
 std::optional<std::string> PosixCalls::read_mount_table() const {
 #if defined(__linux__)
@@ -103,7 +111,8 @@ bool is_well_formed_utf8(std::string_view raw) {
             continue;
         }
         const std::size_t start = pos;
-        if (decode_utf8(raw, pos) == REPLACEMENT_CHARACTER && raw.substr(start, pos - start) != "\xEF\xBF\xBD")
+        if (decode_utf8(raw, pos) == REPLACEMENT_CHARACTER &&
+            raw.substr(start, pos - start) != "\xEF\xBF\xBD")
             return false;
     }
     return true;
@@ -174,7 +183,9 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
                        const std::optional<MountPointNames>& mount_point_names, MountPoints mount_points,
                        const PlatformPath& folder, const std::atomic<bool>& cancel, Sink& sink) {
     if (cancel.load()) return {false, ReadDirError::cancelled()};
-    const auto failed = [&](int err) { return ListingEnd{false, ReadDirError::failed(posix_error_text(folder, err))}; };
+    const auto failed = [&](int err) {
+        return ListingEnd{false, ReadDirError::failed(posix_error_text(folder, err))};
+    };
 
     unique_fd fd = open_directory_any_length(calls, deep, folder);
     if (!fd) {
@@ -207,7 +218,8 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
             return true;
         }
         const int err = errno;
-        self_failed = err == ENOENT ? ListingEnd{true, std::nullopt} : failed(err);  // ENOENT: removed since opened
+        self_failed =
+            err == ENOENT ? ListingEnd{true, std::nullopt} : failed(err);  // ENOENT: removed since opened
         return false;
     };
     const bool skip_mount_points = mount_points == MountPoints::Skipped;
@@ -231,8 +243,9 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
         std::uint64_t size = 0;
         // A folder is measured only to tell a mount point; everything else, links included, is
         // measured as itself.
-        const bool may_be_mount_point = is_dir && skip_mount_points &&
-                                        (!mount_point_names || mount_point_names->may_be_mount_point(raw_name));
+        const bool may_be_mount_point =
+            is_dir && skip_mount_points &&
+            (!mount_point_names || mount_point_names->may_be_mount_point(raw_name));
         if (may_be_mount_point && !self && !look_up_self()) return self_failed;
         if (!is_dir || may_be_mount_point) {
             EntryStat st;  // filled by the call; zeroing it first costs more than a name copy
@@ -316,7 +329,8 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     return sink.entries.take();
 }
 
-StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder,
+                                               const std::atomic<bool>& cancel) const {
     StagingSink sink;
     ListingEnd end = list_folder(calls_, deep_, mount_point_names_, mount_points_, folder, cancel, sink);
     if (end.error) return std::move(*end.error);

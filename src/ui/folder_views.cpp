@@ -62,7 +62,8 @@ std::vector<std::uint64_t> column_keys(const ListRows& rows, ListColumn column) 
     if (column == ListColumn::Name) return keys;
     keys.reserve(rows.whole_rows().size() + rows.files().size());
     for (const ListRow& r : rows.whole_rows()) keys.push_back(row_key(column, r));
-    for (const ListedFile& f : rows.files()) keys.push_back(numeric_key(column, f.size, rows.file_share(f), 0, FolderChange{}));
+    for (const ListedFile& f : rows.files())
+        keys.push_back(numeric_key(column, f.size, rows.file_share(f), 0, FolderChange{}));
     return keys;
 }
 
@@ -201,8 +202,9 @@ void show_folder_list(AppState& state, NodeId node, ListFilesResult listing) {
     for (NodeId id : folder->children) {
         const Node* child = tree.node(id);
         if (!child) continue;
-        folders.push_back(ListRow{id, items(*child), std::string(child->name()), node_path(tree, id), child->size,
-                                  share_of_parent(child->size, folder->size), true, node_change(state, id)});
+        folders.push_back(ListRow{id, items(*child), std::string(child->name()), node_path(tree, id),
+                                  child->size, share_of_parent(child->size, folder->size), true,
+                                  node_change(state, id)});
     }
     ListRows rows(std::move(folders), std::move(files), folder->size);
     sort_rows(rows, state.sort_column, state.sort_descending);
@@ -279,7 +281,8 @@ void set_sort(AppState& state, WindowHost& host, ListColumn column) {
         for (const ListRow& row : rows.whole_rows())
             same.push_back(selected_node ? row.is_folder && row.node == selected_node
                                          : !row.is_folder && same_path(row.path, *selected_path));
-        for (const ListedFile& f : rows.files()) same.push_back(!selected_node && same_path(f.path, *selected_path));
+        for (const ListedFile& f : rows.files())
+            same.push_back(!selected_node && same_path(f.path, *selected_path));
         const bool any = std::find(same.begin(), same.end(), true) != same.end();
         const std::span<const std::uint32_t> order = state.list_rows.order();
         for (std::size_t i = 0; any && i < order.size(); ++i) {

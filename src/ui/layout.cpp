@@ -230,8 +230,9 @@ ViewMode effective(const LayoutInput& input) noexcept {
 }  // namespace
 
 LayoutInput layout_input(const AppState& state) noexcept {
-    return {state.mode, state.tree.has_value(), state.notice.has_value(),
-            state.system_drive_label.has_value(), state.dpi, state.history.has_value()};
+    return {
+        state.mode, state.tree.has_value(),   state.notice.has_value(), state.system_drive_label.has_value(),
+        state.dpi,  state.history.has_value()};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {

@@ -15,8 +15,10 @@ WindowPlacement initial_placement(const Rect& work_area, std::uint32_t dpi, cons
     const auto s = [dpi](double v) { return scale(v, dpi); };
 
     WindowPlacement p;
-    p.client_width = std::max({std::min(s(1060), clamp32(std::int64_t{area_w} - s(32))), std::min(s(760), area_w), 1});
-    p.client_height = std::max({std::min(s(720), clamp32(std::int64_t{area_h} - s(32))), std::min(s(520), area_h), 1});
+    p.client_width =
+        std::max({std::min(s(1060), clamp32(std::int64_t{area_w} - s(32))), std::min(s(760), area_w), 1});
+    p.client_height =
+        std::max({std::min(s(720), clamp32(std::int64_t{area_h} - s(32))), std::min(s(520), area_h), 1});
 
     const auto outer = [&] {
         const OuterSize o = adjust(p.client_width, p.client_height);

@@ -71,19 +71,35 @@ public:
         Arrow operator->() const { return {(*rows_)[at_]}; }
         ListRow operator[](difference_type d) const { return (*rows_)[at_ + static_cast<std::size_t>(d)]; }
         const_iterator& operator++() noexcept { return ++at_, *this; }
-        const_iterator operator++(int) noexcept { const_iterator t = *this; ++at_; return t; }
+        const_iterator operator++(int) noexcept {
+            const_iterator t = *this;
+            ++at_;
+            return t;
+        }
         const_iterator& operator--() noexcept { return --at_, *this; }
-        const_iterator operator--(int) noexcept { const_iterator t = *this; --at_; return t; }
-        const_iterator& operator+=(difference_type d) noexcept { return at_ += static_cast<std::size_t>(d), *this; }
-        const_iterator& operator-=(difference_type d) noexcept { return at_ -= static_cast<std::size_t>(d), *this; }
+        const_iterator operator--(int) noexcept {
+            const_iterator t = *this;
+            --at_;
+            return t;
+        }
+        const_iterator& operator+=(difference_type d) noexcept {
+            return at_ += static_cast<std::size_t>(d), *this;
+        }
+        const_iterator& operator-=(difference_type d) noexcept {
+            return at_ -= static_cast<std::size_t>(d), *this;
+        }
         friend const_iterator operator+(const_iterator i, difference_type d) noexcept { return i += d; }
         friend const_iterator operator+(difference_type d, const_iterator i) noexcept { return i += d; }
         friend const_iterator operator-(const_iterator i, difference_type d) noexcept { return i -= d; }
         friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
             return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
         }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.at_ == b.at_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept { return a.at_ <=> b.at_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.at_ == b.at_;
+        }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.at_ <=> b.at_;
+        }
 
     private:
         friend class ListRows;
@@ -97,15 +113,21 @@ public:
     ListRows(std::vector<ListRow> rows) : whole_(std::move(rows)), generation_(fresh_generation()) { made(); }
     // `rows`, then a row for each of `files`, whose share is of `parent_size`; in that order.
     ListRows(std::vector<ListRow> rows, std::vector<ListedFile> files, std::uint64_t parent_size)
-        : whole_(std::move(rows)), files_(std::move(files)), parent_size_(parent_size),
+        : whole_(std::move(rows)),
+          files_(std::move(files)),
+          parent_size_(parent_size),
           generation_(fresh_generation()) {
         made();
     }
     ListRows(const ListRows&) = default;  // the same rows: the same generation
     ListRows& operator=(const ListRows&) = default;
     ListRows(ListRows&& o) noexcept
-        : whole_(std::move(o.whole_)), files_(std::move(o.files_)), parent_size_(o.parent_size_),
-          order_(std::move(o.order_)), sizes_(std::move(o.sizes_)), name_ranks_(std::move(o.name_ranks_)),
+        : whole_(std::move(o.whole_)),
+          files_(std::move(o.files_)),
+          parent_size_(o.parent_size_),
+          order_(std::move(o.order_)),
+          sizes_(std::move(o.sizes_)),
+          name_ranks_(std::move(o.name_ranks_)),
           generation_(o.generation_) {
         o.emptied();
     }
@@ -146,9 +168,12 @@ public:
         return ListRow{std::nullopt, std::nullopt, f.name, f.path, f.size, file_share(f), false};
     }
     double file_share(const ListedFile& f) const { return share_of_parent(f.size, parent_size_); }
-    ListRow made_row(std::size_t i) const { return i < whole_.size() ? whole_[i] : file_row(files_[i - whole_.size()]); }
+    ListRow made_row(std::size_t i) const {
+        return i < whole_.size() ? whole_[i] : file_row(files_[i - whole_.size()]);
+    }
     std::string_view made_name(std::size_t i) const noexcept {
-        return i < whole_.size() ? std::string_view(whole_[i].name) : std::string_view(files_[i - whole_.size()].name);
+        return i < whole_.size() ? std::string_view(whole_[i].name)
+                                 : std::string_view(files_[i - whole_.size()].name);
     }
     // The list order: row i of the list is made_row(order()[i]).
     std::span<const std::uint32_t> order() const noexcept { return order_; }

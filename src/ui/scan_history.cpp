@@ -12,7 +12,8 @@ namespace {
 // Compares with the previous scan and records this one. The outcome goes first, so the window shows
 // the changes without waiting for the file to be written; a history that cannot be read or written
 // only means no changes are shown, never a failed scan.
-void compare_and_record(const HistoryStore& store, const Snapshot& snapshot, const Sender<HistoryOutcome>& events) {
+void compare_and_record(const HistoryStore& store, const Snapshot& snapshot,
+                        const Sender<HistoryOutcome>& events) {
     HistoryOutcome outcome;
     outcome.scanned_at = snapshot.scanned_at();
     try {

@@ -172,7 +172,8 @@ bool scan_stopping(const AppState& state) {
 
 std::uint64_t scan_elapsed_ms(const AppState& state, std::chrono::steady_clock::time_point now) {
     if (!state.scan_job) return 0;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - state.scan_job->started).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - state.scan_job->started).count();
     return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 

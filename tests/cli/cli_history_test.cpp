@@ -13,10 +13,10 @@
 #include "cli/posix_history_root.h"
 #include "core/history/history_store.h"
 #include "core/scan.h"
+#include "platform_posix/temp_dir.h"
 #include "support/fake_file_system.h"
 #include "support/scan_once.h"
 #include "support/temp_folder.h"
-#include "platform_posix/temp_dir.h"
 
 namespace vesk::cli {
 namespace {
@@ -30,8 +30,12 @@ struct CliRun {
 };
 
 CliRun run(const FileSystem& fs, const TempFolder& history, const std::vector<std::string>& args) {
-    const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
-                               [](const PlatformPath&) -> Result<void> { return {}; }, 2, nullptr, history.platform()};
+    const CliPlatform platform{fs,
+                               [](const std::string& a) { return PlatformPath(a); },
+                               [](const PlatformPath&) -> Result<void> { return {}; },
+                               2,
+                               nullptr,
+                               history.platform()};
     std::ostringstream out, err;
     const int code = run_cli(args, platform, out, err);
     return {code, out.str(), err.str()};
@@ -57,13 +61,16 @@ TEST(CliHistory, ChangesAndJsonCompareWithThePreviousScanAndRecordTheNewOne) {
     EXPECT_EQ(none.code, EXIT_SCANNED);
     EXPECT_EQ(none.out, "Folder      root\nNo previous scan of this folder to compare with.\n");
     // --no-history neither reads nor records: the next run still compares with the first scan.
-    EXPECT_EQ(run(second, history, {"--no-history", "--json", "root"}).out.find("\"change\""), std::string::npos);
+    EXPECT_EQ(run(second, history, {"--no-history", "--json", "root"}).out.find("\"change\""),
+              std::string::npos);
     const CliRun json = run(second, history, {"--json", "root"});
     EXPECT_NE(json.out.find("\"file_count\":0,\"change\":535,\"children\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("{\"name\":\"a\",\"size\":1000,\"own_size\":100,\"file_count\":1,\"change\":900,"),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find("{\"name\":\"a\",\"size\":1000,\"own_size\":100,\"file_count\":1,\"change\":900,"),
+        std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("{\"name\":\"more\",\"size\":900,\"own_size\":900,\"file_count\":1,\"change\":\"new\","),
+    EXPECT_NE(json.out.find(
+                  "{\"name\":\"more\",\"size\":900,\"own_size\":900,\"file_count\":1,\"change\":\"new\","),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"name\":\"b\",\"size\":200,\"own_size\":200,\"file_count\":1,\"change\":-300,"),
@@ -96,9 +103,16 @@ TEST(CliHistory, AStoreThatCannotBeWrittenIsToldAndTheScanStillSucceeds) {
     TempFolder dir;
     const FakeFileSystem fs("a/x 1\n");
     const std::string blocked = (dir.path() / "blocked").string();
-    { std::FILE* f = std::fopen(blocked.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
-    const CliPlatform platform{fs, [](const std::string& a) { return PlatformPath(a); },
-                               [](const PlatformPath&) -> Result<void> { return {}; }, 2, nullptr,
+    {
+        std::FILE* f = std::fopen(blocked.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    const CliPlatform platform{fs,
+                               [](const std::string& a) { return PlatformPath(a); },
+                               [](const PlatformPath&) -> Result<void> { return {}; },
+                               2,
+                               nullptr,
                                PlatformPath(blocked)};
     std::ostringstream out, err;
     EXPECT_EQ(run_cli({"root"}, platform, out, err), EXIT_SCANNED);

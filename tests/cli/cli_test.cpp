@@ -123,7 +123,8 @@ TEST(Cli, ExitCodesAndMessages) {
     const CliRun odd = run(fs, {"ro\x1b]0;x\aot"}, "no such folder: ro\x1b]0;x\aot");
     EXPECT_EQ(odd.err, "vesk-cli: no such folder: ro\\u001b]0;x\\u0007ot\n");
     const CliRun odd_usage = run(fs, {"--top", "\x1b[2J", "root"});
-    EXPECT_EQ(odd_usage.err.rfind("vesk-cli: --top needs a number from 0 up, not \"\\u001b[2J\"\nUsage: ", 0), 0u);
+    EXPECT_EQ(odd_usage.err.rfind("vesk-cli: --top needs a number from 0 up, not \"\\u001b[2J\"\nUsage: ", 0),
+              0u);
 }
 
 // Every output names the folders that could not be read: the report the first ten, JSON and CSV all.
@@ -225,12 +226,18 @@ TEST(Cli, SourceChoosesWhereTheTreeComesFrom) {
         {{"root"}, Answer::Tree, EXIT_SCANNED, "Files       3\n", "", false, true},
         {{"--source", "auto", "root"}, Answer::Unavailable, EXIT_SCANNED, "Files       1\n", "", true, true},
         {{"--source", "mft", "root"}, Answer::Tree, EXIT_SCANNED, "Files       3\n", "", false, true},
-        {{"--source", "mft", "root"}, Answer::Unavailable, EXIT_SCAN_FAILED, "", "vesk-cli: can't scan root: " + reason + "\n",
-         false, true},
+        {{"--source", "mft", "root"},
+         Answer::Unavailable,
+         EXIT_SCAN_FAILED,
+         "",
+         "vesk-cli: can't scan root: " + reason + "\n",
+         false,
+         true},
         {{"--source", "list", "root"}, Answer::Tree, EXIT_SCANNED, "Files       1\n", "", true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front() + " " + c.args.back() + (c.answer == Answer::Tree ? ", a tree" : ", unavailable"));
+        SCOPED_TRACE(c.args.front() + " " + c.args.back() +
+                     (c.answer == Answer::Tree ? ", a tree" : ", unavailable"));
         const testing::FakeFileSystem disk("a/f 100\n");
         testing::FakeFastScan fast;
         fast.answer = c.answer;
@@ -336,8 +343,8 @@ TEST(CliProgram, MountPointsAreNeitherEnteredNorCountedUnlessAsked) {
         GTEST_SKIP() << "no private mount namespace here (needs root, util-linux unshare)";
     testing::TempDir d;
     d.write("a/data", 9000);
-    d.mkdir("a/again");  // a/ is bound here: the same file system, so the same device
-    d.mkdir("ram");      // a tmpfs: another device
+    d.mkdir("a/again");   // a/ is bound here: the same file system, so the same device
+    d.mkdir("ram");       // a tmpfs: another device
     d.mkdir("ram disk");  // another, whose name the mount table writes with an escape
     const auto at = [&](std::string_view rel) { return "'" + (rel.empty() ? d.path() : d / rel) + "'"; };
     const std::string mounts = "mount -t tmpfs vesk-test " + at("ram") + " && head -c 20000 /dev/zero > " +

@@ -41,7 +41,8 @@ const ScanTree* tree_of(const ScanEvent& e) {
 ScanTree listed_tree(const FakeFileSystem& fs) {
     std::atomic<bool> cancel{false};
     ScanProgress progress;
-    ScanEvent e = one_event([&](const Sender<ScanEvent>& tx) { run_scan(fs, fs.root(), 1, cancel, progress, tx); });
+    ScanEvent e =
+        one_event([&](const Sender<ScanEvent>& tx) { run_scan(fs, fs.root(), 1, cancel, progress, tx); });
     const ScanTree* t = tree_of(e);
     return t ? *t : ScanTree{};
 }
@@ -112,8 +113,9 @@ TEST(FastScan, WhatItCantScanIsListedWithTheSameResult) {
         Answer answer;
     };
     // The fixture's tree is empty unless set: a table that gave no root node.
-    for (const Case& c : {Case{"unavailable", Answer::Unavailable}, Case{"throws", Answer::Throws},
-                          Case{"throws something else", Answer::ThrowsOther}, Case{"no root node", Answer::Tree}}) {
+    for (const Case& c :
+         {Case{"unavailable", Answer::Unavailable}, Case{"throws", Answer::Throws},
+          Case{"throws something else", Answer::ThrowsOther}, Case{"no root node", Answer::Tree}}) {
         SCOPED_TRACE(c.what);
         FakeFastScan fast;
         fast.answer = c.answer;
@@ -179,8 +181,8 @@ TEST(FastScanAlone, SaysWhyItCouldNotBeUsed) {
     fast.reason = "the volume can't be opened for reading: Access is denied.";
     std::atomic<bool> cancel{false};
     ScanProgress progress;
-    const ScanEvent e =
-        one_event([&](const Sender<ScanEvent>& tx) { run_fast_scan(fast, fs, fs.root(), cancel, progress, tx); });
+    const ScanEvent e = one_event(
+        [&](const Sender<ScanEvent>& tx) { run_fast_scan(fast, fs, fs.root(), cancel, progress, tx); });
     const auto* failed = std::get_if<ScanEvent::Failed>(&e.outcome);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, fast.reason);
@@ -195,8 +197,8 @@ TEST(FastScanAlone, GivesItsTree) {
     fast.tree = testing::small_fast_tree();
     std::atomic<bool> cancel{false};
     ScanProgress progress;
-    const ScanEvent e =
-        one_event([&](const Sender<ScanEvent>& tx) { run_fast_scan(fast, fs, fs.root(), cancel, progress, tx); });
+    const ScanEvent e = one_event(
+        [&](const Sender<ScanEvent>& tx) { run_fast_scan(fast, fs, fs.root(), cancel, progress, tx); });
     ASSERT_NE(tree_of(e), nullptr);
     EXPECT_EQ(tree_of(e)->source, ScanSource::Mft);
     EXPECT_EQ(tree_of(e)->total_files, 3u);

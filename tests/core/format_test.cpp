@@ -14,8 +14,14 @@ TEST(FormatCount, GroupsThousandsWithCommas) {
         const char* text;
     };
     constexpr Case cases[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {12345, "12,345"}, {100000, "100,000"},
-        {1234567, "1,234,567"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {12345, "12,345"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_count(c.n), c.text) << c.n;
 }
@@ -106,9 +112,9 @@ TEST(FormatElapsed, SecondsThenMinutes) {
         const char* text;
     };
     constexpr Case cases[] = {
-        {0, "0.0 s"},          {250, "0.2 s"},         {1234, "1.2 s"},
-        {59999, "60.0 s"},     {60000, "1m 00s"},      {61500, "1m 01s"},
-        {3599999, "59m 59s"},  {3600000, "60m 00s"},   {UINT64_MAX, "307445734561825m 51s"},
+        {0, "0.0 s"},         {250, "0.2 s"},       {1234, "1.2 s"},
+        {59999, "60.0 s"},    {60000, "1m 00s"},    {61500, "1m 01s"},
+        {3599999, "59m 59s"}, {3600000, "60m 00s"}, {UINT64_MAX, "307445734561825m 51s"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_elapsed(c.ms), c.text) << c.ms;
 }

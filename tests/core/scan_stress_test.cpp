@@ -324,9 +324,9 @@ std::vector<std::string> shape_of(const ScanTree& t) {
             lines.push_back("bad id " + std::to_string(id));
             continue;
         }
-        lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + std::string(n->name()) + " size " +
-                        std::to_string(n->size) + " own " + std::to_string(n->own_size) + " files " +
-                        std::to_string(n->file_count));
+        lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + std::string(n->name()) +
+                        " size " + std::to_string(n->size) + " own " + std::to_string(n->own_size) +
+                        " files " + std::to_string(n->file_count));
         for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.push_back({*c, depth + 1});
     }
     lines.push_back("files " + std::to_string(t.total_files) + " folders " + std::to_string(t.total_folders) +

@@ -105,7 +105,8 @@ TEST(RunScan, BuildsTheRolledUpOrderedTree) {
     for (NodeId id = 1; id < t.nodes.size(); ++id) {
         ASSERT_TRUE(t.nodes[id].parent());
         EXPECT_LT(*t.nodes[id].parent(), id);
-        EXPECT_EQ(node_path(t, id), node_path(t, *t.nodes[id].parent()) + PathChar('/') + path_from_text(t.nodes[id].name()));
+        EXPECT_EQ(node_path(t, id),
+                  node_path(t, *t.nodes[id].parent()) + PathChar('/') + path_from_text(t.nodes[id].name()));
     }
 }
 
@@ -284,8 +285,7 @@ TEST(RunScan, CancellationDuringTheScanDropsTheTree) {
 TEST(MergeListing, StopsAtTheNextMultipleOf256) {
     std::vector<Node> nodes(1);
     std::vector<DirEntry> entries;
-    for (int i = 0; i < 1000; ++i)
-        entries.push_back({"f" + std::to_string(i), {}, 1, false, false});
+    for (int i = 0; i < 1000; ++i) entries.push_back({"f" + std::to_string(i), {}, 1, false, false});
     entries[300] = {"dir", {}, 0, true, true};
     ScanProgress progress;
     int asked = 0;
@@ -388,7 +388,8 @@ void expect_same_tree(const ScanTree& a, const ScanTree& b) {
         EXPECT_EQ(na.own_size, nb.own_size);
         EXPECT_EQ(na.file_count, nb.file_count);
         ASSERT_EQ(na.children.size(), nb.children.size()) << path_to_text(node_path(a, x));
-        for (std::size_t i = 0; i < na.children.size(); ++i) stack.push_back({na.children[i], nb.children[i]});
+        for (std::size_t i = 0; i < na.children.size(); ++i)
+            stack.push_back({na.children[i], nb.children[i]});
     }
     EXPECT_EQ(visited, a.nodes.size());
 }
@@ -397,7 +398,9 @@ TEST(RunScan, OneAndEightWorkersGiveTheSameTree) {
     FakeFileSystem fs;
     // A generated tree with equal sizes and case-differing names, so the order's tie rules matter.
     std::uint64_t seed = 12345;
-    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33; };
+    const auto next = [&] {
+        return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33;
+    };
     std::vector<std::string> folders{""};
     for (int i = 0; i < 400; ++i) {
         const std::string& parent = folders[next() % folders.size()];
@@ -406,9 +409,11 @@ TEST(RunScan, OneAndEightWorkersGiveTheSameTree) {
         if (std::find(folders.begin(), folders.end(), path) != folders.end()) continue;
         fs.add_folder(path);
         folders.push_back(path);
-        for (std::uint64_t f = next() % 5; f > 0; --f) fs.add_file(path + "/f" + std::to_string(f), (next() % 3) * 4096);
+        for (std::uint64_t f = next() % 5; f > 0; --f)
+            fs.add_file(path + "/f" + std::to_string(f), (next() % 3) * 4096);
     }
-    for (int i = 0; i < 600; ++i) fs.add_file("bulk" + std::to_string(i), i % 7);  // more than 256 in one folder
+    for (int i = 0; i < 600; ++i)
+        fs.add_file("bulk" + std::to_string(i), i % 7);  // more than 256 in one folder
     const ScanTree one = scan_tree(fs, 1);
     for (int round = 0; round < 5; ++round) expect_same_tree(one, scan_tree(fs, 8));
 }

@@ -48,7 +48,8 @@ TEST(RollUp, SumsEveryLevelAndSaturates) {
     EXPECT_EQ(t.nodes[1].size, 110u);
     EXPECT_EQ(t.nodes[2].size, 100u);
 
-    ScanTree big = make_tree({{{}, "root", 5, 1}, {0, "a", U64_MAX - 1, 1}, {1, "b", 3, 1}, {0, "c", U64_MAX, 1}});
+    ScanTree big =
+        make_tree({{{}, "root", 5, 1}, {0, "a", U64_MAX - 1, 1}, {1, "b", 3, 1}, {0, "c", U64_MAX, 1}});
     EXPECT_EQ(big.nodes[1].size, U64_MAX);
     EXPECT_EQ(big.nodes[0].size, U64_MAX);
 }
@@ -75,8 +76,8 @@ TEST(ChildOrder, SizeThenLowerCaseThenBytesThenId) {
         {0, "same", 1, 1},
         {0, "same", 1, 1},
     });
-    EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"big", "Docs", "docs", "zeta", "\u00C9t\u00E9", "same",
-                                                            "same", "empty"}));
+    EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"big", "Docs", "docs", "zeta", "\u00C9t\u00E9",
+                                                           "same", "same", "empty"}));
     // Equal size and name: by id.
     const auto& c = t.nodes[0].children;
     EXPECT_LT(c[5], c[6]);
@@ -92,9 +93,18 @@ TEST(ChildOrder, KeysThatShareTheirFirstBytesGoByTheWholeKey) {
     // Equal sizes throughout: keys alike in their first 12 or 16 bytes, keys that are prefixes of
     // others, a key with a NUL byte where a shorter key has padding, and names that differ in case.
     const std::vector<std::string> names = {
-        "abcdefghijklmnopq2", "ABCDEFGHIJKLMNOPQ1", "abcdefghijklmnopq1", "abcdefghijkl",
-        "abcdefghijklm", "abcdefghijk", std::string("abcdefghijk\0", 12), "Abcdefghijkl",
-        "abcdefghijkl", "ab", std::string("ab\0", 3), "\u00C9tude-longer-than-twelve",
+        "abcdefghijklmnopq2",
+        "ABCDEFGHIJKLMNOPQ1",
+        "abcdefghijklmnopq1",
+        "abcdefghijkl",
+        "abcdefghijklm",
+        "abcdefghijk",
+        std::string("abcdefghijk\0", 12),
+        "Abcdefghijkl",
+        "abcdefghijkl",
+        "ab",
+        std::string("ab\0", 3),
+        "\u00C9tude-longer-than-twelve",
         "\u00E9tude-longer-than-twelve",
     };
     ScanTree t;

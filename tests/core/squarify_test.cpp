@@ -35,7 +35,8 @@ void expect_valid_cells(const std::vector<TreemapCell>& cells, Rect area) {
         EXPECT_LE(r.bottom, area.bottom);
         for (std::size_t j = i + 1; j < cells.size(); ++j) {
             const Rect& s = cells[j].rect;
-            const bool apart = r.right <= s.left || s.right <= r.left || r.bottom <= s.top || s.bottom <= r.top;
+            const bool apart =
+                r.right <= s.left || s.right <= r.left || r.bottom <= s.top || s.bottom <= r.top;
             EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
         }
     }
@@ -128,13 +129,16 @@ TEST(LayoutTreemap, TinyRowsSnapToNothingAndAreDropped) {
 
 TEST(LayoutTreemap, CellsStayInsideDoNotOverlapAndAreProportional) {
     std::uint64_t seed = 7;
-    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33; };
+    const auto next = [&] {
+        return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33;
+    };
     std::vector<std::string> names;
     for (int round = 0; round < 200; ++round) {
         std::vector<std::uint64_t> sizes(1 + next() % 80);
         for (auto& s : sizes) s = next() % 4 == 0 ? 0 : 1 + next() % 1'000'000;
         const Rect area{static_cast<std::int32_t>(next() % 50), static_cast<std::int32_t>(next() % 50),
-                        static_cast<std::int32_t>(60 + next() % 900), static_cast<std::int32_t>(60 + next() % 700)};
+                        static_cast<std::int32_t>(60 + next() % 900),
+                        static_cast<std::int32_t>(60 + next() % 700)};
         const auto cells = layout_treemap(rows_of(sizes, names), area);
         expect_valid_cells(cells, area);
         // Areas are proportional to sizes within the rounding of each edge (half a pixel each way).
@@ -317,7 +321,8 @@ TEST(TreemapHitTest, RowsAggregateAndOutside) {
     const auto cells = layout_treemap(rows, area);
     ASSERT_EQ(cells.size(), 49u);
     EXPECT_EQ(cells[0].row, std::optional<std::size_t>{48});
-    EXPECT_EQ(treemap_hit_test(rows, area, cells[0].rect.left, cells[0].rect.top), std::optional<std::size_t>{48});
+    EXPECT_EQ(treemap_hit_test(rows, area, cells[0].rect.left, cells[0].rect.top),
+              std::optional<std::size_t>{48});
     const Rect agg = cells.back().rect;
     EXPECT_EQ(treemap_hit_test(rows, area, agg.left, agg.top), std::nullopt);
     EXPECT_EQ(treemap_hit_test(rows, area, 99, 300), std::nullopt);

@@ -21,11 +21,13 @@ TEST(Utf16ToUtf8, ConvertsPairsAndReplacesUnpairedSurrogates) {
         {u"\u00E9t\u00E9", "\xC3\xA9t\xC3\xA9"},
         {u"\u20AC", "\xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},                      // lone high
-        {std::u16string{char16_t(0xDE00), u'a'}, "\xEF\xBF\xBD" "a"},            // lone low
+        {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},  // lone high
+        {std::u16string{char16_t(0xDE00), u'a'},
+         "\xEF\xBF\xBD"
+         "a"},                                                                  // lone low
         {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)},  // high, then a pair
          "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
-        {std::u16string{u'x', char16_t(0xDBFF)}, "x\xEF\xBF\xBD"},               // high at the end
+        {std::u16string{u'x', char16_t(0xDBFF)}, "x\xEF\xBF\xBD"},  // high at the end
     };
     for (const auto& c : cases) EXPECT_EQ(utf16_to_utf8(c.in), c.out);
 }
@@ -58,10 +60,12 @@ TEST(Utf8ToUtf16, RoundTripsValidTextAndReplacesIllFormedBytes) {
     };
     const Case cases[] = {
         {"\xFF", u"\uFFFD"},
-        {"a\xC3", u"a\uFFFD"},                     // truncated
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // an encoded surrogate is not UTF-8
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong
-        {"\xE2\x82" "x", u"\uFFFDx"},              // maximal prefix replaced once
+        {"a\xC3", u"a\uFFFD"},                    // truncated
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate is not UTF-8
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"},                                       // maximal prefix replaced once
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
     };
     for (const auto& c : cases) EXPECT_EQ(utf8_to_utf16(c.in), c.out) << c.in;
@@ -82,14 +86,14 @@ TEST(ToLowerFull, MapsBeyondAscii) {
         {"", ""},
         {"Docs", "docs"},
         {"ABC-xyz_09", "abc-xyz_09"},
-        {"\u00C9T\u00C9", "\u00E9t\u00E9"},                  // ÉTÉ
-        {"\u0130", "i\u0307"},                               // İ grows into two characters
-        {"\u1E9E", "\u00DF"},                                // capital sharp s
-        {"\u2126", "\u03C9"},                                // ohm sign
-        {"\U00010400", "\U00010428"},                        // Deseret, outside the BMP
-        {"\u0414\u041E\u041C", "\u0434\u043E\u043C"},        // ДОМ
-        {"\u00DF", "\u00DF"},                                // already lower
-        {"\u01C5", "\u01C6"},                                // title-case digraph
+        {"\u00C9T\u00C9", "\u00E9t\u00E9"},            // ÉTÉ
+        {"\u0130", "i\u0307"},                         // İ grows into two characters
+        {"\u1E9E", "\u00DF"},                          // capital sharp s
+        {"\u2126", "\u03C9"},                          // ohm sign
+        {"\U00010400", "\U00010428"},                  // Deseret, outside the BMP
+        {"\u0414\u041E\u041C", "\u0434\u043E\u043C"},  // ДОМ
+        {"\u00DF", "\u00DF"},                          // already lower
+        {"\u01C5", "\u01C6"},                          // title-case digraph
     };
     for (const auto& c : cases) EXPECT_EQ(to_lower_full(c.in), c.out) << c.in;
 }
@@ -100,15 +104,15 @@ TEST(ToLowerFull, FinalSigmaRule) {
         const char* out;
     };
     constexpr Case cases[] = {
-        {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},              // ΟΔΟΣ: final
-        {"\u03A3\u039F", "\u03C3\u03BF"},                                      // initial: small
-        {"\u03A3", "\u03C3"},                                                  // alone: small
-        {"\u039F\u03A3 \u039F", "\u03BF\u03C2 \u03BF"},                        // end of a word
-        {"\u039F\u03A3\u039F", "\u03BF\u03C3\u03BF"},                          // inside a word
-        {"\u039F\u03A3'", "\u03BF\u03C2'"},                                    // apostrophe is ignorable
-        {"\u039F\u03A3'\u039F", "\u03BF\u03C3'\u03BF"},                        // ... on both sides
-        {"A\u03A3.txt", "a\u03C3.txt"},   // '.' is case-ignorable, so the next letter decides
-        {"A\u03A3-txt", "a\u03C2-txt"},   // '-' is not, the word ends
+        {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},  // ΟΔΟΣ: final
+        {"\u03A3\u039F", "\u03C3\u03BF"},                          // initial: small
+        {"\u03A3", "\u03C3"},                                      // alone: small
+        {"\u039F\u03A3 \u039F", "\u03BF\u03C2 \u03BF"},            // end of a word
+        {"\u039F\u03A3\u039F", "\u03BF\u03C3\u03BF"},              // inside a word
+        {"\u039F\u03A3'", "\u03BF\u03C2'"},                        // apostrophe is ignorable
+        {"\u039F\u03A3'\u039F", "\u03BF\u03C3'\u03BF"},            // ... on both sides
+        {"A\u03A3.txt", "a\u03C3.txt"},  // '.' is case-ignorable, so the next letter decides
+        {"A\u03A3-txt", "a\u03C2-txt"},  // '-' is not, the word ends
     };
     for (const auto& c : cases) EXPECT_EQ(to_lower_full(c.in), c.out) << c.in;
 }
@@ -156,7 +160,9 @@ TEST(Trimmed, DropsAsciiWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trimmed(wide), u"C:");
 }
 
-TEST(UnicodeVersion, NamesTheTable) { EXPECT_FALSE(unicode_version().empty()); }
+TEST(UnicodeVersion, NamesTheTable) {
+    EXPECT_FALSE(unicode_version().empty());
+}
 
 }  // namespace
 }  // namespace vesk

@@ -12,12 +12,16 @@ int main(int argc, char** argv) {
     using namespace vesk;
     using namespace vesk::ui;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]\n");
+        std::fprintf(
+            stderr,
+            "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]\n");
         return 2;
     }
     LayoutInput in;
     const std::string mode = argv[1];
-    in.mode = mode == "results" ? ViewMode::Results : mode == "scanning" ? ViewMode::Scanning : ViewMode::Idle;
+    in.mode = mode == "results"    ? ViewMode::Results
+              : mode == "scanning" ? ViewMode::Scanning
+                                   : ViewMode::Idle;
     in.dpi = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
     for (int i = 5; i < argc; ++i) {
         const std::string flag = argv[i];

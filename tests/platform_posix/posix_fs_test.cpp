@@ -228,7 +228,8 @@ TEST(PosixFileSystem, AFolderThatCanBeListedButNotSearchedIsOneUnreadableFolder)
     d.write("ok/f", 4096);
     d.write("files_only/a", 4096);
     d.write("files_only/b", 4096);
-    d.write("folders_only/x/f", 4096);  // typed as folders by the listing: with mounts entered, never measured
+    d.write("folders_only/x/f",
+            4096);  // typed as folders by the listing: with mounts entered, never measured
     d.mkdir("folders_only/y");
     for (const char* rel : {"files_only", "folders_only"}) ASSERT_EQ(::chmod((d / rel).c_str(), 0444), 0);
     struct stat st;
@@ -266,8 +267,8 @@ public:
     int open_at_errno = 0;
     std::string stat_fail_name;
     int stat_errno = 0;
-    std::set<std::string> on_other_device;  // names that stat as on another device
-    std::set<std::string> mount_roots;      // names that stat as the root of a mount
+    std::set<std::string> on_other_device;   // names that stat as on another device
+    std::set<std::string> mount_roots;       // names that stat as the root of a mount
     std::optional<std::string> mount_table;  // none: no table, so every sub-folder is measured
     std::atomic<bool>* cancel_after_entries = nullptr;
     int cancel_after = 0;
@@ -315,7 +316,9 @@ private:
     mutable std::atomic<int> calls_{0};
 };
 
-std::string error_of(const ReadDirResult& r) { return r ? "(listed)" : r.error().message; }
+std::string error_of(const ReadDirResult& r) {
+    return r ? "(listed)" : r.error().message;
+}
 
 // The descriptors this process holds open now.
 std::size_t open_descriptors() {
@@ -549,7 +552,8 @@ TEST(MountTable, NamesTheLastPartOfEveryMountPoint) {
     ASSERT_TRUE(names);
     EXPECT_EQ(names->size(), 3u);
     for (const char* name : {"a b\\c", "data", "proc"}) EXPECT_TRUE(names->may_be_mount_point(name)) << name;
-    for (const char* name : {"home", "mnt", "", "a\\040b\\134c", "/"}) EXPECT_FALSE(names->may_be_mount_point(name)) << name;
+    for (const char* name : {"home", "mnt", "", "a\\040b\\134c", "/"})
+        EXPECT_FALSE(names->may_be_mount_point(name)) << name;
 
     // A table in another form rules out nothing.
     for (const char* odd : {"22 1 8:1\n", "22 1 8:1 / relative rw - x x rw\n", "22 1 8:1 / /a\\04 rw\n",
@@ -613,7 +617,8 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         EXPECT_EQ(t.total_folders, static_cast<std::uint64_t>(c.depth));
         EXPECT_EQ(t.total_files, chain.files) << c.depth;
         EXPECT_EQ(t.root_node().size, chain.bytes) << c.depth;
-        EXPECT_EQ(node_path(t, t.nodes.size() - 1), chain.deepest);  // shown by its whole path, as any other folder
+        EXPECT_EQ(node_path(t, t.nodes.size() - 1),
+                  chain.deepest);  // shown by its whole path, as any other folder
         EXPECT_EQ(t.nodes.back().file_count, 1u) << c.depth;
         EXPECT_LT(calls.longest_open.load(), static_cast<std::size_t>(PATH_MAX)) << c.depth;
         // Each folder past PATH_MAX is opened by one call, relative to the folder above it, which was
@@ -632,7 +637,8 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         EXPECT_EQ(error_of(PosixFileSystem(denied).read_dir(chain.deepest, never)),
                   system_error_text(EACCES) + " (" + chain.deepest + ")");
         EXPECT_EQ(open_descriptors(), open_before) << "a step that failed left a descriptor open";
-        EXPECT_EQ(error_of(fs.read_dir(chain.deepest, never)), system_error_text(EACCES) + " (" + chain.deepest + ")");
+        EXPECT_EQ(error_of(fs.read_dir(chain.deepest, never)),
+                  system_error_text(EACCES) + " (" + chain.deepest + ")");
     }
 }
 
@@ -656,8 +662,8 @@ TEST(PosixFileSystem, CancellationIsSeenBeforeListingAndEvery256Entries) {
 TEST(PosixFileSystem, DisplayNameIsTheLastComponent) {
     const PosixFileSystem fs;
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/ann/docs", "docs"}, {"/home/ann/docs//", "docs"}, {"docs", "docs"},
-        {"/", "/"},                 {"caf\xc3\xa9", "caf\xc3\xa9"}, {"x/bad\xff", "bad\xef\xbf\xbd"},
+        {"/home/ann/docs", "docs"},     {"/home/ann/docs//", "docs"},     {"docs", "docs"}, {"/", "/"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"}, {"x/bad\xff", "bad\xef\xbf\xbd"},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(fs.display_name(path), name) << path;
 }
@@ -673,7 +679,8 @@ TEST(PosixFileSystem, ScanTotalsMatchTheFilesOnDisk) {
     TempDir d;
     std::uint64_t expected = 0;
     for (int i = 0; i < 40; ++i) {
-        const std::string rel = "d" + std::to_string(i % 7) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i);
+        const std::string rel =
+            "d" + std::to_string(i % 7) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i);
         d.write(rel, static_cast<std::uint64_t>(i) * 1000);
         expected += disk_bytes(d / rel);
     }

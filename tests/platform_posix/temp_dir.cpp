@@ -96,7 +96,8 @@ void TempDir::mkdir(std::string_view rel) const {
 }
 
 void TempDir::write(std::string_view rel, std::uint64_t bytes) const {
-    if (const std::size_t slash = rel.rfind('/'); slash != std::string_view::npos) mkdir(rel.substr(0, slash));
+    if (const std::size_t slash = rel.rfind('/'); slash != std::string_view::npos)
+        mkdir(rel.substr(0, slash));
     const std::string p = *this / rel;
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("create " + p);

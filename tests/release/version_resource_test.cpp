@@ -19,7 +19,9 @@ std::wstring wine_path(const char* unix_path) {
     return path;
 }
 
-std::wstring widen(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+std::wstring widen(std::string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
 
 struct VersionInfo {
     std::vector<unsigned char> data;

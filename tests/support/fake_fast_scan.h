@@ -20,7 +20,7 @@ public:
     enum class Answer { Tree, Unavailable, Cancelled, Throws, ThrowsOther };
 
     Answer answer = Answer::Tree;
-    ScanTree tree;             // copied into every Tree answer
+    ScanTree tree;  // copied into every Tree answer
     std::string reason = "this folder is not on a local NTFS volume";
     std::uint64_t files_seen = 7;  // added to the progress before answering, as a partial read would
     // Runs just before the answer, e.g. to set the cancel flag while the table is "read".

@@ -111,6 +111,8 @@ std::string FakeFileSystem::display_name(const PlatformPath& path) const {
     return path_to_text(slash == PlatformPath::npos ? path : path.substr(slash + 1));
 }
 
-bool FakeFileSystem::is_protected_location(const PlatformPath& path) const { return path == root_; }
+bool FakeFileSystem::is_protected_location(const PlatformPath& path) const {
+    return path == root_;
+}
 
 }  // namespace vesk::testing

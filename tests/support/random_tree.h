@@ -266,7 +266,8 @@ inline std::optional<std::string> difference_from_model(const RandomTree& tree, 
             const Node* child = t.node(c);
             if (!child) return where + ": child id " + std::to_string(c) + " out of range";
             const auto it = want.find(std::string(child->name()));
-            if (it == want.end()) return where + ": unexpected or repeated sub-folder '" + std::string(child->name()) + "'";
+            if (it == want.end())
+                return where + ": unexpected or repeated sub-folder '" + std::string(child->name()) + "'";
             if (previous && child->size > *previous) return where + ": children not in size order";
             previous = child->size;
             stack.push_back({c, it->second});

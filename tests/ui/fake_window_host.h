@@ -17,7 +17,8 @@ namespace vesk::testing {
 
 class FakeWindowHost : public ui::WindowHost {
 public:
-    explicit FakeWindowHost(std::shared_ptr<FakeFileSystem> fs = std::make_shared<FakeFileSystem>()) : fs_(std::move(fs)) {}
+    explicit FakeWindowHost(std::shared_ptr<FakeFileSystem> fs = std::make_shared<FakeFileSystem>())
+        : fs_(std::move(fs)) {}
 
     struct Box {
         std::string caption, text;
@@ -93,7 +94,8 @@ public:
         return failure_of(reveal_error);
     }
 
-    std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override {
+    std::optional<PlatformPath> pick_folder(std::string_view title,
+                                            const std::optional<PlatformPath>& start) override {
         note("pick_folder");
         modal("pick_folder");
         picker_calls.push_back({std::string(title), start});
@@ -176,7 +178,7 @@ public:
         if (on_modal) on_modal(call);
     }
 
-    bool closed = false;                  // what window_closed answers
+    bool closed = false;  // what window_closed answers
     std::vector<std::string> after_close;
     // Runs while a box, the picker, the menu or a shell action is "open", with the call's name.
     std::function<void(std::string_view call)> on_modal;
@@ -185,7 +187,7 @@ public:
     int invalidations = 0;
     bool timer_on = false;
     std::vector<std::string> timer_calls;
-    std::set<PlatformPath> missing;  // paths that are not existing folders
+    std::set<PlatformPath> missing;        // paths that are not existing folders
     std::shared_ptr<const FastScan> fast;  // what fast_scan answers (none: the listing only)
     std::vector<std::string> thread_names;
     std::vector<std::function<void()>> threads;
@@ -203,7 +205,7 @@ public:
         std::optional<PlatformPath> start;
     };
     std::vector<PickerCall> picker_calls;
-    std::optional<PlatformPath> picked;  // the picker's answer
+    std::optional<PlatformPath> picked;                 // the picker's answer
     std::vector<ui::RecycleItem> identified;            // every item asked about, in order
     std::optional<ui::RecycleRefusal> recycle_refusal;  // what identify_recycle_item answers, when set
     std::vector<ui::ItemIdentity> confirmed_identities;

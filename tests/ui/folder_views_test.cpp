@@ -32,8 +32,9 @@ std::vector<std::string> names_of(const std::vector<ListRow>& rows) {
 
 TEST(SortListRows, ByEachColumnWithNameTies) {
     const std::vector<ListRow> rows = {
-        file_row("b", 10, 20), file_row("a.txt", 5, 10), file_row("A.txt", 5, 10),
-        folder_row(3, "\u00C9t\u00E9", 7, 9), folder_row(4, "zeta", 10, 2),
+        file_row("b", 10, 20),        file_row("a.txt", 5, 10),
+        file_row("A.txt", 5, 10),     folder_row(3, "\u00C9t\u00E9", 7, 9),
+        folder_row(4, "zeta", 10, 2),
     };
     struct Case {
         ListColumn column;
@@ -57,15 +58,16 @@ TEST(SortListRows, ByEachColumnWithNameTies) {
 }
 
 TEST(SortListRows, NanPercentOrdersBelowEveryNumber) {
-    std::vector<ListRow> rows = {file_row("x", 1, 5), file_row("n", 1, std::nan("")), file_row("m", 1, std::nan("")),
-                                 file_row("y", 1, 0)};
+    std::vector<ListRow> rows = {file_row("x", 1, 5), file_row("n", 1, std::nan("")),
+                                 file_row("m", 1, std::nan("")), file_row("y", 1, 0)};
     sort_list_rows(rows, ListColumn::PercentOfParent, false);
     EXPECT_EQ(names_of(rows), (std::vector<std::string>{"m", "n", "y", "x"}));
 }
 
 // The order straight from its definition: the lower-case key, then the name's bytes, then the
 // original position; numeric columns first by their value.
-std::vector<std::string> reference_order(const std::vector<ListRow>& rows, ListColumn column, bool descending) {
+std::vector<std::string> reference_order(const std::vector<ListRow>& rows, ListColumn column,
+                                         bool descending) {
     std::vector<std::size_t> idx(rows.size());
     for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
     const auto by_name = [&](std::size_t a, std::size_t b) {
@@ -91,11 +93,36 @@ TEST(SortListRows, MatchesTheOrderByDefinition) {
     // names with ASCII parts, growing lower-case forms, final sigma, a name longer than 64 bytes.
     const std::string long_a(70, 'a');
     const std::vector<std::string> names = {
-        "report-12345.bin", "Report-12345.bin", "report-12345.bin", "report-12345.bim", "report-1234",
-        "REPORT-12345.BIN.old", "caf\u00E9-12.bin", "CAF\u00C9-12.bin", "caf\u00E9-12.bin", "\u00DCbung7",
-        "\u00FCbung7", "\u0130stanbul", "i\u0307stanbul", "\u039F\u03A3", "\u03BF\u03C2", "\u03BF\u03C3", "a",
-        "A", "", "ab", "a\u00C9b", long_a + "B", long_a + "b", long_a + "\u00C9", "a" + std::string(20, 'Z'),
-        std::string("a\0b", 3), std::string("a\0", 2), "Data9", "data9", "DATA9",
+        "report-12345.bin",
+        "Report-12345.bin",
+        "report-12345.bin",
+        "report-12345.bim",
+        "report-1234",
+        "REPORT-12345.BIN.old",
+        "caf\u00E9-12.bin",
+        "CAF\u00C9-12.bin",
+        "caf\u00E9-12.bin",
+        "\u00DCbung7",
+        "\u00FCbung7",
+        "\u0130stanbul",
+        "i\u0307stanbul",
+        "\u039F\u03A3",
+        "\u03BF\u03C2",
+        "\u03BF\u03C3",
+        "a",
+        "A",
+        "",
+        "ab",
+        "a\u00C9b",
+        long_a + "B",
+        long_a + "b",
+        long_a + "\u00C9",
+        "a" + std::string(20, 'Z'),
+        std::string("a\0b", 3),
+        std::string("a\0", 2),
+        "Data9",
+        "data9",
+        "DATA9",
     };
     std::vector<ListRow> rows;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -121,7 +148,8 @@ TEST(SortRows, KeptRowsSortAsTheShownRowsDo) {
         seed ^= seed << 17;
         return seed;
     };
-    const char* names[] = {"a", "A", "b", "\u00C9t\u00E9", "\u00E9t\u00E9", "report-1.bin", "Report-1.bin", "x"};
+    const char* names[] = {"a", "A", "b", "\u00C9t\u00E9", "\u00E9t\u00E9", "report-1.bin", "Report-1.bin",
+                           "x"};
     std::vector<ListRow> folders;
     std::vector<ListedFile> files;
     for (NodeId i = 0; i < 40; ++i) {
@@ -131,12 +159,14 @@ TEST(SortRows, KeptRowsSortAsTheShownRowsDo) {
         folders.push_back(std::move(f));
     }
     for (int i = 0; i < 200; ++i)
-        files.push_back({names[next() % std::size(names)], path_from_text("file" + std::to_string(i)), next() % 4});
+        files.push_back(
+            {names[next() % std::size(names)], path_from_text("file" + std::to_string(i)), next() % 4});
     ListRows kept(folders, files, 6);
     std::vector<ListRow> shown(kept.begin(), kept.end());
     using enum ListColumn;
-    const std::pair<ListColumn, bool> sorts[] = {{Size, true}, {Name, false}, {Items, true}, {PercentOfParent, false},
-                                                 {Name, true}, {Size, false}, {Items, false}, {PercentOfParent, true}};
+    const std::pair<ListColumn, bool> sorts[] = {
+        {Size, true}, {Name, false}, {Items, true},  {PercentOfParent, false},
+        {Name, true}, {Size, false}, {Items, false}, {PercentOfParent, true}};
     for (const auto& [column, descending] : sorts) {
         sort_rows(kept, column, descending);
         sort_list_rows(shown, column, descending);
@@ -148,7 +178,8 @@ TEST(SortRows, KeptRowsSortAsTheShownRowsDo) {
             EXPECT_EQ(row.size, shown[i].size);
             EXPECT_EQ(row.items, shown[i].items);
             EXPECT_EQ(row.node, shown[i].node);
-            EXPECT_TRUE(row.percent == shown[i].percent || (std::isnan(row.percent) && std::isnan(shown[i].percent)));
+            EXPECT_TRUE(row.percent == shown[i].percent ||
+                        (std::isnan(row.percent) && std::isnan(shown[i].percent)));
         }
         EXPECT_FALSE(kept.name_ranks().empty()) << "kept for the sorts to come";
     }
@@ -240,7 +271,7 @@ TEST(SelectFolder, SameFolderKeepsSelectionAndScroll) {
     EXPECT_EQ(r.state.tree_selection, deep);
     EXPECT_FALSE(r.state.list_selection);
     EXPECT_TRUE(r.state.expanded.contains(r.node_named("sub")));  // ancestors are expanded
-    EXPECT_FALSE(r.state.expanded.contains(deep));               // the folder itself is not
+    EXPECT_FALSE(r.state.expanded.contains(deep));                // the folder itself is not
     EXPECT_EQ(r.state.tree_rows.size(), 3u);
 }
 
@@ -277,7 +308,7 @@ TEST(ExpandCollapse, KeepsNestedExpansionAndTheSelection) {
     select_folder(r.state, r.host, r.node_named("c"));
     EXPECT_EQ(r.state.tree_rows.size(), 5u);  // root, a, b, c, z
     collapse(r.state, r.host, a);
-    EXPECT_EQ(r.state.tree_rows.size(), 3u);  // root, a, z
+    EXPECT_EQ(r.state.tree_rows.size(), 3u);               // root, a, z
     EXPECT_EQ(r.state.tree_selection, r.node_named("c"));  // hidden but still selected
     expand(r.state, r.host, a);
     EXPECT_EQ(r.state.tree_rows.size(), 5u);  // b's own expansion survived

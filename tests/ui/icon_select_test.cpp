@@ -13,9 +13,22 @@ std::vector<std::uint8_t> ico(const std::vector<std::uint32_t>& sizes, std::uint
     std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * sizes.size());
     for (std::uint32_t s : sizes) {
         const auto b = static_cast<std::uint8_t>(s == 256 ? 0 : s);
-        const std::uint8_t entry[16] = {b, b, 0, 0, 1, 0, 32, 0,
-                                        static_cast<std::uint8_t>(data), 0, 0, 0,
-                                        static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8), 0, 0};
+        const std::uint8_t entry[16] = {b,
+                                        b,
+                                        0,
+                                        0,
+                                        1,
+                                        0,
+                                        32,
+                                        0,
+                                        static_cast<std::uint8_t>(data),
+                                        0,
+                                        0,
+                                        0,
+                                        static_cast<std::uint8_t>(offset),
+                                        static_cast<std::uint8_t>(offset >> 8),
+                                        0,
+                                        0};
         out.insert(out.end(), entry, entry + 16);
         offset += data;
     }

@@ -8,7 +8,9 @@ namespace vesk::ui {
 namespace {
 
 // A frame like Windows 10's at 96 DPI: 8 px borders, a 31 px caption.
-OuterSize frame96(std::int32_t w, std::int32_t h) { return {w + 16, h + 39}; }
+OuterSize frame96(std::int32_t w, std::int32_t h) {
+    return {w + 16, h + 39};
+}
 
 TEST(InitialPlacement, Examples) {
     struct Case {
@@ -26,7 +28,8 @@ TEST(InitialPlacement, Examples) {
         {{0, 0, 600, 450}, 96, 584, 411, 0, 0},
     };
     for (const auto& c : cases) {
-        const WindowPlacement p = initial_placement(c.work, c.dpi, [](auto w, auto h) { return frame96(w, h); });
+        const WindowPlacement p =
+            initial_placement(c.work, c.dpi, [](auto w, auto h) { return frame96(w, h); });
         EXPECT_EQ(p.client_width, c.client_w) << c.work.right;
         EXPECT_EQ(p.client_height, c.client_h) << c.work.right;
         EXPECT_EQ(p.x, c.x) << c.work.right;
@@ -34,8 +37,9 @@ TEST(InitialPlacement, Examples) {
     }
     // Floors: with a thick frame 560 x 400 stop the shrinking, and the window, still too large,
     // starts at the work area's corner.
-    const WindowPlacement p =
-        initial_placement({100, 50, 700, 500}, 96, [](auto w, auto h) { return OuterSize{w + 100, h + 100}; });
+    const WindowPlacement p = initial_placement({100, 50, 700, 500}, 96, [](auto w, auto h) {
+        return OuterSize{w + 100, h + 100};
+    });
     EXPECT_EQ(p.client_width, 560);
     EXPECT_EQ(p.client_height, 400);
     EXPECT_EQ(p.x, 100);
@@ -56,7 +60,9 @@ TEST(InitialPlacement, ScalesWithTheSystemDpi) {
 }
 
 TEST(InitialPlacement, DegenerateAreasAndFramesStayPositive) {
-    const WindowPlacement p = initial_placement({10, 10, 10, 10}, 96, [](auto, auto) { return OuterSize{0, -5}; });
+    const WindowPlacement p = initial_placement({10, 10, 10, 10}, 96, [](auto, auto) {
+        return OuterSize{0, -5};
+    });
     EXPECT_GE(p.client_width, 1);
     EXPECT_GE(p.client_height, 1);
     EXPECT_EQ(p.outer_width, 1);

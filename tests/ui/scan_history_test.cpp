@@ -24,14 +24,15 @@ const std::int64_t SECOND_SCAN = FIRST_SCAN + 3600;
 // The fixture scanned, its history taken, the disk changed and the root scanned again.
 struct ScannedTwice {
     TempFolder dir;
-    Results r{"grows/a 100\n"
-              "shrinks/b 500\n"
-              "shrinks/c 100\n"
-              "same/d 50\n"
-              "gone/e 70\n"
-              "old/f 30\n"
-              "zfile 10\n",
-              std::make_shared<HistoryStore>(dir.platform())};
+    Results r{
+        "grows/a 100\n"
+        "shrinks/b 500\n"
+        "shrinks/c 100\n"
+        "same/d 50\n"
+        "gone/e 70\n"
+        "old/f 30\n"
+        "zfile 10\n",
+        std::make_shared<HistoryStore>(dir.platform())};
     std::string first_status;
     Layout first_layout;
 
@@ -61,7 +62,9 @@ struct ScannedTwice {
         r.host.run_thread(r.host.threads.size() - 1);
         poll_scan(r.state, r.host);
     }
-    std::string change_of(std::string_view name) const { return change_text(r.state.list_rows[r.row_named(name)].change); }
+    std::string change_of(std::string_view name) const {
+        return change_text(r.state.list_rows[r.row_named(name)].change);
+    }
 };
 
 TEST(ScanHistory, TheFirstScanOfARootLooksAsWithoutHistory) {
@@ -76,7 +79,9 @@ TEST(ScanHistory, TheNextScanShowsEveryFolderChange) {
     ScannedTwice t;
     ASSERT_TRUE(t.r.state.history);
     EXPECT_EQ(t.change_of("grows"), "+400 bytes");
-    EXPECT_EQ(t.change_of("shrinks"), "\u2212" "500 bytes");
+    EXPECT_EQ(t.change_of("shrinks"),
+              "\u2212"
+              "500 bytes");
     EXPECT_EQ(t.change_of("same"), "");
     EXPECT_EQ(t.change_of("renamed"), "new");
     EXPECT_EQ(t.change_of("fresh"), "new");
@@ -84,7 +89,10 @@ TEST(ScanHistory, TheNextScanShowsEveryFolderChange) {
     // gone/ and old/ are no rows; their loss is in the root's change: +400 − 500 − 70 − 30 + 30 + 5.
     const std::string since = since_text(*local_time(FIRST_SCAN), *local_time(SECOND_SCAN));
     const std::string status = status_text(t.r.state);
-    const std::string suffix = " \u00B7 \u2212" "165 bytes " + since;
+    const std::string suffix =
+        " \u00B7 \u2212"
+        "165 bytes " +
+        since;
     ASSERT_GE(status.size(), suffix.size());
     EXPECT_EQ(status.substr(status.size() - suffix.size()), suffix) << status;
     EXPECT_EQ(since.rfind("since ", 0), 0u);
@@ -116,10 +124,12 @@ TEST(ScanHistory, SortsByChangeLargestGrowthFirstThenLargestShrinking) {
     EXPECT_TRUE(t.r.state.sort_descending);
     // renamed (new, 30 bytes) and fresh (new, 5) count as grown by their size; same and zfile are equal
     // (no change) and go by name in both directions.
-    EXPECT_EQ(t.r.names(), (std::vector<std::string>{"grows", "renamed", "fresh", "same", "zfile", "shrinks"}));
+    EXPECT_EQ(t.r.names(),
+              (std::vector<std::string>{"grows", "renamed", "fresh", "same", "zfile", "shrinks"}));
     set_sort(t.r.state, t.r.host, ListColumn::Change);
     EXPECT_FALSE(t.r.state.sort_descending);
-    EXPECT_EQ(t.r.names(), (std::vector<std::string>{"shrinks", "same", "zfile", "fresh", "renamed", "grows"}));
+    EXPECT_EQ(t.r.names(),
+              (std::vector<std::string>{"shrinks", "same", "zfile", "fresh", "renamed", "grows"}));
 
     // A root without a previous scan does not stay sorted by a column it does not show.
     TempFolder empty;
@@ -140,7 +150,9 @@ TEST(ScanHistory, RecyclingAFolderUpdatesTheChangesOfItsAncestors) {
     ASSERT_EQ(t.r.host.recycled.size(), 1u);
     EXPECT_EQ(node_change(t.r.state, t.r.node_named("grows")).bytes, 0);
     EXPECT_EQ(node_change(t.r.state, t.r.state.tree->root).bytes, -565);
-    EXPECT_NE(status_text(t.r.state).find(" \u00B7 \u2212" "565 bytes since"), std::string::npos);
+    EXPECT_NE(status_text(t.r.state).find(" \u00B7 \u2212"
+                                          "565 bytes since"),
+              std::string::npos);
 }
 
 TEST(ScanHistory, TheChangesArriveWithoutListingTheFolderAgainOrLosingTheSelection) {

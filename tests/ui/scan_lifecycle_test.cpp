@@ -65,7 +65,8 @@ TEST(StartScan, NotAFolderShowsTheBoxAndChangesNothing) {
     f.host.missing.insert(gone);
     start_scan(f.state, f.host, gone);
     ASSERT_EQ(f.host.errors.size(), 1u);
-    EXPECT_EQ(f.host.errors[0], (FakeWindowHost::Box{"That folder can't be scanned", "It doesn't exist or it isn't a folder."}));
+    EXPECT_EQ(f.host.errors[0], (FakeWindowHost::Box{"That folder can't be scanned",
+                                                     "It doesn't exist or it isn't a folder."}));
     ASSERT_TRUE(f.state.scan_job);  // the running scan is left alone
     EXPECT_EQ(&*f.state.scan_job->cancel, job_before);
     EXPECT_FALSE(f.state.scan_job->cancel->load());
@@ -317,7 +318,8 @@ TEST(RequestStop, DuringTheFastScanCancelsWithoutListing) {
     auto fast = std::make_shared<FakeFastScan>();
     fast->tree = testing::small_fast_tree();
     fast->during = [&f] {
-        EXPECT_EQ(status_text(f.state), "Scanning\u2026 7 files \u00B7 28.7 KB");  // the table's counters move
+        EXPECT_EQ(status_text(f.state),
+                  "Scanning\u2026 7 files \u00B7 28.7 KB");  // the table's counters move
         request_stop(f.state, f.host);
     };
     f.host.fast = fast;

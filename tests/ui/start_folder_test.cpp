@@ -11,7 +11,9 @@ namespace {
 using testing::FakeFileSystem;
 using testing::FakeWindowHost;
 
-PlatformPath p(std::string_view text) { return path_from_text(text); }
+PlatformPath p(std::string_view text) {
+    return path_from_text(text);
+}
 
 struct Fixture {
     std::shared_ptr<FakeFileSystem> fs = std::make_shared<FakeFileSystem>("a.txt 1000\n");

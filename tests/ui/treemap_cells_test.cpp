@@ -59,8 +59,8 @@ TEST(TreemapCells, EqualAFreshLayoutAfterEveryChange) {
     Results r(TREE);
     expect_fresh(r.state, "opening the results");
 
-    for (const ListColumn column :
-         {ListColumn::Name, ListColumn::Name, ListColumn::Items, ListColumn::PercentOfParent, ListColumn::Size}) {
+    for (const ListColumn column : {ListColumn::Name, ListColumn::Name, ListColumn::Items,
+                                    ListColumn::PercentOfParent, ListColumn::Size}) {
         set_sort(r.state, r.host, column);
         expect_fresh(r.state, "a sort");
     }

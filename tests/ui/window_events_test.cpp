@@ -39,7 +39,8 @@ TEST(OnDpiChange, TakesAUsableDpiAndDropsTheHover) {
         bool fonts_again;
         std::uint32_t kept;
     };
-    constexpr Case cases[] = {{144, true, 144}, {96, false, 96}, {47, false, 96}, {48, true, 48}, {0, false, 96}};
+    constexpr Case cases[] = {
+        {144, true, 144}, {96, false, 96}, {47, false, 96}, {48, true, 48}, {0, false, 96}};
     for (const auto& c : cases) {
         Results r("a 10\n");
         r.state.hover = HitTarget::list_row(0);

@@ -33,7 +33,8 @@ std::string since_text(const LocalTime& then, const LocalTime& now) {
     const std::string clock = two_digits(then.hour) + ":" + two_digits(then.minute);
     if (then.year == now.year && then.month == now.month && then.day == now.day) return "since " + clock;
     const int m = then.month >= 1 && then.month <= 12 ? then.month - 1 : 0;
-    return "since " + std::to_string(then.day) + " " + months[m] + " " + std::to_string(then.year) + " " + clock;
+    return "since " + std::to_string(then.day) + " " + months[m] + " " + std::to_string(then.year) + " " +
+           clock;
 }
 
 std::string since_scan_text(std::int64_t then_utc, std::int64_t now_utc) {

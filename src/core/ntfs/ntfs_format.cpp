@@ -20,9 +20,13 @@ std::uint64_t u64_at(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 // Whether [at, at + len) lies inside a buffer of `size` bytes, without overflow.
-bool fits(std::size_t size, std::uint64_t at, std::uint64_t len) { return at <= size && len <= size - at; }
+bool fits(std::size_t size, std::uint64_t at, std::uint64_t len) {
+    return at <= size && len <= size - at;
+}
 
-Error not_ntfs(const std::string& why) { return Error{"This is not an NTFS volume (" + why + ")."}; }
+Error not_ntfs(const std::string& why) {
+    return Error{"This is not an NTFS volume (" + why + ")."};
+}
 
 constexpr std::string_view DAMAGED_HEAD = "The volume's file table is damaged (";
 constexpr std::string_view DAMAGED_TAIL = ").";
@@ -151,7 +155,8 @@ Result<std::vector<DataRun>> decode_runs(std::span<const std::uint8_t> pairs, st
         if (header == 0) break;
         const unsigned len_bytes = header & 0x0F, off_bytes = header >> 4;
         if (len_bytes == 0 || len_bytes > 8 || off_bytes > 8) return damaged("bad run header");
-        if (!fits(pairs.size(), at, std::uint64_t{len_bytes} + off_bytes)) return damaged("run past its attribute");
+        if (!fits(pairs.size(), at, std::uint64_t{len_bytes} + off_bytes))
+            return damaged("run past its attribute");
         std::uint64_t length = 0;
         for (unsigned i = 0; i < len_bytes; ++i) length |= std::uint64_t{pairs[at + i]} << (8 * i);
         at += len_bytes;
@@ -162,7 +167,8 @@ Result<std::vector<DataRun>> decode_runs(std::span<const std::uint8_t> pairs, st
             std::uint64_t raw = 0;
             for (unsigned i = 0; i < off_bytes; ++i) raw |= std::uint64_t{pairs[at + i]} << (8 * i);
             at += off_bytes;
-            if (off_bytes < 8 && (raw >> (8 * off_bytes - 1)) != 0) raw |= ~std::uint64_t{0} << (8 * off_bytes);
+            if (off_bytes < 8 && (raw >> (8 * off_bytes - 1)) != 0)
+                raw |= ~std::uint64_t{0} << (8 * off_bytes);
             const auto delta = static_cast<std::int64_t>(raw);
             if ((delta > 0 && lcn > INT64_MAX - delta) || (delta < 0 && lcn < INT64_MIN - delta))
                 return damaged("run list overflows");
@@ -189,7 +195,8 @@ Result<std::vector<AttributeListEntry>> parse_attribute_list(std::span<const std
         const std::uint8_t name_len = v[at + 6], name_off = v[at + 7];
         if (name_len != 0 && !fits(len, name_off, std::uint64_t{name_len} * 2))
             return damaged("attribute list name past its entry");
-        entries.push_back(AttributeListEntry{u32_at(v, at), u64_at(v, at + 0x10), u64_at(v, at + 8), name_len != 0});
+        entries.push_back(
+            AttributeListEntry{u32_at(v, at), u64_at(v, at + 0x10), u64_at(v, at + 8), name_len != 0});
         at += len;
     }
     return entries;
@@ -258,74 +265,78 @@ Result<RecordInfo> parse_record(std::span<const std::uint8_t> r, const ParseOpti
         };
 
         switch (type) {
-        case attr_type::STANDARD_INFORMATION:
-            if (nonresident || value.size() < 0x24) return damaged("bad standard information");
-            if (!have_si) info.attributes = u32_at(value, 0x20);
-            have_si = true;
-            break;
-        case attr_type::FILE_NAME: {
-            if (nonresident || value.size() < 0x42) return damaged("bad file name");
-            const std::uint8_t chars = value[0x40], space = value[0x41];
-            if (!fits(value.size(), 0x42, std::uint64_t{chars} * 2)) return damaged("file name past its attribute");
-            const bool spelt = options.file_names || info.is_directory || info.base != 0;
-            const bool dos = space == NAMESPACE_DOS;
-            if (dos && !spelt) break;  // a file's short name: only its long name counts
-            FileName fn{u64_at(value, 0), {}, dos};
-            if (spelt) {
-                fn.name.resize(chars);
-                for (std::size_t i = 0; i < chars; ++i) fn.name[i] = static_cast<char16_t>(u16_at(value, 0x42 + 2 * i));
+            case attr_type::STANDARD_INFORMATION:
+                if (nonresident || value.size() < 0x24) return damaged("bad standard information");
+                if (!have_si) info.attributes = u32_at(value, 0x20);
+                have_si = true;
+                break;
+            case attr_type::FILE_NAME: {
+                if (nonresident || value.size() < 0x42) return damaged("bad file name");
+                const std::uint8_t chars = value[0x40], space = value[0x41];
+                if (!fits(value.size(), 0x42, std::uint64_t{chars} * 2))
+                    return damaged("file name past its attribute");
+                const bool spelt = options.file_names || info.is_directory || info.base != 0;
+                const bool dos = space == NAMESPACE_DOS;
+                if (dos && !spelt) break;  // a file's short name: only its long name counts
+                FileName fn{u64_at(value, 0), {}, dos};
+                if (spelt) {
+                    fn.name.resize(chars);
+                    for (std::size_t i = 0; i < chars; ++i)
+                        fn.name[i] = static_cast<char16_t>(u16_at(value, 0x42 + 2 * i));
+                }
+                info.names.push_back(std::move(fn));
+                break;
             }
-            info.names.push_back(std::move(fn));
-            break;
-        }
-        case attr_type::DATA:
-            if (named) break;  // a named stream: not counted
-            if (!nonresident) {
-                if (info.data) return damaged("second unnamed data attribute");
-                info.data = DataInfo{value.size(), value.size(), std::nullopt};
-            } else {
-                if (nr.lowest_vcn == 0) {
+            case attr_type::DATA:
+                if (named) break;  // a named stream: not counted
+                if (!nonresident) {
                     if (info.data) return damaged("second unnamed data attribute");
-                    info.data = DataInfo{nr.data_size, nr.allocated_size, nr.compressed_size};
+                    info.data = DataInfo{value.size(), value.size(), std::nullopt};
+                } else {
+                    if (nr.lowest_vcn == 0) {
+                        if (info.data) return damaged("second unnamed data attribute");
+                        info.data = DataInfo{nr.data_size, nr.allocated_size, nr.compressed_size};
+                    }
+                    if (options.keep_runs) {
+                        if (Result<void> ok = runs(); !ok) return std::move(ok).error();
+                        info.data_extents.push_back(std::move(nr));
+                    }
                 }
-                if (options.keep_runs) {
+                break;
+            case attr_type::REPARSE_POINT:
+                if (!nonresident && value.size() >= 4)
+                    info.reparse_tag = u32_at(value, 0);
+                else if (!info.reparse_tag)
+                    info.reparse_tag = 0;  // present, tag not at hand
+                break;
+            case attr_type::ATTRIBUTE_LIST:
+                if (info.has_attribute_list) return damaged("second attribute list");
+                info.has_attribute_list = true;
+                if (!nonresident) {
+                    auto list = parse_attribute_list(value);
+                    if (!list) return std::move(list).error();
+                    info.attribute_list = std::move(list).value();
+                } else {
+                    if (nr.lowest_vcn != 0) return damaged("attribute list in pieces");
                     if (Result<void> ok = runs(); !ok) return std::move(ok).error();
-                    info.data_extents.push_back(std::move(nr));
+                    info.attribute_list_value = std::move(nr);
                 }
-            }
-            break;
-        case attr_type::REPARSE_POINT:
-            if (!nonresident && value.size() >= 4) info.reparse_tag = u32_at(value, 0);
-            else if (!info.reparse_tag) info.reparse_tag = 0;  // present, tag not at hand
-            break;
-        case attr_type::ATTRIBUTE_LIST:
-            if (info.has_attribute_list) return damaged("second attribute list");
-            info.has_attribute_list = true;
-            if (!nonresident) {
-                auto list = parse_attribute_list(value);
-                if (!list) return std::move(list).error();
-                info.attribute_list = std::move(list).value();
-            } else {
-                if (nr.lowest_vcn != 0) return damaged("attribute list in pieces");
-                if (Result<void> ok = runs(); !ok) return std::move(ok).error();
-                info.attribute_list_value = std::move(nr);
-            }
-            break;
-        case attr_type::BITMAP:
-            if (!options.keep_runs || named) break;
-            if (info.bitmap) return damaged("second bitmap");
-            info.bitmap.emplace();
-            if (!nonresident) {
-                info.bitmap->bytes.assign(value.begin(), value.end());
-            } else {
-                if (nr.lowest_vcn != 0) return damaged("bitmap in pieces");
-                if (Result<void> ok = runs(); !ok) return std::move(ok).error();
-                info.bitmap->resident = false;
-                info.bitmap->nonresident = std::move(nr);
-            }
-            break;
-        default:
-            break;
+                break;
+            case attr_type::BITMAP:
+                if (!options.keep_runs || named) break;
+                if (info.bitmap) return damaged("second bitmap");
+                info.bitmap.emplace();
+                if (!nonresident) {
+                    info.bitmap->bytes.assign(value.begin(), value.end());
+                } else {
+                    if (nr.lowest_vcn != 0) return damaged("bitmap in pieces");
+                    if (Result<void> ok = runs(); !ok) return std::move(ok).error();
+                    info.bitmap->resident = false;
+                    info.bitmap->nonresident = std::move(nr);
+                }
+                break;
+            default:
+                break;
         }
     }
     return info;

@@ -20,8 +20,8 @@ struct VolumeGeometry {
     std::uint32_t bytes_per_sector = 0;
     std::uint32_t cluster_size = 0;  // bytes
     std::uint64_t total_sectors = 0;
-    std::uint64_t mft_lcn = 0;       // first cluster of $MFT
-    std::uint32_t record_size = 0;   // bytes per file record
+    std::uint64_t mft_lcn = 0;      // first cluster of $MFT
+    std::uint32_t record_size = 0;  // bytes per file record
 
     std::uint64_t volume_bytes() const { return total_sectors * bytes_per_sector; }
     std::uint64_t cluster_count() const { return volume_bytes() / cluster_size; }
@@ -49,8 +49,12 @@ Result<void> apply_fixups(std::span<std::uint8_t> record, std::string_view magic
 
 // A file reference: the record number in the low 48 bits, the record's sequence number above.
 using FileRef = std::uint64_t;
-inline constexpr std::uint64_t record_of(FileRef ref) { return ref & 0x0000FFFFFFFFFFFFull; }
-inline constexpr std::uint16_t sequence_of(FileRef ref) { return static_cast<std::uint16_t>(ref >> 48); }
+inline constexpr std::uint64_t record_of(FileRef ref) {
+    return ref & 0x0000FFFFFFFFFFFFull;
+}
+inline constexpr std::uint16_t sequence_of(FileRef ref) {
+    return static_cast<std::uint16_t>(ref >> 48);
+}
 inline constexpr FileRef make_ref(std::uint64_t record, std::uint16_t sequence) {
     return (record & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{sequence} << 48);
 }

@@ -36,7 +36,9 @@ constexpr std::uint64_t MAX_ATTRIBUTE_LISTS_BYTES = std::uint64_t{256} << 20;
 // from a damaged one; past this many the volume is taken as damaged without reading them.
 constexpr std::size_t MAX_UNPLACED_READ_AGAIN = 64;
 
-Error cancelled_error() { return Error{"The scan was cancelled."}; }
+Error cancelled_error() {
+    return Error{"The scan was cancelled."};
+}
 
 // What the files directly inside one folder add up to; keyed by the folder's full reference, so a
 // name whose parent has since been reused (another sequence number) counts nowhere.
@@ -109,8 +111,9 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
 // Adds the attributes that a file's extension records hold to its base record's, as its attribute
 // list names them. Only records that name this base (with its sequence number) count, each once, so
 // a list that names its own record, repeats a record or points at a stranger adds nothing.
-Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::uint64_t number, RecordInfo& base,
-                              std::unordered_map<std::uint64_t, RecordInfo>& extensions, std::uint64_t& list_bytes) {
+Result<void> merge_extensions(ByteSource& volume, const VolumeGeometry& g, std::uint64_t number,
+                              RecordInfo& base, std::unordered_map<std::uint64_t, RecordInfo>& extensions,
+                              std::uint64_t& list_bytes) {
     std::vector<AttributeListEntry> list = std::move(base.attribute_list);
     if (base.attribute_list_value) {
         // Lists that all claim a megabyte would read the volume over and over: the sum is bounded.
@@ -167,8 +170,10 @@ Result<Batches> plan_batches(const MftLayout& mft, const std::atomic<bool>& canc
         const std::uint64_t start = next;
         std::uint64_t last_used = start;
         for (std::uint64_t r = start + 1; r < mft.record_count && r - start < per_batch; ++r) {
-            if (mft.in_use(r)) last_used = r;
-            else if (r - last_used > MAX_GAP_RECORDS) break;
+            if (mft.in_use(r))
+                last_used = r;
+            else if (r - last_used > MAX_GAP_RECORDS)
+                break;
         }
         batches.emplace_back(start, last_used + 1);
         next = last_used + 1;
@@ -319,8 +324,8 @@ NodeId add_folder_node(std::vector<Node>& nodes, std::optional<NodeId> parent, s
 std::pair<std::size_t, std::size_t> children_of(const std::vector<FolderName>& names, FileRef ref) {
     const auto lo = std::lower_bound(names.begin(), names.end(), ref,
                                      [](const FolderName& n, FileRef r) { return n.parent < r; });
-    const auto hi = std::upper_bound(lo, names.end(), ref,
-                                     [](FileRef r, const FolderName& n) { return r < n.parent; });
+    const auto hi =
+        std::upper_bound(lo, names.end(), ref, [](FileRef r, const FolderName& n) { return r < n.parent; });
     return {static_cast<std::size_t>(lo - names.begin()), static_cast<std::size_t>(hi - names.begin())};
 }
 
@@ -453,8 +458,8 @@ Result<void> check_everything_placed(ByteSource& volume, const MftLayout& mft, c
 
 }  // namespace
 
-Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, const std::atomic<bool>& cancel,
-                           ScanProgress& progress) {
+Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request,
+                           const std::atomic<bool>& cancel, ScanProgress& progress) {
     const auto started = std::chrono::steady_clock::now();
     progress.reset();
     const auto fail = [&](Error e) -> Result<ScanTree> {
@@ -481,7 +486,8 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
         if (!upcase) return fail(std::move(upcase).error());
         for (const std::u16string& component : request.folder) {
             const std::optional<std::uint32_t> found = find_child(index, at, component, upcase.value());
-            if (!found) return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
+            if (!found)
+                return fail(Error{"The folder " + utf16_to_utf8(component) + " is not on this volume."});
             const Folder& folder = index.folders[*found];
             if ((folder.attributes & attr::REPARSE_POINT) != 0)
                 return fail(Error{"The folder " + utf16_to_utf8(component) +
@@ -516,7 +522,8 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request, c
             std::string name = utf16_to_utf8(index.names[i].name);
             if (!should_descend(child.attributes, name)) continue;
             child.entered = true;
-            pending.push_back({add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
+            pending.push_back(
+                {add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
             atomic_sat_add(progress.folders, 1);
         }
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ntfs/byte_source.h"
 #include "core/native_path.h"
+#include "core/ntfs/byte_source.h"
 #include "core/result.h"
 #include "core/scan.h"
 #include "core/scan_tree.h"

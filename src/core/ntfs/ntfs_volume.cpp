@@ -25,7 +25,8 @@ Result<void> read_through_runs(ByteSource& volume, std::span<const DataRun> runs
         const std::uint64_t run_start = it->vcn * cluster, run_bytes = it->length * cluster;
         if (pos < run_start || pos - run_start >= run_bytes) return damaged("gap between runs");
         const std::uint64_t in_run = pos - run_start;
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(run_bytes - in_run, out.size() - done));
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(run_bytes - in_run, out.size() - done));
         const auto dest = out.subspan(done, piece);
         if (it->lcn) {
             if (Result<void> r = volume.read_at(*it->lcn * cluster + in_run, dest); !r) return r;
@@ -76,7 +77,8 @@ Result<std::vector<DataRun>> join_extents(std::vector<NonResident>& extents, std
             runs.push_back(r);
             next = r.vcn + r.length;
         }
-        if (e.runs.empty() || next - 1 != e.highest_vcn) return damaged("an extent's runs do not match its range");
+        if (e.runs.empty() || next - 1 != e.highest_vcn)
+            return damaged("an extent's runs do not match its range");
         if (next > cluster_count) return damaged("the table is larger than the volume");
     }
     if (runs.empty()) return damaged("the table has no runs");
@@ -224,7 +226,8 @@ Result<void> read_records(ByteSource& volume, const MftLayout& mft, std::uint64_
     return read_through_runs(volume, mft.runs, mft.geometry.cluster_size, first * size, out);
 }
 
-Result<std::vector<std::uint8_t>> read_record(ByteSource& volume, const MftLayout& mft, std::uint64_t record) {
+Result<std::vector<std::uint8_t>> read_record(ByteSource& volume, const MftLayout& mft,
+                                              std::uint64_t record) {
     std::vector<std::uint8_t> bytes(mft.geometry.record_size);
     if (Result<void> r = read_records(volume, mft, record, 1, bytes); !r) return std::move(r).error();
     if (Result<void> r = check_record(bytes, record); !r) return std::move(r).error();

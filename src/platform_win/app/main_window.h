@@ -30,14 +30,15 @@ inline constexpr wchar_t WINDOW_TITLE[] = L"Vesk";
 inline constexpr UINT WM_OPEN_START_FOLDER = WM_APP + 1;
 
 struct MainWindow {
-    MainWindow(AppState s, std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast = nullptr)
+    MainWindow(AppState s, std::shared_ptr<const FileSystem> fs,
+               std::shared_ptr<const FastScan> fast = nullptr)
         : state(std::move(s)), host(std::move(fs), std::move(fast)) {}
 
     AppState state;
     WinWindowHost host;
     HWND hwnd = nullptr;
     Fonts fonts;
-    std::vector<unique_icon> icons;  // those start-up created; destroyed with the window
+    std::vector<unique_icon> icons;           // those start-up created; destroyed with the window
     std::vector<PlatformPath> start_folders;  // from the command line, until WM_OPEN_START_FOLDER
     WindowLifetime lifetime;
     // Set once WM_NCCREATE has handed the record to the window, which frees it from then on (even when

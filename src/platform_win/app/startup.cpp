@@ -83,7 +83,8 @@ std::optional<StartFailure> start_and_run() {
 
     std::vector<unique_icon> icons;
     const auto large_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXICON, dpi), 32));
-    const auto small_size = static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXSMICON, dpi), 16));
+    const auto small_size =
+        static_cast<std::uint32_t>(std::max(GetSystemMetricsForDpi(SM_CXSMICON, dpi), 16));
     unique_icon own_large = create_app_icon(large_size);
     HICON large = own_large ? own_large.get() : LoadIconW(nullptr, IDI_APPLICATION);
     if (own_large) icons.push_back(std::move(own_large));

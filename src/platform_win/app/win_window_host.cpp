@@ -4,8 +4,8 @@
 #include <exception>
 #include <system_error>
 
-#include "platform_win/fs_win/fs_api.h"
 #include "platform_win/fs_rules/path_forms.h"
+#include "platform_win/fs_win/fs_api.h"
 #include "platform_win/shell/context_menu.h"
 #include "platform_win/shell/folder_picker.h"
 #include "platform_win/shell/known_folders.h"
@@ -75,7 +75,8 @@ Result<unique_thread> start_named_thread(const std::string& name, std::function<
     return thread;
 }
 
-std::optional<std::thread> WinThreadLauncher::start(const std::string& name, std::function<void()> body) const {
+std::optional<std::thread> WinThreadLauncher::start(const std::string& name,
+                                                    std::function<void()> body) const {
     // A std::thread, since the scan joins its workers as such.
     try {
         return std::thread(named(name, std::move(body)));
@@ -91,7 +92,9 @@ const ThreadLauncher& win_thread_launcher() {
 
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
     : fs_(std::move(fs)), fast_(std::move(fast)) {
-    const auto env = [](std::string_view name) { return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str()); };
+    const auto env = [](std::string_view name) {
+        return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
+    };
     if (std::optional<PlatformPath> folder = default_history_folder(env))
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));
 }
@@ -106,8 +109,12 @@ void WinWindowHost::window_destroyed() noexcept {
     closed_ = true;
 }
 
-void WinWindowHost::show_error(std::string_view caption, std::string_view text) { boxes_.show_error(caption, text); }
-bool WinWindowHost::confirm(std::string_view caption, std::string_view text) { return boxes_.confirm(caption, text); }
+void WinWindowHost::show_error(std::string_view caption, std::string_view text) {
+    boxes_.show_error(caption, text);
+}
+bool WinWindowHost::confirm(std::string_view caption, std::string_view text) {
+    return boxes_.confirm(caption, text);
+}
 
 void WinWindowHost::invalidate() {
     if (window_) (void)InvalidateRect(window_, nullptr, FALSE);  // a failure only skips a repaint
@@ -136,7 +143,8 @@ Result<void> WinWindowHost::start_thread(const std::string& name, std::function<
 }
 
 std::int64_t WinWindowHost::utc_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -150,7 +158,8 @@ Result<void> WinWindowHost::reveal_in_explorer(const PlatformPath& path) {
     return shell::reveal_in_explorer(path);
 }
 
-std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title, const std::optional<PlatformPath>& start) {
+std::optional<PlatformPath> WinWindowHost::pick_folder(std::string_view title,
+                                                       const std::optional<PlatformPath>& start) {
     return shell::pick_folder(window_, title, start);
 }
 
@@ -175,12 +184,17 @@ Result<void> WinWindowHost::move_item_to_recycle_bin(const RecycleItem& item, co
     return shell::move_to_recycle_bin(window_, item, file_identity(confirmed));
 }
 
-void WinWindowHost::open_support_page() { shell::open_support_page(window_); }
+void WinWindowHost::open_support_page() {
+    shell::open_support_page(window_);
+}
 
-std::optional<PlatformPath> WinWindowHost::known_profile_folder() { return shell::known_profile_folder(); }
+std::optional<PlatformPath> WinWindowHost::known_profile_folder() {
+    return shell::known_profile_folder();
+}
 
 std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
-    static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL}, {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
+    static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL},
+                                         {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
     return shell::show_context_menu(window_, x, y, items);
 }
 
@@ -192,7 +206,9 @@ std::optional<PlatformPath> WinWindowHost::environment_variable(std::string_view
     return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
 }
 
-std::optional<PlatformPath> WinWindowHost::system_drive_root() { return shell::system_drive_root(); }
+std::optional<PlatformPath> WinWindowHost::system_drive_root() {
+    return shell::system_drive_root();
+}
 
 void WinWindowHost::set_cursor(CursorKind cursor) {
     if (HCURSOR c = cursor == CursorKind::Hand ? hand_ : arrow_) SetCursor(c);

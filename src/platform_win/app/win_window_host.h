@@ -46,7 +46,8 @@ const ThreadLauncher& win_thread_launcher();
 class WinWindowHost : public ui::WindowHost {
 public:
     // `fast`, when given, is tried before the listing of every scan (the MFT scan).
-    explicit WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast = nullptr);
+    explicit WinWindowHost(std::shared_ptr<const FileSystem> fs,
+                           std::shared_ptr<const FastScan> fast = nullptr);
 
     // The main window, once it exists; boxes shown before have no owner.
     void set_window(HWND window) noexcept;
@@ -70,7 +71,8 @@ public:
     std::shared_ptr<const HistoryStore> history_store() override { return history_; }
     std::int64_t utc_now() override;
     Result<void> reveal_in_explorer(const PlatformPath& path) override;
-    std::optional<PlatformPath> pick_folder(std::string_view title, const std::optional<PlatformPath>& start) override;
+    std::optional<PlatformPath> pick_folder(std::string_view title,
+                                            const std::optional<PlatformPath>& start) override;
     Result<ItemIdentity, RecycleRefusal> identify_recycle_item(const RecycleItem& item) override;
     Result<void> move_item_to_recycle_bin(const RecycleItem& item, const ItemIdentity& confirmed) override;
     bool item_exists(const PlatformPath& path, const ItemIdentity& identity) override;

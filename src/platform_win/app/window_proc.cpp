@@ -42,7 +42,9 @@ using ui::start_scan;
 
 namespace {
 
-MainWindow* window_of(HWND hwnd) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+MainWindow* window_of(HWND hwnd) {
+    return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 void paint(MainWindow& w) {
     const paint_scope painting(w.hwnd);

@@ -7,11 +7,17 @@ namespace {
 constexpr WideChar BACKSLASH = u'\\';
 constexpr WideChar QUOTE = u'"';
 
-bool is_blank(WideChar c) { return c == u' ' || c == u'\t'; }
+bool is_blank(WideChar c) {
+    return c == u' ' || c == u'\t';
+}
 
-bool is_letter(WideChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool is_letter(WideChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
-WideChar upper(WideChar c) { return c >= u'a' && c <= u'z' ? static_cast<WideChar>(c - u'a' + u'A') : c; }
+WideChar upper(WideChar c) {
+    return c >= u'a' && c <= u'z' ? static_cast<WideChar>(c - u'a' + u'A') : c;
+}
 
 bool starts_with(WidePathView text, std::u16string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -42,7 +48,7 @@ WidePathView trim_blanks(WidePathView text) {
 WidePath root_of(WidePathView dir) {
     if (dir.size() >= 2 && dir[1] == u':') return WidePath(dir.substr(0, 2));
     if (starts_with(dir, u"\\\\")) {
-        std::size_t end = dir.find(BACKSLASH, 2);                       // after the server
+        std::size_t end = dir.find(BACKSLASH, 2);                           // after the server
         if (end != WidePathView::npos) end = dir.find(BACKSLASH, end + 1);  // after the share
         return WidePath(dir.substr(0, end == WidePathView::npos ? dir.size() : end));
     }
@@ -91,7 +97,8 @@ WidePath resolve_argument_path(WidePathView argument, WidePathView current_dir) 
         if (c == u'/') c = BACKSLASH;
 
     WidePath absolute;
-    if (starts_with(arg, u"\\\\") || (arg.size() >= 3 && is_letter(arg[0]) && arg[1] == u':' && arg[2] == BACKSLASH)) {
+    if (starts_with(arg, u"\\\\") ||
+        (arg.size() >= 3 && is_letter(arg[0]) && arg[1] == u':' && arg[2] == BACKSLASH)) {
         absolute = arg;
     } else if (arg.size() >= 2 && is_letter(arg[0]) && arg[1] == u':') {
         // "D:x": below the current folder when that is on D:, else below D:'s root.

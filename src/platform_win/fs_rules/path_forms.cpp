@@ -243,7 +243,7 @@ std::optional<WidePath> parent_path(WidePathView path) {
     while (end > prefix && is_separator(path[end - 1])) --end;
     if (end == prefix) {
         if (last_start == prefix) return std::nullopt;  // a bare name: no folder is named
-        return WidePath(path.substr(0, prefix + 1));  // the root with its separator
+        return WidePath(path.substr(0, prefix + 1));    // the root with its separator
     }
     return WidePath(path.substr(0, end));
 }

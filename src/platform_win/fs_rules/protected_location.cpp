@@ -28,19 +28,22 @@ std::optional<std::string> comparison_form(std::string_view path_text) {
     return to_lower_full(text);
 }
 
-std::vector<std::string> protected_locations(std::uint32_t drive_mask, std::optional<std::string_view> user_profile) {
+std::vector<std::string> protected_locations(std::uint32_t drive_mask,
+                                             std::optional<std::string_view> user_profile) {
     std::vector<std::string> places;
     for (int letter = 0; letter < 26; ++letter) {
         if (!(drive_mask & (1u << letter))) continue;
         const std::string drive{static_cast<char>('A' + letter), ':'};
         places.push_back(drive + "\\");
-        for (std::string_view folder : PROTECTED_SYSTEM_FOLDERS) places.push_back(drive + std::string(folder));
+        for (std::string_view folder : PROTECTED_SYSTEM_FOLDERS)
+            places.push_back(drive + std::string(folder));
     }
     if (user_profile && !user_profile->empty()) {
         std::string profile(*user_profile);
         while (profile.size() > 1 && (profile.back() == '\\' || profile.back() == '/')) profile.pop_back();
         places.push_back(profile);
-        for (std::string_view folder : PROTECTED_USER_FOLDERS) places.push_back(profile + "\\" + std::string(folder));
+        for (std::string_view folder : PROTECTED_USER_FOLDERS)
+            places.push_back(profile + "\\" + std::string(folder));
     }
     return places;
 }

@@ -78,7 +78,8 @@ public:
             if (!(present & (1u << letter))) continue;
             const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
             const UINT type = GetDriveTypeW(root);
-            if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK || type == DRIVE_CDROM)
+            if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK ||
+                type == DRIVE_CDROM)
                 local |= 1u << letter;
         }
         return local;

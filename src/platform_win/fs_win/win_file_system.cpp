@@ -106,10 +106,12 @@ std::optional<ReadDirError> list_folder(const FsApi& api, const PlatformPath& fo
             } else {
                 std::optional<std::uint64_t> compressed;
                 if (needs_compressed_size(found.attributes, found.logical_size)) {
-                    const CompressedSizeAnswer a = api.compressed_size(to_extended_path(join_path(base, found.name)));
+                    const CompressedSizeAnswer a =
+                        api.compressed_size(to_extended_path(join_path(base, found.name)));
                     compressed = compressed_size_from(a.low, a.high, a.error);
                 }
-                sink.file(found.name, on_disk_size(found.attributes, found.logical_size, cluster, compressed));
+                sink.file(found.name,
+                          on_disk_size(found.attributes, found.logical_size, cluster, compressed));
             }
         }
         if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
@@ -151,17 +153,22 @@ struct StagingSink {
 
 ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
     EntrySink sink;
-    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink)) return std::move(*failed);
+    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink))
+        return std::move(*failed);
     return sink.entries.take();
 }
 
-StagedListingResult WinFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+StagedListingResult WinFileSystem::stage_dir(const PlatformPath& folder,
+                                             const std::atomic<bool>& cancel) const {
     StagingSink sink;
-    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink)) return std::move(*failed);
+    if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink))
+        return std::move(*failed);
     return std::move(sink.staged);
 }
 
-JoinRule WinFileSystem::join_rule() const { return &join_as_listed; }
+JoinRule WinFileSystem::join_rule() const {
+    return &join_as_listed;
+}
 
 std::string WinFileSystem::display_name(const PlatformPath& path) const {
     return display_name_of(path);

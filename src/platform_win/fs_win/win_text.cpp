@@ -24,7 +24,8 @@ PlatformPath absolute_display_units(PlatformPathView path) {
     if (display.empty() || is_absolute_display_text(wide_to_text(display)) || display.starts_with(L"\\\\?\\"))
         return display;
     std::vector<wchar_t> buffer(512);
-    DWORD length = GetFullPathNameW(display.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    DWORD length =
+        GetFullPathNameW(display.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length >= buffer.size()) {
         buffer.resize(length);
         length = GetFullPathNameW(display.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);

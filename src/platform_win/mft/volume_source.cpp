@@ -22,7 +22,8 @@ constexpr std::uint64_t MAX_BOUNCE = 256u << 20;
 VolumeSource::VolumeSource(fs::unique_file volume, std::uint32_t alignment)
     : volume_(std::move(volume)), alignment_(alignment) {}
 
-Result<void> VolumeSource::read_span(std::uint64_t offset, std::span<std::uint8_t> out, std::size_t needed) const {
+Result<void> VolumeSource::read_span(std::uint64_t offset, std::span<std::uint8_t> out,
+                                     std::size_t needed) const {
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = offset + done;
@@ -34,7 +35,8 @@ Result<void> VolumeSource::read_span(std::uint64_t offset, std::span<std::uint8_
         if (!ReadFile(volume_.get(), out.data() + done, ask, &got, &where)) {
             const DWORD code = GetLastError();
             if (done >= needed) return {};
-            return Error{"the volume can't be read at byte " + std::to_string(at) + ": " + sys::windows_error_text(code)};
+            return Error{"the volume can't be read at byte " + std::to_string(at) + ": " +
+                         sys::windows_error_text(code)};
         }
         if (got == 0) {
             if (done >= needed) return {};
@@ -60,9 +62,9 @@ Result<void> VolumeSource::read_at(std::uint64_t offset, std::span<std::uint8_t>
 }
 
 Result<std::unique_ptr<ntfs::ByteSource>, VolumeOpenError> open_volume_source(const fs::WidePath& device,
-                                                                             std::uint32_t alignment) {
-    fs::unique_file volume(CreateFileW(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                                                              std::uint32_t alignment) {
+    fs::unique_file volume(CreateFileW(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!volume) {
         const DWORD code = GetLastError();
         return VolumeOpenError{sys::windows_error_text(code), code == ERROR_ACCESS_DENIED};

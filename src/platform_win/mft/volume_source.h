@@ -34,6 +34,6 @@ private:
 // `device` opened for reading with every other process still reading and writing it, as a mounted
 // volume must be.
 Result<std::unique_ptr<ntfs::ByteSource>, VolumeOpenError> open_volume_source(const fs::WidePath& device,
-                                                                             std::uint32_t alignment);
+                                                                              std::uint32_t alignment);
 
 }  // namespace vesk::mft

@@ -45,9 +45,11 @@ bool WinVolumeAccess::is_link_or_unknown(const WidePath& folder) const {
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-Result<std::unique_ptr<ntfs::ByteSource>, VolumeOpenError> WinVolumeAccess::open_volume(WideChar drive) const {
+Result<std::unique_ptr<ntfs::ByteSource>, VolumeOpenError> WinVolumeAccess::open_volume(
+    WideChar drive) const {
     const fs::ClusterAnswer geometry = fs::system_fs_api().cluster_geometry(drive_root(drive));
-    return open_volume_source(volume_device(drive), read_alignment(geometry.succeeded ? geometry.bytes_per_sector : 0));
+    return open_volume_source(volume_device(drive),
+                              read_alignment(geometry.succeeded ? geometry.bytes_per_sector : 0));
 }
 
 std::shared_ptr<const FastScan> make_mft_scan() {

@@ -46,7 +46,8 @@ public:
     ScanSource source() const override { return ScanSource::Mft; }
     // Unavailable, saying why, for a folder that is not on a local NTFS drive, that lies behind a
     // link, whose volume cannot be opened, or whose table the reader refuses.
-    Result<ScanTree, FastScanError> scan(const PlatformPath& root, JoinRule join, const std::atomic<bool>& cancel,
+    Result<ScanTree, FastScanError> scan(const PlatformPath& root, JoinRule join,
+                                         const std::atomic<bool>& cancel,
                                          ScanProgress& progress) const override;
 
 private:

@@ -26,7 +26,8 @@ std::optional<std::string> table_refusal(const VolumeFacts& facts, const std::st
         return drive_text + " is not a local disk";
     if (!is_ntfs(facts.file_system)) {
         const std::string shown = fs::wide_to_text(facts.file_system);
-        return drive_text + " is not an NTFS volume" + (shown.empty() ? std::string() : " (it is " + shown + ")");
+        return drive_text + " is not an NTFS volume" +
+               (shown.empty() ? std::string() : " (it is " + shown + ")");
     }
     // The file index of a folder on NTFS is its reference: the record with its sequence number.
     if (ntfs::record_of(facts.root_file_index) != ntfs::ROOT_RECORD)

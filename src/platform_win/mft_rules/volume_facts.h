@@ -13,7 +13,7 @@ namespace vesk::mft {
 enum class DriveKind : std::uint8_t { Fixed, Removable, Remote, Other };
 
 struct VolumeFacts {
-    fs::WidePath file_system;       // as GetVolumeInformationW names it: "NTFS", "FAT32", "ReFS", ...
+    fs::WidePath file_system;  // as GetVolumeInformationW names it: "NTFS", "FAT32", "ReFS", ...
     DriveKind kind = DriveKind::Other;
     std::uint64_t root_file_index = 0;  // the file index of the drive's root folder
 };

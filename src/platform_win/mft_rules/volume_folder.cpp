@@ -3,7 +3,9 @@
 namespace vesk::mft {
 namespace {
 
-bool is_separator(WideChar c) { return c == u'\\' || c == u'/'; }
+bool is_separator(WideChar c) {
+    return c == u'\\' || c == u'/';
+}
 
 bool is_dots(WidePathView name) {
     return !name.empty() && name.size() <= 2 && name.find_first_not_of(WideChar(u'.')) == WidePathView::npos;
@@ -38,9 +40,13 @@ std::optional<VolumeFolder> volume_folder_of(WidePathView path) {
     return folder;
 }
 
-WidePath drive_root(WideChar drive) { return WidePath{drive, u':', u'\\'}; }
+WidePath drive_root(WideChar drive) {
+    return WidePath{drive, u':', u'\\'};
+}
 
-WidePath volume_device(WideChar drive) { return WidePath{u'\\', u'\\', u'.', u'\\', drive, u':'}; }
+WidePath volume_device(WideChar drive) {
+    return WidePath{u'\\', u'\\', u'.', u'\\', drive, u':'};
+}
 
 std::vector<WidePath> folders_on_the_way(const VolumeFolder& folder) {
     std::vector<WidePath> out;

@@ -14,7 +14,7 @@ using fs::WidePath;
 using fs::WidePathView;
 
 struct VolumeFolder {
-    WideChar drive = 0;               // upper case, 'A' to 'Z'
+    WideChar drive = 0;                // upper case, 'A' to 'Z'
     std::vector<WidePath> components;  // the names below the drive's root, in order; none for the root
 };
 

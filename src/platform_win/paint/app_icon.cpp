@@ -1,8 +1,8 @@
 #include "platform_win/paint/app_icon.h"
 
-#include "platform_win/paint_rules/app_icon_geometry.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint_rules/app_icon_geometry.h"
 
 namespace vesk::paint {
 namespace {

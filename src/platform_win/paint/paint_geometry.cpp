@@ -29,13 +29,14 @@ std::optional<ActivitySegment> activity_segment(const Rect& bar, std::uint64_t e
     const std::int64_t w = bar.width();
     const std::int64_t h = bar.height();
     const std::int64_t most = w >= 4 ? w - 2 : 1;
-    const std::int64_t length =
-        std::clamp(round_to_int(static_cast<double>(w) * 0.3), std::min<std::int64_t>(scale(18, dpi), most), most);
+    const std::int64_t length = std::clamp(round_to_int(static_cast<double>(w) * 0.3),
+                                           std::min<std::int64_t>(scale(18, dpi), most), most);
 
     const double phase = static_cast<double>(elapsed_ms % ACTIVITY_PERIOD_MS) / ACTIVITY_PERIOD_MS;
     const double triangle = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
     const double eased = triangle * triangle * (3 - 2 * triangle);
-    const std::int64_t offset = round_to_int(static_cast<double>(std::max<std::int64_t>(w - 2 - length, 0)) * eased);
+    const std::int64_t offset =
+        round_to_int(static_cast<double>(std::max<std::int64_t>(w - 2 - length, 0)) * eased);
 
     ActivitySegment out;
     out.rect = ordered_rect(bar.left + offset + 1, bar.top + 1, bar.left + offset + length + 1,
@@ -46,10 +47,12 @@ std::optional<ActivitySegment> activity_segment(const Rect& bar, std::uint64_t e
 
 std::int32_t button_content_left(const Rect& button, std::int64_t content_width, std::uint32_t dpi) noexcept {
     const std::int64_t inset = scale(4, dpi);
-    const std::int64_t centred = button.left + (std::max<std::int64_t>(button.width(), 0) - content_width) / 2;
+    const std::int64_t centred =
+        button.left + (std::max<std::int64_t>(button.width(), 0) - content_width) / 2;
     const std::int64_t low = button.left + inset;
     const std::int64_t high = std::max(low, std::int64_t{button.right} - inset - content_width);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::clamp(centred, low, high), INT32_MIN, INT32_MAX));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::clamp(centred, low, high), INT32_MIN, INT32_MAX));
 }
 
 std::optional<Rect> scrollbar_thumb(const Rect& track, std::int64_t content, std::int64_t view,
@@ -59,11 +62,12 @@ std::optional<Rect> scrollbar_thumb(const Rect& track, std::int64_t content, std
     const std::int64_t range = content - view;
     const std::int64_t s = std::clamp<std::int64_t>(scroll, 0, range);
     const std::int64_t track_h = track.height();
-    const std::int64_t length =
-        std::clamp(round_to_int(static_cast<double>(view) * static_cast<double>(track_h) / static_cast<double>(content)),
-                   std::min<std::int64_t>(scale(26, dpi), track_h), track_h);
+    const std::int64_t length = std::clamp(
+        round_to_int(static_cast<double>(view) * static_cast<double>(track_h) / static_cast<double>(content)),
+        std::min<std::int64_t>(scale(26, dpi), track_h), track_h);
     const std::int64_t top =
-        track.top + round_to_int(static_cast<double>(s) * static_cast<double>(std::max<std::int64_t>(track_h - length, 0)) /
+        track.top + round_to_int(static_cast<double>(s) *
+                                 static_cast<double>(std::max<std::int64_t>(track_h - length, 0)) /
                                  static_cast<double>(range));
     return ordered_rect(track.left, top, track.right, top + length);
 }
@@ -82,7 +86,8 @@ std::optional<std::array<Point, 3>> sort_arrow(const Rect& cell, std::int64_t la
                                                bool descending, std::uint32_t dpi) noexcept {
     const std::int64_t aw = scale(8, dpi);
     const std::int64_t gap = scale(5, dpi);
-    const std::int64_t ax = right_aligned ? cell.right - label_width - gap - aw : cell.left + label_width + gap;
+    const std::int64_t ax =
+        right_aligned ? cell.right - label_width - gap - aw : cell.left + label_width + gap;
     if (ax < cell.left || ax + aw > cell.right) return std::nullopt;
     const auto x = static_cast<std::int32_t>(ax);
     const auto w = static_cast<std::int32_t>(aw);
@@ -100,13 +105,15 @@ std::optional<TreemapTile> treemap_tile(const Rect& cell, std::uint32_t dpi) noe
 
     TreemapTile tile;
     tile.fill = ordered_rect(l, t, r, b);
-    const std::int64_t radius = std::max<std::int64_t>(std::min({std::int64_t{scale(5, dpi)}, w / 2, h / 2}), 1);
+    const std::int64_t radius =
+        std::max<std::int64_t>(std::min({std::int64_t{scale(5, dpi)}, w / 2, h / 2}), 1);
     tile.radius = static_cast<std::int32_t>(radius);
 
     const std::int64_t inset = std::max(scale(2, dpi), 1);
     const std::int64_t pen = std::max(scale(2, dpi), 2);
     if (pen + 2 * inset < w && pen + 2 * inset < h) {
-        tile.outline = ordered_rect(l + inset, t + inset, std::max(l + inset, r - inset), std::max(t + inset, b - inset));
+        tile.outline = ordered_rect(l + inset, t + inset, std::max(l + inset, r - inset),
+                                    std::max(t + inset, b - inset));
         tile.outline_radius = static_cast<std::int32_t>(std::max<std::int64_t>(radius - inset, 1));
         tile.outline_width = static_cast<std::int32_t>(pen);
     } else {

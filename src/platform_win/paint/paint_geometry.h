@@ -19,7 +19,8 @@ struct ActivitySegment {
     Rect rect;
     std::int32_t radius = 1;
 };
-std::optional<ActivitySegment> activity_segment(const Rect& bar, std::uint64_t elapsed_ms, std::uint32_t dpi) noexcept;
+std::optional<ActivitySegment> activity_segment(const Rect& bar, std::uint64_t elapsed_ms,
+                                                std::uint32_t dpi) noexcept;
 // The corner radius of the bar's track.
 std::int32_t activity_track_radius(const Rect& bar) noexcept;
 
@@ -33,7 +34,8 @@ std::optional<Rect> scrollbar_thumb(const Rect& track, std::int64_t content, std
                                     std::int64_t scroll, std::uint32_t dpi) noexcept;
 
 // The disclosure triangle of a tree row centred on (cx, cy): pointing down when expanded, right otherwise.
-std::array<Point, 3> disclosure_triangle(std::int32_t cx, std::int32_t cy, bool expanded, std::uint32_t dpi) noexcept;
+std::array<Point, 3> disclosure_triangle(std::int32_t cx, std::int32_t cy, bool expanded,
+                                         std::uint32_t dpi) noexcept;
 
 // The sort arrow beside a column label `label_width` pixels wide; nothing when it does not fit the cell.
 std::optional<std::array<Point, 3>> sort_arrow(const Rect& cell, std::int64_t label_width, bool right_aligned,
@@ -58,7 +60,8 @@ std::optional<TreemapTile> treemap_tile(const Rect& cell, std::uint32_t dpi) noe
 std::int32_t status_split(const Rect& status) noexcept;
 
 // A rectangle with its right (or bottom) edge moved up to its left (or top) edge where it would cross it.
-constexpr Rect ordered_rect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) noexcept {
+constexpr Rect ordered_rect(std::int64_t left, std::int64_t top, std::int64_t right,
+                            std::int64_t bottom) noexcept {
     auto clamp32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
     };

@@ -69,21 +69,23 @@ void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout)
     }
 }
 
-void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row, std::uint64_t index,
-                    std::int64_t top, std::int64_t row_height) {
+void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row,
+                    std::uint64_t index, std::int64_t top, std::int64_t row_height) {
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const Rect& rows = layout.list_rows;
     const std::int64_t bottom = top + row_height;
     const bool selected = model.list_selection == index;
-    const bool hovered = model.hover == HitTarget::list_row(index) || model.hover == HitTarget::treemap_cell(index);
+    const bool hovered =
+        model.hover == HitTarget::list_row(index) || model.hover == HitTarget::treemap_cell(index);
 
     if (selected || hovered) {
         const std::int64_t left = std::int64_t{rows.left} + scale(6, dpi);
-        round_rect(dc,
-                   ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(6, dpi)),
-                                bottom - scale(1, dpi)),
-                   scale(6, dpi), solid_fill(selected ? t.row_selected : t.row_hover), NO_PEN);
+        round_rect(
+            dc,
+            ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(6, dpi)),
+                         bottom - scale(1, dpi)),
+            scale(6, dpi), solid_fill(selected ? t.row_selected : t.row_hover), NO_PEN);
     }
 
     const Rect& name = layout.column_name;
@@ -97,11 +99,14 @@ void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const
     }
     const HFONT font = font_of(model, &Fonts::body);
     const std::int64_t name_left = std::int64_t{icon_left} + icon + scale(8, dpi);
-    draw_text(dc, row.name, ordered_rect(name_left, top, std::max<std::int64_t>(name_left, name.right - scale(8, dpi)), bottom),
-              font, t.text, TEXT_LEFT_ELLIPSIS);
+    draw_text(
+        dc, row.name,
+        ordered_rect(name_left, top, std::max<std::int64_t>(name_left, name.right - scale(8, dpi)), bottom),
+        font, t.text, TEXT_LEFT_ELLIPSIS);
 
     auto cell_text = [&](const Rect& column, const std::string& text, Color color) {
-        draw_text(dc, text, ordered_rect(column.left, top, column.right, bottom), font, color, TEXT_RIGHT_ELLIPSIS);
+        draw_text(dc, text, ordered_rect(column.left, top, column.right, bottom), font, color,
+                  TEXT_RIGHT_ELLIPSIS);
     };
     const Color minor = selected ? t.text : t.text_secondary;
     cell_text(layout.column_size, format_size(row.size), t.text);
@@ -120,8 +125,10 @@ void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
         clip_to(dc, rows);
         if (model.list_rows.empty()) {
             const std::int64_t left = std::int64_t{rows.left} + scale(20, dpi);
-            draw_text(dc, model.list_error ? std::string_view(*model.list_error) : std::string_view(EMPTY_FOLDER),
-                      ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)), rows.bottom),
+            draw_text(dc,
+                      model.list_error ? std::string_view(*model.list_error) : std::string_view(EMPTY_FOLDER),
+                      ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)),
+                                   rows.bottom),
                       font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
         }
         const std::uint64_t end = std::min<std::uint64_t>(shown.end, model.list_rows.size());
@@ -150,8 +157,8 @@ void paint_list_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
         const Rect& header = layout.list_header;
         if (!header.empty()) {
             const std::int32_t left = header.left + scale(6, dpi);
-            draw_line(dc, left, header.bottom - 1, std::max(left, header.right - scale(6, dpi)), header.bottom - 1,
-                      t.border, 1);
+            draw_line(dc, left, header.bottom - 1, std::max(left, header.right - scale(6, dpi)),
+                      header.bottom - 1, t.border, 1);
         }
         paint_column_headers(dc, model, layout);
         if (!layout.list_rows.empty()) paint_rows(dc, model, layout);

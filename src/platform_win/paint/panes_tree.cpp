@@ -28,8 +28,8 @@ std::int32_t to_int32(std::int64_t v) noexcept {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const TreeRow& row, std::uint64_t index,
-                    std::int64_t top, std::int64_t row_height) {
+void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const TreeRow& row,
+                    std::uint64_t index, std::int64_t top, std::int64_t row_height) {
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const std::int64_t bottom = top + row_height;
@@ -37,10 +37,11 @@ void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const Tre
 
     if (in_view || model.hover == HitTarget::tree_row(index)) {
         const std::int64_t left = std::int64_t{rows.left} + scale(4, dpi);
-        round_rect(dc,
-                   ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(4, dpi)),
-                                bottom - scale(1, dpi)),
-                   scale(6, dpi), solid_fill(in_view ? t.row_selected : t.row_hover), NO_PEN);
+        round_rect(
+            dc,
+            ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(4, dpi)),
+                         bottom - scale(1, dpi)),
+            scale(6, dpi), solid_fill(in_view ? t.row_selected : t.row_hover), NO_PEN);
     }
 
     const TreeRowGeometry place = tree_row_geometry(dpi, rows.left, row.depth);
@@ -95,10 +96,12 @@ void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
         }
 
         if (shown.overflows()) {
-            draw_scrollbar(dc,
-                           ordered_rect(std::int64_t{rows.right} - scale(7, dpi), std::int64_t{rows.top} + scale(2, dpi),
-                                        std::int64_t{rows.right} - scale(3, dpi), std::int64_t{rows.bottom} - scale(2, dpi)),
-                           shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
+            draw_scrollbar(
+                dc,
+                ordered_rect(std::int64_t{rows.right} - scale(7, dpi), std::int64_t{rows.top} + scale(2, dpi),
+                             std::int64_t{rows.right} - scale(3, dpi),
+                             std::int64_t{rows.bottom} - scale(2, dpi)),
+                shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
         }
     } catch (...) {
         // Out of memory for a row's text: the rest of this pane is missing from this frame.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/unicode.h"
-#include "platform_win/paint_rules/color.h"
 #include "platform_win/paint/gdi_handles.h"
+#include "platform_win/paint_rules/color.h"
 
 namespace vesk::paint {
 namespace {

@@ -33,9 +33,10 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
         draw_text(dc, model.status, message, font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
     }
     const std::int64_t path_left = split + scale(8, dpi);
-    draw_text(dc, model.folder_path,
-              ordered_rect(path_left, r.top, std::max<std::int64_t>(path_left, r.right - scale(14, dpi)), r.bottom),
-              font, model.theme.text_tertiary, TEXT_RIGHT | DT_PATH_ELLIPSIS);
+    draw_text(
+        dc, model.folder_path,
+        ordered_rect(path_left, r.top, std::max<std::int64_t>(path_left, r.right - scale(14, dpi)), r.bottom),
+        font, model.theme.text_tertiary, TEXT_RIGHT | DT_PATH_ELLIPSIS);
 }
 
 }  // namespace vesk::paint

@@ -25,7 +25,8 @@ void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout) {
         const std::int32_t x = header.left + scale(14, dpi);
         const auto y = static_cast<std::int32_t>(header.top + (header.height() - side) / 2);
         draw_app_icon(dc, Rect{x, y, x + side, y + side});
-        draw_text(dc, "Vesk", Rect{x + side + scale(8, dpi), header.top, x + side + scale(64, dpi), header.bottom},
+        draw_text(dc, "Vesk",
+                  Rect{x + side + scale(8, dpi), header.top, x + side + scale(64, dpi), header.bottom},
                   font_of(model, &Fonts::title), t.text, TEXT_LEFT);
     }
     fill_rect(dc, layout.header_separator, t.border);

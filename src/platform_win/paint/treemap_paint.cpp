@@ -25,16 +25,18 @@ void paint_tile(HDC dc, const PaintModel& model, const TreemapCell& cell) {
     const std::optional<TreemapTile> tile = treemap_tile(cell.rect, model.dpi);
     if (!tile) return;
     const Theme& t = model.theme;
-    round_rect(dc, tile->fill, tile->radius, solid_fill(cell.row ? cell_color(t, cell.order) : t.cell_other), NO_PEN);
+    round_rect(dc, tile->fill, tile->radius, solid_fill(cell.row ? cell_color(t, cell.order) : t.cell_other),
+               NO_PEN);
     if (cell.row && model.list_selection == *cell.row) {
         round_rect(dc, tile->outline, tile->outline_radius, NO_FILL,
                    solid_pen(t.cell_selected_outline, tile->outline_width));
     }
     if (!tile->name) return;
-    draw_text(dc, cell.name, tile->name_rect, font_of(model, &Fonts::heading), t.cell_name, TEXT_TOP_ELLIPSIS);
+    draw_text(dc, cell.name, tile->name_rect, font_of(model, &Fonts::heading), t.cell_name,
+              TEXT_TOP_ELLIPSIS);
     if (!tile->detail) return;
-    draw_text(dc, cell.row ? format_size(cell.size) : smaller_items_text(cell.size, cell.count), tile->detail_rect,
-              font_of(model, &Fonts::small), t.cell_detail, TEXT_TOP_ELLIPSIS);
+    draw_text(dc, cell.row ? format_size(cell.size) : smaller_items_text(cell.size, cell.count),
+              tile->detail_rect, font_of(model, &Fonts::small), t.cell_detail, TEXT_TOP_ELLIPSIS);
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
             cells = own;
         }
         if (cells.empty()) {
-            draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
+            draw_text(dc, "Nothing to map here.", area, font_of(model, &Fonts::small), t.text_secondary,
+                      TEXT_CENTRED);
             return;
         }
         // Not clipped: the text ends at the heading's edge, and a glyph may reach a pixel or two past its

@@ -27,7 +27,8 @@ namespace {
 
 constexpr char TITLE[] = "Vesk";
 constexpr char SUBTITLE[] = "See where your disk space went.";
-constexpr char TAGLINE[] = "A tiny native Windows disk space analyzer. Tree, list, and treemap in one window.";
+constexpr char TAGLINE[] =
+    "A tiny native Windows disk space analyzer. Tree, list, and treemap in one window.";
 constexpr char HINT[] = "or drag a folder onto this window \u00B7 F1 to support Vesk";
 
 void paint_notice(HDC dc, const PaintModel& model, const Rect& box) {

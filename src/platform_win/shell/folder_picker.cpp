@@ -3,8 +3,8 @@
 #include <shobjidl.h>
 
 #include "core/unicode.h"
-#include "platform_win/fs_win/fs_api.h"
 #include "platform_win/fs_rules/path_forms.h"
+#include "platform_win/fs_win/fs_api.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/shell/com_ptr.h"
 

@@ -6,7 +6,6 @@
 
 namespace vesk::shell {
 
-
 namespace {
 
 int show_box(HWND owner, std::string_view caption, std::string_view text, UINT flags, MessageBoxFn box) {

@@ -100,8 +100,8 @@ const ParseOptions PARSE{1 << 20, false};
 TEST(NtfsRecord, ReadsNamesDataFlagsAndAttributes) {
     const auto r = fixed(record(9, false,
                                 {standard_information(0x820), file_name(make_ref(40, 2), u"Long name.txt", 1),
-                                 file_name(make_ref(40, 2), u"LONGNA~1.TXT", 2), file_name(make_ref(41, 1), u"link", 0),
-                                 resident_data(300)}));
+                                 file_name(make_ref(40, 2), u"LONGNA~1.TXT", 2),
+                                 file_name(make_ref(41, 1), u"link", 0), resident_data(300)}));
     auto info = parse_record(r, PARSE);
     ASSERT_TRUE(info.ok()) << info.error().message;
     EXPECT_TRUE(info.value().in_use);
@@ -154,10 +154,10 @@ TEST(NtfsErrors, OneSentenceWhateverTheRecord) {
 
 TEST(NtfsRecord, NonResidentDataWithCompressedSizeAndNamedStreamsLeftOut) {
     const auto runs = one_run(10, 100);
-    const auto r = fixed(record(1, false,
-                                {standard_information(0x800),
-                                 Attr::nonresident(attr_type::DATA, 0, 15, 65536, 60000, runs, 8192),
-                                 Attr::nonresident(attr_type::DATA, 0, 9, 40960, 40000, runs, std::nullopt, u"stream")}));
+    const auto r = fixed(record(
+        1, false,
+        {standard_information(0x800), Attr::nonresident(attr_type::DATA, 0, 15, 65536, 60000, runs, 8192),
+         Attr::nonresident(attr_type::DATA, 0, 9, 40960, 40000, runs, std::nullopt, u"stream")}));
     auto info = parse_record(r, PARSE);
     ASSERT_TRUE(info.ok()) << info.error().message;
     ASSERT_TRUE(info.value().data);
@@ -185,7 +185,8 @@ TEST(NtfsRecord, RefusesAttributesThatDoNotFit) {
         {"value past its attribute", [](auto& r) { put32(r, 0x38 + 0x10, 0x1000); }},
         {"value offset past its attribute", [](auto& r) { put16(r, 0x38 + 0x14, 0x1000); }},
         {"name past its attribute", [](auto& r) { r[0x38 + 9] = 200; }},
-        {"no end marker", [](auto& r) {
+        {"no end marker",
+         [](auto& r) {
              for (std::size_t i = 0x38 + 0x60; i < 0x3F0; i += 8) put32(r, i, 0x10), put32(r, i + 4, 0);
          }},
     };
@@ -233,10 +234,10 @@ TEST(NtfsRuns, RefusesRunsThatOverflowOrLeaveTheVolume) {
         {"negative cluster", {0x11, 4, static_cast<std::uint8_t>(-10), 0}},
         {"past the volume", {0x12, 4, 0xFF, 0x0F, 0}},
         {"length past the volume", {0x21, 0xFF, 0xE0, 0x03, 0}},
-        {"vcn overflows", {0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                           0xFF, 0xFF, 0x7F, 0x08, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"offset overflows",
-         {0x81, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x81, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0}},
+        {"vcn overflows", {0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x18, 0xFF, 0xFF, 0xFF, 0xFF,
+                           0xFF, 0xFF, 0xFF, 0x7F, 0x08, 1,    1,    1,    1,    1,    1,    1,    1,    0}},
+        {"offset overflows", {0x81, 1,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x81,
+                              1,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0}},
     };
     for (const auto& [what, pairs] : cases) EXPECT_FALSE(decode_runs(pairs, 0, 1000).ok()) << what;
     const std::vector<std::uint8_t> many{0x01, 1, 0x01, 1, 0x01, 1, 0};
@@ -244,7 +245,8 @@ TEST(NtfsRuns, RefusesRunsThatOverflowOrLeaveTheVolume) {
 }
 
 TEST(NtfsAttributeList, EntriesAndTheirBounds) {
-    const Attr list = attribute_list({{attr_type::FILE_NAME, make_ref(70, 3)}, {attr_type::DATA, make_ref(71, 1)}});
+    const Attr list =
+        attribute_list({{attr_type::FILE_NAME, make_ref(70, 3)}, {attr_type::DATA, make_ref(71, 1)}});
     const std::span<const std::uint8_t> value(list.bytes.data() + 0x18, 0x40);
     auto entries = parse_attribute_list(value);
     ASSERT_TRUE(entries.ok());

@@ -112,7 +112,8 @@ Result<ScanTree> scan_image(std::vector<std::u16string> folder = {}) {
     ImageFileSource source{IMAGE};
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
-    return scan_ntfs(source, NtfsScanRequest{std::move(folder), "img", &join_with_slash, "img"}, cancel, progress);
+    return scan_ntfs(source, NtfsScanRequest{std::move(folder), "img", &join_with_slash, "img"}, cancel,
+                     progress);
 }
 
 class NtfsImage : public ::testing::Test {
@@ -221,8 +222,9 @@ TEST_F(NtfsImage, FixtureHasAFragmentedTableAndAnAttributeList) {
 }
 
 TEST_F(NtfsImage, ChosenFolderIsFoundIgnoringCase) {
-    for (const std::vector<std::u16string>& path :
-         {std::vector<std::u16string>{u"LINKS", u"Other"}, {u"names", u"EMOJI-😀-FOLDER"}, {u"NAMES", u"üNÏcÖdÉ oRDNER"}}) {
+    for (const std::vector<std::u16string>& path : {std::vector<std::u16string>{u"LINKS", u"Other"},
+                                                    {u"names", u"EMOJI-😀-FOLDER"},
+                                                    {u"NAMES", u"üNÏcÖdÉ oRDNER"}}) {
         auto t = scan_image(path);
         ASSERT_TRUE(t.ok()) << t.error().message;
         std::string rel;
@@ -230,7 +232,8 @@ TEST_F(NtfsImage, ChosenFolderIsFoundIgnoringCase) {
         std::string found;  // the same folder in the whole volume's facts, by its real name
         for (const auto& [k, v] : facts)
             if (k.size() == rel.size() && std::equal(k.begin(), k.end(), rel.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
                 }))
                 found = k;
         if (found.empty()) found = rel == "/NAMES/üNÏcÖdÉ oRDNER" ? "/names/Ünïcödé Ordner" : rel;

@@ -39,14 +39,20 @@ TEST(NtfsScan, CountsFilesByTheListingsRules) {
     Volume v;
     v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"docs")});
     const FileRef docs = make_ref(16, 1);
-    v.records[17] = record(1, false, {standard_information(0x20), file_name(docs, u"one byte"), resident_data(1)});
-    v.records[18] = record(1, false, {standard_information(0x20), file_name(docs, u"5000"), nonresident_data(5000)});
-    v.records[19] = record(1, false, {standard_information(0x820), file_name(docs, u"packed"), nonresident_data(90000, 12345)});
-    v.records[20] = record(1, false, {standard_information(0x1020), file_name(docs, u"offline"), nonresident_data(90000)});
-    v.records[21] = record(1, false, {standard_information(0x20), file_name(docs, u"empty"), resident_data(0)});
+    v.records[17] =
+        record(1, false, {standard_information(0x20), file_name(docs, u"one byte"), resident_data(1)});
+    v.records[18] =
+        record(1, false, {standard_information(0x20), file_name(docs, u"5000"), nonresident_data(5000)});
+    v.records[19] = record(
+        1, false, {standard_information(0x820), file_name(docs, u"packed"), nonresident_data(90000, 12345)});
+    v.records[20] = record(
+        1, false, {standard_information(0x1020), file_name(docs, u"offline"), nonresident_data(90000)});
+    v.records[21] =
+        record(1, false, {standard_information(0x20), file_name(docs, u"empty"), resident_data(0)});
     // Two names in two folders: each counts in full.
-    v.records[22] = record(1, false, {standard_information(0x20), file_name(docs, u"a"),
-                                      file_name(Volume::root(), u"b"), resident_data(10)});
+    v.records[22] = record(1, false,
+                           {standard_information(0x20), file_name(docs, u"a"),
+                            file_name(Volume::root(), u"b"), resident_data(10)});
     auto t = scan(v);
     ASSERT_TRUE(t.ok()) << t.error().message;
     const ScanTree& tree = t.value();
@@ -65,11 +71,14 @@ TEST(NtfsScan, CountsFilesByTheListingsRules) {
 TEST(NtfsScan, LeavesOutMetadataReparsePointsAndSkippedFolders) {
     Volume v;
     v.records[11] = record(11, true, {standard_information(0x16), file_name(Volume::root(), u"$Extend", 3)});
-    v.records[24] = record(1, false, {standard_information(0x26), file_name(make_ref(11, 11), u"$Quota"), resident_data(50)});
+    v.records[24] = record(
+        1, false, {standard_information(0x26), file_name(make_ref(11, 11), u"$Quota"), resident_data(50)});
     v.records[16] = record(1, true, {standard_information(0x410), file_name(Volume::root(), u"junction")});
     v.records[17] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"config.msi")});
-    v.records[18] = record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"x"), resident_data(50)});
-    v.records[19] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Config.Msi.old")});
+    v.records[18] =
+        record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"x"), resident_data(50)});
+    v.records[19] =
+        record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Config.Msi.old")});
     auto t = scan(v);
     ASSERT_TRUE(t.ok()) << t.error().message;
     ASSERT_EQ(t.value().nodes.size(), 2u);
@@ -82,8 +91,9 @@ TEST(NtfsScan, LeavesOutMetadataReparsePointsAndSkippedFolders) {
 TEST(NtfsScan, CyclesInParentReferencesEnd) {
     Volume v;
     // 18 has a name under the root and a second one under its own child 19.
-    v.records[18] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"c"),
-                                     file_name(make_ref(19, 1), u"c-again")});
+    v.records[18] = record(1, true,
+                           {standard_information(0x10), file_name(Volume::root(), u"c"),
+                            file_name(make_ref(19, 1), u"c-again")});
     v.records[19] = record(1, true, {standard_information(0x10), file_name(make_ref(18, 1), u"d")});
     auto t = scan(v);
     ASSERT_TRUE(t.ok()) << t.error().message;
@@ -95,14 +105,16 @@ TEST(NtfsScan, AttributeListMergesOnlyItsOwnExtensionRecords) {
     const FileRef base = make_ref(30, 4);
     // The list names itself, a sound extension record (twice), one that belongs to another file
     // and one that is not there.
-    v.records[30] = record(4, false, {standard_information(0x20),
-                                      attribute_list({{attr_type::STANDARD_INFORMATION, base},
-                                                      {attr_type::FILE_NAME, make_ref(31, 1)},
-                                                      {attr_type::DATA, make_ref(31, 1)},
-                                                      {attr_type::FILE_NAME, make_ref(32, 1)},
-                                                      {attr_type::FILE_NAME, make_ref(40, 1)}})});
-    v.records[31] = record(1, false, {file_name(Volume::root(), u"in ext"), file_name(Volume::root(), u"2nd"),
-                                      resident_data(100)}, base);
+    v.records[30] =
+        record(4, false,
+               {standard_information(0x20), attribute_list({{attr_type::STANDARD_INFORMATION, base},
+                                                            {attr_type::FILE_NAME, make_ref(31, 1)},
+                                                            {attr_type::DATA, make_ref(31, 1)},
+                                                            {attr_type::FILE_NAME, make_ref(32, 1)},
+                                                            {attr_type::FILE_NAME, make_ref(40, 1)}})});
+    v.records[31] = record(
+        1, false,
+        {file_name(Volume::root(), u"in ext"), file_name(Volume::root(), u"2nd"), resident_data(100)}, base);
     v.records[32] = record(1, false, {file_name(Volume::root(), u"stranger")}, make_ref(33, 1));
     auto t = scan(v);
     ASSERT_TRUE(t.ok()) << t.error().message;
@@ -115,7 +127,8 @@ TEST(NtfsScan, FindsTheChosenFolderIgnoringCase) {
     add_upcase(v);
     v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"Ünïcode")});
     v.records[17] = record(1, true, {standard_information(0x10), file_name(make_ref(16, 1), u"Inner")});
-    v.records[18] = record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"f"), resident_data(1)});
+    v.records[18] =
+        record(1, false, {standard_information(0x20), file_name(make_ref(17, 1), u"f"), resident_data(1)});
     auto t = scan(v, {u"üNÏCODE", u"inner"});
     ASSERT_TRUE(t.ok()) << t.error().message;
     EXPECT_EQ(t.value().nodes.size(), 1u);
@@ -239,7 +252,9 @@ TEST(NtfsScan, TruncatedVolumesFailWithoutReadingPastTheEnd) {
         MemorySource source(std::vector<std::uint8_t>(whole.begin(), whole.begin() + size));
         const std::atomic<bool> cancel{false};
         ScanProgress progress;
-        EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{{u"d"}, path_from_text("v"), &join_with_slash, {}}, cancel, progress).ok())
+        EXPECT_FALSE(scan_ntfs(source, NtfsScanRequest{{u"d"}, path_from_text("v"), &join_with_slash, {}},
+                               cancel, progress)
+                         .ok())
             << size;
         EXPECT_TRUE(progress.done);
     }
@@ -248,7 +263,8 @@ TEST(NtfsScan, TruncatedVolumesFailWithoutReadingPastTheEnd) {
 TEST(NtfsScan, CancelledScanFails) {
     Volume v;
     for (std::uint64_t n = 16; n < 64; ++n)
-        v.records[n] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
+        v.records[n] =
+            record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
     MemorySource source(v.image());
     const std::atomic<bool> cancel{true};
     ScanProgress progress;
@@ -262,7 +278,8 @@ TEST(NtfsScan, ProgressEndsAtTheTreesTotals) {
     Volume v;
     v.records[16] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d")});
     for (std::uint64_t n = 17; n < 40; ++n)
-        v.records[n] = record(1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"f"), resident_data(1)});
+        v.records[n] = record(
+            1, false, {standard_information(0x20), file_name(make_ref(16, 1), u"f"), resident_data(1)});
     MemorySource source(v.image());
     const std::atomic<bool> cancel{false};
     ScanProgress progress;
@@ -278,8 +295,10 @@ TEST(NtfsScan, ProgressEndsAtTheTreesTotals) {
 TEST(NtfsScan, ReadsOnlyTheUsedPartOfTheTable) {
     Volume v;
     v.record_count = 4096;  // 4 MiB of table, nearly all free
-    v.records[16] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
-    v.records[4000] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"g"), resident_data(1)});
+    v.records[16] =
+        record(1, false, {standard_information(0x20), file_name(Volume::root(), u"f"), resident_data(1)});
+    v.records[4000] =
+        record(1, false, {standard_information(0x20), file_name(Volume::root(), u"g"), resident_data(1)});
     std::vector<std::uint8_t> img = v.image();
     // Free records full of garbage are never parsed.
     for (std::uint64_t n = 100; n < 3900; ++n) img[MFT_LCN * CLUSTER + n * RECORD] = 0xEE;
@@ -296,22 +315,24 @@ TEST(NtfsScan, ReadsOnlyTheUsedPartOfTheTable) {
 // attribute list names, as on a table fragmented into more runs than one record holds.
 std::vector<std::uint8_t> table_in_two_extents(FileRef extension_base) {
     Volume v;
-    v.records[40] = record(1, false, {standard_information(0x20), file_name(Volume::root(), u"far"), resident_data(1)});
+    v.records[40] =
+        record(1, false, {standard_information(0x20), file_name(Volume::root(), u"far"), resident_data(1)});
     std::vector<std::uint8_t> bitmap(8, 0);
     bitmap[0] = 0x21;  // records 0 and 5
     bitmap[2] = 0x02;  // 17
     bitmap[5] = 0x01;  // 40
-    v.records[17] = record(1, false, {Attr::nonresident(attr_type::DATA, 8, 15, 0, 0, one_run(8, MFT_LCN + 8))},
-                           extension_base);
+    v.records[17] = record(
+        1, false, {Attr::nonresident(attr_type::DATA, 8, 15, 0, 0, one_run(8, MFT_LCN + 8))}, extension_base);
     std::vector<std::uint8_t> img = v.image();
-    const std::vector<std::uint8_t> zero = record(
-        1, false,
-        {standard_information(6),
-         attribute_list({{attr_type::STANDARD_INFORMATION, make_ref(0, 1)}, {attr_type::DATA, make_ref(0, 1)},
-                         {attr_type::DATA, make_ref(17, 1)}}),
-         file_name(Volume::root(), u"$MFT", 3),
-         Attr::nonresident(attr_type::DATA, 0, 7, 16 * CLUSTER, 64 * RECORD, one_run(8, MFT_LCN)),
-         Attr::resident(attr_type::BITMAP, bitmap)});
+    const std::vector<std::uint8_t> zero =
+        record(1, false,
+               {standard_information(6),
+                attribute_list({{attr_type::STANDARD_INFORMATION, make_ref(0, 1)},
+                                {attr_type::DATA, make_ref(0, 1)},
+                                {attr_type::DATA, make_ref(17, 1)}}),
+                file_name(Volume::root(), u"$MFT", 3),
+                Attr::nonresident(attr_type::DATA, 0, 7, 16 * CLUSTER, 64 * RECORD, one_run(8, MFT_LCN)),
+                Attr::resident(attr_type::BITMAP, bitmap)});
     std::copy(zero.begin(), zero.end(), img.begin() + MFT_LCN * CLUSTER);
     return img;
 }
@@ -338,10 +359,13 @@ TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
     std::uint64_t n = 16;
     for (int d = 0; d < 20; ++d) {
         const std::uint64_t dir = n++;
-        v.records[dir] = record(1, true, {standard_information(0x10), file_name(Volume::root(), u"d" + std::u16string(1, char16_t(u'a' + d)))});
+        v.records[dir] = record(1, true,
+                                {standard_information(0x10),
+                                 file_name(Volume::root(), u"d" + std::u16string(1, char16_t(u'a' + d)))});
         for (int f = 0; f < 150; ++f)
-            v.records[n++] = record(1, false, {standard_information(0x20), file_name(make_ref(dir, 1), u"f"),
-                                               resident_data(static_cast<std::size_t>(f))});
+            v.records[n++] = record(1, false,
+                                    {standard_information(0x20), file_name(make_ref(dir, 1), u"f"),
+                                     resident_data(static_cast<std::size_t>(f))});
     }
     const std::vector<std::uint8_t> image = v.image();
     const auto run = [&](bool concurrent, std::uint32_t threads) {
@@ -359,7 +383,8 @@ TEST(NtfsScan, ThreadsThatShareTheVolumeBuildTheSameTree) {
     ASSERT_EQ(one.nodes.size(), 21u);
     ASSERT_EQ(many.nodes.size(), 21u);
     EXPECT_EQ(many.total_files, 3000u);
-    for (const Node& a : one.nodes[0].children | std::views::transform([&](NodeId id) -> const Node& { return one.nodes[id]; })) {
+    for (const Node& a : one.nodes[0].children |
+                             std::views::transform([&](NodeId id) -> const Node& { return one.nodes[id]; })) {
         const Node* b = child(many, many.nodes[0], a.name());
         ASSERT_NE(b, nullptr) << a.name();
         EXPECT_EQ(a.own_size, b->own_size);

@@ -3,9 +3,9 @@
 // attribute, and room for the table's clusters. Each fault a test needs is one call away, and the
 // bytes say exactly what is on "disk".
 
-#include <cstdint>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -55,7 +55,8 @@ inline std::vector<std::uint8_t> boot_sector(std::uint64_t sectors = 8192) {
 // One attribute, built in place.
 class Attr {
 public:
-    static Attr resident(std::uint32_t type, std::span<const std::uint8_t> value, std::u16string_view name = {}) {
+    static Attr resident(std::uint32_t type, std::span<const std::uint8_t> value,
+                         std::u16string_view name = {}) {
         Attr a;
         const std::size_t name_at = 0x18, value_at = (name_at + name.size() * 2 + 7) / 8 * 8;
         a.bytes.assign((value_at + value.size() + 7) / 8 * 8, 0);
@@ -65,9 +66,10 @@ public:
         if (!value.empty()) std::memcpy(a.bytes.data() + value_at, value.data(), value.size());
         return a;
     }
-    static Attr nonresident(std::uint32_t type, std::uint64_t lowest, std::uint64_t highest, std::uint64_t allocated,
-                            std::uint64_t size, std::span<const std::uint8_t> runs,
-                            std::optional<std::uint64_t> compressed = std::nullopt, std::u16string_view name = {}) {
+    static Attr nonresident(std::uint32_t type, std::uint64_t lowest, std::uint64_t highest,
+                            std::uint64_t allocated, std::uint64_t size, std::span<const std::uint8_t> runs,
+                            std::optional<std::uint64_t> compressed = std::nullopt,
+                            std::u16string_view name = {}) {
         Attr a;
         const std::size_t name_at = compressed ? 0x48 : 0x40;
         const std::size_t runs_at = (name_at + name.size() * 2 + 7) / 8 * 8;
@@ -128,8 +130,9 @@ inline Attr attribute_list(const std::vector<std::pair<std::uint32_t, FileRef>>&
 }
 
 // A file record of RECORD bytes with its update sequence applied.
-inline std::vector<std::uint8_t> record(std::uint16_t sequence, bool directory, const std::vector<Attr>& attrs,
-                                        FileRef base = 0, bool in_use = true) {
+inline std::vector<std::uint8_t> record(std::uint16_t sequence, bool directory,
+                                        const std::vector<Attr>& attrs, FileRef base = 0,
+                                        bool in_use = true) {
     std::vector<std::uint8_t> r(RECORD, 0);
     std::memcpy(r.data(), "FILE", 4);
     put16(r, 4, 0x30);
@@ -216,7 +219,8 @@ struct Volume {
             table_runs.value_or(one_run(static_cast<std::uint32_t>(clusters), MFT_LCN));
         const std::uint64_t bytes = table_bytes.value_or(record_count * RECORD);
         const std::uint64_t claimed = (bytes + CLUSTER - 1) / CLUSTER;
-        const std::uint64_t sectors = std::max<std::uint64_t>(8192, (MFT_LCN * CLUSTER + record_count * RECORD) / 512 + 1024);
+        const std::uint64_t sectors =
+            std::max<std::uint64_t>(8192, (MFT_LCN * CLUSTER + record_count * RECORD) / 512 + 1024);
         std::vector<std::uint8_t> img = boot_sector(claimed_sectors.value_or(sectors));
         img.resize(sectors * 512, 0);
         const std::vector<std::uint8_t> zero =
@@ -244,8 +248,9 @@ inline void add_upcase(Volume& v) {
         put16(table, 2 * c, static_cast<std::uint16_t>(up));
     }
     v.data_at[32] = table;
-    v.records[10] = record(10, false, {standard_information(6), file_name(Volume::root(), u"$UpCase", 3),
-                                       Attr::nonresident(attr_type::DATA, 0, 31, 131072, 131072, one_run(32, 32))});
+    v.records[10] = record(10, false,
+                           {standard_information(6), file_name(Volume::root(), u"$UpCase", 3),
+                            Attr::nonresident(attr_type::DATA, 0, 31, 131072, 131072, one_run(32, 32))});
 }
 
 // A volume held in memory; reads past its end fail. With `concurrent`, it says threads may read it

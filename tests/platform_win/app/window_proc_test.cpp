@@ -90,7 +90,8 @@ TEST_F(WindowProcTest, OnlyAFirstDroppedFolderStartsAScan) {
     EXPECT_EQ(w->state.mode, ViewMode::Idle);  // a folder that is no longer there: ignored
 
     SendMessageW(hwnd, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(make_drop({(dir / "folder").wstring(), dir.wstring(), L"C:\\"})), 0);
+                 reinterpret_cast<WPARAM>(make_drop({(dir / "folder").wstring(), dir.wstring(), L"C:\\"})),
+                 0);
     ASSERT_EQ(w->state.mode, ViewMode::Scanning);
     EXPECT_EQ(w->state.scan_job->path, (dir / "folder").wstring());
 }
@@ -178,8 +179,10 @@ struct BoxWatcher {
         GetWindowTextW(box, caption, 128);
         if (!seen.empty() && seen.back() == caption) return TRUE;  // already answered
         seen.push_back(caption);
-        if (seen.back() == L"Move to Recycle Bin") PostMessageW(box, WM_COMMAND, IDYES, 0);
-        else PostMessageW(main, WM_CLOSE, 0, 0);
+        if (seen.back() == L"Move to Recycle Bin")
+            PostMessageW(box, WM_COMMAND, IDYES, 0);
+        else
+            PostMessageW(main, WM_CLOSE, 0, 0);
         return FALSE;
     }
 };
@@ -189,7 +192,8 @@ TEST_F(WindowProcTest, ClosingWhileTheFailureBoxIsOpenEndsCleanly) {
     // any question.
     const std::wstring odd = (dir / "Keep.").wstring(), plain = (dir / "Keep").wstring();
     for (const auto& p : {odd, plain}) {
-        HANDLE h = CreateFileW((L"\\\\?\\" + p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE h =
+            CreateFileW((L"\\\\?\\" + p).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         CloseHandle(h);
     }

@@ -31,13 +31,14 @@ TEST(SplitPathArguments, QuotesGroupAndBackslashesStay) {
         {u"vesk.exe \"C:\\My Folder\\\" \"E:\\b\"", wides({u"C:\\My Folder\\", u"E:\\b"})},
         {u"vesk.exe   C:\\a\t\tD:\\b  ", wides({u"C:\\a", u"D:\\b"})},
         {u"vesk.exe C:\\\"My Folder\"\\sub", wides({u"C:\\My Folder\\sub"})},  // quotes inside an argument
-        {u"vesk.exe \"\" x", wides({u"x"})},                                  // an empty argument is dropped
+        {u"vesk.exe \"\" x", wides({u"x"})},                                   // an empty argument is dropped
         {u"vesk.exe \"C:\\unterminated", wides({u"C:\\unterminated"})},
         {u"\"vesk.exe\"x y", wides({u"y"})},  // the name runs to the first blank after its quotes
         {u"\\\\server\\share\\vesk.exe \\\\srv\\sh\\d", wides({u"\\\\srv\\sh\\d"})},
         {u"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(split_path_arguments(wide(c.line)), c.args) << wide_to_text(wide(c.line));
+    for (const Case& c : cases)
+        EXPECT_EQ(split_path_arguments(wide(c.line)), c.args) << wide_to_text(wide(c.line));
 }
 
 TEST(ResolveArgumentPath, AsWindowsResolvesAgainstTheCurrentFolder) {
@@ -46,37 +47,37 @@ TEST(ResolveArgumentPath, AsWindowsResolvesAgainstTheCurrentFolder) {
     };
     const Case cases[] = {
         {u"D:\\Photos", u"C:\\Users\\ann", u"D:\\Photos"},
-        {u"D:\\Photos\\", u"C:\\", u"D:\\Photos"},           // trailing backslash
+        {u"D:\\Photos\\", u"C:\\", u"D:\\Photos"},  // trailing backslash
         {u"D:\\Photos\\\\\\", u"C:\\", u"D:\\Photos"},
-        {u"D:\\", u"C:\\", u"D:\\"},                         // a drive root keeps its backslash
+        {u"D:\\", u"C:\\", u"D:\\"},  // a drive root keeps its backslash
         {u"D:\\\\", u"C:\\", u"D:\\"},
         {u"d:/photos/2024/", u"C:\\", u"d:\\photos\\2024"},  // slashes
         {u"  \tD:\\a  ", u"C:\\", u"D:\\a"},                 // blanks around it
         {u"Music", u"C:\\Users\\ann", u"C:\\Users\\ann\\Music"},
         {u".", u"C:\\Users\\ann", u"C:\\Users\\ann"},
         {u"..", u"C:\\Users\\ann", u"C:\\Users"},
-        {u"..\\..\\..\\..", u"C:\\Users\\ann", u"C:\\"},     // never above the root
+        {u"..\\..\\..\\..", u"C:\\Users\\ann", u"C:\\"},  // never above the root
         {u".\\a\\.\\b\\..\\c", u"C:\\x", u"C:\\x\\a\\c"},
         {u"sub", u"C:\\", u"C:\\sub"},
         {u"My Folder", u"C:\\x", u"C:\\x\\My Folder"},
-        {u"Music. ", u"C:\\u", u"C:\\u\\Music"},             // Windows reads it without the dots and spaces
-        {u"\\Windows", u"C:\\Users\\ann", u"C:\\Windows"},   // on the current drive
+        {u"Music. ", u"C:\\u", u"C:\\u\\Music"},            // Windows reads it without the dots and spaces
+        {u"\\Windows", u"C:\\Users\\ann", u"C:\\Windows"},  // on the current drive
         {u"\\data", u"\\\\srv\\share\\x", u"\\\\srv\\share\\data"},
-        {u"C:", u"C:\\Users\\ann", u"C:\\Users\\ann"},       // the current folder of the current drive
+        {u"C:", u"C:\\Users\\ann", u"C:\\Users\\ann"},  // the current folder of the current drive
         {u"c:docs", u"C:\\Users\\ann", u"C:\\Users\\ann\\docs"},
-        {u"D:", u"C:\\Users\\ann", u"D:\\"},                 // another drive: its root
+        {u"D:", u"C:\\Users\\ann", u"D:\\"},  // another drive: its root
         {u"D:docs", u"C:\\Users\\ann", u"D:\\docs"},
-        {u"\\\\srv\\share", u"C:\\", u"\\\\srv\\share"},     // UNC
+        {u"\\\\srv\\share", u"C:\\", u"\\\\srv\\share"},  // UNC
         {u"\\\\srv\\share\\", u"C:\\", u"\\\\srv\\share"},
         {u"//srv/share/a/../b", u"C:\\", u"\\\\srv\\share\\b"},
         {u"x", u"\\\\srv\\share\\d", u"\\\\srv\\share\\d\\x"},
-        {u"\\\\?\\C:\\Keep.", u"D:\\", u"C:\\Keep."},        // verbatim: nothing is read into it
+        {u"\\\\?\\C:\\Keep.", u"D:\\", u"C:\\Keep."},  // verbatim: nothing is read into it
         {u"\\\\?\\C:\\a\\..\\b\\", u"D:\\", u"C:\\a\\..\\b"},
         {u"\\\\?\\C:\\", u"D:\\", u"C:\\"},
         {u"\\\\?\\UNC\\srv\\share\\x\\", u"D:\\", u"\\\\srv\\share\\x"},
         {u"\\\\?\\Volume{1b2f}\\", u"D:\\", u"\\\\?\\Volume{1b2f}\\"},  // only nameable with its prefix
         {u"\\\\.\\C:\\x", u"D:\\", u"C:\\x"},
-        {u"C:\\a\xD800", u"D:\\", u"C:\\a\xD800"},           // every unit kept
+        {u"C:\\a\xD800", u"D:\\", u"C:\\a\xD800"},  // every unit kept
         {u"   ", u"C:\\", u""},
         {u"", u"C:\\", u""},
     };

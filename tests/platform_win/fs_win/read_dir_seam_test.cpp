@@ -1,8 +1,8 @@
 // read_dir over fabricated system answers: the cases Wine cannot produce on a real disk.
 #include <gtest/gtest.h>
 
-#include "fake_fs_api.h"
 #include "core/scan_tree.h"
+#include "fake_fs_api.h"
 #include "fs_test_util.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
@@ -164,7 +164,9 @@ TEST(ReadDirSeam, KeepsEveryUnitOfANameInThePath) {
 TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
     FakeFsApi api;
     api.listings[L"\\\\?\\R:\\top\\*"] = FakeListing{{{std::wstring(L"a\xD800"), DIR}}};
-    api.listings[L"\\\\?\\R:\\top\\a\xD800\\*"] = FakeListing{{{std::wstring(L"\xDC00" L"b"), DIR}}};
+    api.listings[L"\\\\?\\R:\\top\\a\xD800\\*"] = FakeListing{{{std::wstring(L"\xDC00"
+                                                                             L"b"),
+                                                                DIR}}};
     const WinFileSystem fs(api);
     ScanTree t;
     t.root_path = L"\\\\?\\R:\\top";
@@ -172,10 +174,15 @@ TEST(ReadDirSeam, FolderPathsKeepEveryUnitOfEveryName) {
     t.nodes.resize(3);
     t.nodes[1] = Node(0, "a\xEF\xBF\xBD", std::wstring(L"a\xD800"));
     t.nodes[1].children = {2};
-    t.nodes[2] = Node(1, "\xEF\xBF\xBD" "b", std::wstring(L"\xDC00" L"b"));
+    t.nodes[2] = Node(1,
+                      "\xEF\xBF\xBD"
+                      "b",
+                      std::wstring(L"\xDC00"
+                                   L"b"));
     // The root keeps its form; below it, paths are made on the display form, as the listing names them.
     EXPECT_EQ(node_path(t, 0), L"\\\\?\\R:\\top");
-    EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00" L"b"));
+    EXPECT_EQ(node_path(t, 2), std::wstring(L"R:\\top\\a\xD800\\\xDC00"
+                                            L"b"));
     const auto listed_below = listed(fs, node_path(t, 1));
     ASSERT_EQ(listed_below.size(), 1u);
     EXPECT_EQ(listed_below[0].path, node_path(t, 2));

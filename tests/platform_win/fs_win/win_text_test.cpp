@@ -95,8 +95,8 @@ TEST(WinFileSystem, RefusesOtherPathsOfAProtectedFolder) {
     const ProfileOverride tree_profile(tree.root());
     EXPECT_TRUE(fs.is_protected_location(tree.path(L"Documents")));
     using UnixNameFn = char*(CDECL*)(const wchar_t*);
-    const auto unix_name = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto unix_name = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     char* unix_root = unix_name ? unix_name(tree.root().c_str()) : nullptr;
     if (!unix_root) {
         std::printf("not under Wine: no second drive letter to try\n");

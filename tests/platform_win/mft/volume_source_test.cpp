@@ -23,10 +23,12 @@ std::wstring beside_the_test(const std::wstring& name) {
 // A file of `size` bytes, byte i holding i mod 251, removed with the object.
 class PatternFile {
 public:
-    explicit PatternFile(std::size_t size) : path_(beside_the_test(L"pattern-" + std::to_wstring(size) + L".bin")) {
+    explicit PatternFile(std::size_t size)
+        : path_(beside_the_test(L"pattern-" + std::to_wstring(size) + L".bin")) {
         std::vector<std::uint8_t> bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
-        const HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         EXPECT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
         CloseHandle(h);
@@ -55,9 +57,9 @@ TEST(VolumeSource, ReadsAnyRangeThroughWholeSectors) {
         std::uint64_t offset, size;
         bool ok;
     };
-    for (const Case& c : {Case{0, 512, true}, Case{4096, 8192, true}, Case{3, 100, true}, Case{4090, 20, true},
-                          Case{12288, 100, true}, Case{12290, 98, true}, Case{12290, 99, false},
-                          Case{1u << 20, 16, false}, Case{0, 0, true}}) {
+    for (const Case& c : {Case{0, 512, true}, Case{4096, 8192, true}, Case{3, 100, true},
+                          Case{4090, 20, true}, Case{12288, 100, true}, Case{12290, 98, true},
+                          Case{12290, 99, false}, Case{1u << 20, 16, false}, Case{0, 0, true}}) {
         std::vector<std::uint8_t> out(c.size, 0xEE);
         const Result<void> r = source.read_at(c.offset, out);
         EXPECT_EQ(r.ok(), c.ok) << c.offset << "+" << c.size << (r ? "" : ": " + r.error().message);

@@ -48,8 +48,9 @@ struct Fixture {
     std::vector<ntfs::NtfsScanRequest> requests;
     std::optional<std::string> reader_error;
     bool reader_cancels = false;
-    MftScan scan{access, [this](ntfs::ByteSource&, const ntfs::NtfsScanRequest& request, const std::atomic<bool>&,
-                                ScanProgress& progress) -> Result<ScanTree> {
+    MftScan scan{access,
+                 [this](ntfs::ByteSource&, const ntfs::NtfsScanRequest& request, const std::atomic<bool>&,
+                        ScanProgress& progress) -> Result<ScanTree> {
                      requests.push_back(request);
                      if (reader_cancels) {
                          progress.cancelled = true;
@@ -105,21 +106,29 @@ TEST(MftScan, SaysWhyAFolderIsListedInstead) {
         bool opened;
     };
     const Case cases[] = {
-        {"a network share", u"\\\\server\\share\\x", [](Fixture&) {}, "only folders on a drive letter are read from the MFT",
-         false},
-        {"an unknown drive", u"Q:\\x", [](Fixture&) {}, "drive Q: can't be looked at: The device is not ready.", false},
-        {"FAT", u"N:\\x",
-         [](Fixture& f) { f.access->drives[wide(u"N:\\")].file_system = wide(u"FAT32"); },
+        {"a network share", u"\\\\server\\share\\x", [](Fixture&) {},
+         "only folders on a drive letter are read from the MFT", false},
+        {"an unknown drive", u"Q:\\x", [](Fixture&) {},
+         "drive Q: can't be looked at: The device is not ready.", false},
+        {"FAT", u"N:\\x", [](Fixture& f) { f.access->drives[wide(u"N:\\")].file_system = wide(u"FAT32"); },
          "N: is not an NTFS volume (it is FAT32)", false},
-        {"a junction on the way", u"N:\\a\\b\\c", [](Fixture& f) { f.access->links.insert(wide(u"N:\\a\\b")); },
+        {"a junction on the way", u"N:\\a\\b\\c",
+         [](Fixture& f) { f.access->links.insert(wide(u"N:\\a\\b")); },
          "N:\\a\\b is a link (or can't be looked at); the MFT holds the link, not what it leads to", false},
         {"the folder itself a link", u"N:\\a", [](Fixture& f) { f.access->links.insert(wide(u"N:\\a")); },
          "N:\\a is a link (or can't be looked at); the MFT holds the link, not what it leads to", false},
-        {"not elevated", u"N:\\a", [](Fixture& f) { f.access->open_error = VolumeOpenError{"Access is denied.", true}; },
-         "the volume N: can't be opened for reading: Access is denied. (reading the MFT needs an elevated process: "
+        {"not elevated", u"N:\\a",
+         [](Fixture& f) {
+             f.access->open_error = VolumeOpenError{"Access is denied.", true};
+         },
+         "the volume N: can't be opened for reading: Access is denied. (reading the MFT needs an elevated "
+         "process: "
          "run as administrator)",
          true},
-        {"locked", u"N:\\a", [](Fixture& f) { f.access->open_error = VolumeOpenError{"The volume is locked.", false}; },
+        {"locked", u"N:\\a",
+         [](Fixture& f) {
+             f.access->open_error = VolumeOpenError{"The volume is locked.", false};
+         },
          "the volume N: can't be opened for reading: The volume is locked.", true},
         {"a table the reader refuses", u"N:\\a", [](Fixture& f) { f.reader_error = "no such folder: a"; },
          "the MFT of N: can't be read: no such folder: a", true},

@@ -60,8 +60,13 @@ TEST(AlignedRead, WholeSectorsAroundTheRange) {
         EXPECT_EQ(r->length, c.read->length);
         EXPECT_EQ(r->skip, c.read->skip);
     }
-    for (const auto& [sector, used] : {std::pair<std::uint32_t, std::uint32_t>{512, 512}, {4096, 4096}, {65536, 65536},
-                                       {0, 4096}, {256, 4096}, {1000, 4096}, {131072, 4096}}) {
+    for (const auto& [sector, used] : {std::pair<std::uint32_t, std::uint32_t>{512, 512},
+                                       {4096, 4096},
+                                       {65536, 65536},
+                                       {0, 4096},
+                                       {256, 4096},
+                                       {1000, 4096},
+                                       {131072, 4096}}) {
         EXPECT_EQ(read_alignment(sector), used) << sector;
     }
 }

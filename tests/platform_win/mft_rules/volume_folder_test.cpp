@@ -20,7 +20,7 @@ TEST(VolumeFolder, DriveAndNamesBelowItsRoot) {
         {u"n:\\a\\b\\", u'N', {u"a", u"b"}},
         {u"\\\\?\\N:\\a", u'N', {u"a"}},
         {u"N:/a//b", u'N', {u"a", u"b"}},
-        {u"N:\\Keep.", u'N', {u"Keep."}},     // kept as the listing's extended path keeps it
+        {u"N:\\Keep.", u'N', {u"Keep."}},  // kept as the listing's extended path keeps it
         {u"N:\\Music \\...", u'N', {u"Music ", u"..."}},
         {u"Z:\\\U0001F600\\\xD800x", u'Z', {u"\U0001F600", u"\xD800x"}},  // every unit, paired or not
     };
@@ -34,8 +34,9 @@ TEST(VolumeFolder, DriveAndNamesBelowItsRoot) {
 }
 
 TEST(VolumeFolder, NothingForOtherForms) {
-    for (const std::u16string path : {u"", u"N:", u"N:a", u"\\\\server\\share\\x", u"\\\\.\\N:\\x", u"a\\b", u"\\a",
-                                      u"N:\\a\\..\\b", u"N:\\.\\b", u"1:\\x", u"\\\\?\\UNC\\s\\x", u"\u00C4:\\x"}) {
+    for (const std::u16string path :
+         {u"", u"N:", u"N:a", u"\\\\server\\share\\x", u"\\\\.\\N:\\x", u"a\\b", u"\\a", u"N:\\a\\..\\b",
+          u"N:\\.\\b", u"1:\\x", u"\\\\?\\UNC\\s\\x", u"\u00C4:\\x"}) {
         EXPECT_FALSE(volume_folder_of(wide(path))) << fs::wide_to_text(wide(path));
     }
 }

@@ -37,10 +37,17 @@ struct FolderSpec {
 ScanTree fixture_tree() {
     // The root, then its sub-folders (already in size order), then the children of "Projects".
     const FolderSpec folders[] = {
-        {"Videos", 18 * GB + 400 * MB, 42, -1},  {"Projects", 2 * GB, 310, -1},   {"Photos", 6 * GB + 250 * MB, 1893, -1},
-        {"Music", 3 * GB + 800 * MB, 612, -1},   {"Documents", 1 * GB + 120 * MB, 264, -1},
-        {"Downloads", 940 * MB, 37, -1},         {"Games", 620 * MB, 18, -1},      {"Empty folder", 0, 0, -1},
-        {"vesk", 3 * GB + 100 * MB, 1204, 1},   {"website", 1 * GB + 300 * MB, 402, 1}, {"archive", 700 * MB, 55, 1},
+        {"Videos", 18 * GB + 400 * MB, 42, -1},
+        {"Projects", 2 * GB, 310, -1},
+        {"Photos", 6 * GB + 250 * MB, 1893, -1},
+        {"Music", 3 * GB + 800 * MB, 612, -1},
+        {"Documents", 1 * GB + 120 * MB, 264, -1},
+        {"Downloads", 940 * MB, 37, -1},
+        {"Games", 620 * MB, 18, -1},
+        {"Empty folder", 0, 0, -1},
+        {"vesk", 3 * GB + 100 * MB, 1204, 1},
+        {"website", 1 * GB + 300 * MB, 402, 1},
+        {"archive", 700 * MB, 55, 1},
     };
     ScanTree tree;
     tree.root_path = path_from_text("C:\\Users\\demo\\Fixture");
@@ -78,16 +85,24 @@ std::vector<ListRow> root_rows(const ScanTree& tree) {
     std::vector<ListRow> rows;
     for (NodeId id : root.children) {
         const Node& n = tree.nodes[id];
-        rows.push_back(ListRow{id, items(n), std::string(n.name()), node_path(tree, id), n.size, share_of_parent(n.size, root.size), true});
+        rows.push_back(ListRow{id, items(n), std::string(n.name()), node_path(tree, id), n.size,
+                               share_of_parent(n.size, root.size), true});
     }
     const FileSpec files[] = {
-        {"disk-image.iso", 1 * GB + 200 * MB}, {"backup-2024.zip", 640 * MB}, {"recording.wav", 310 * MB},
-        {"installer.msi", 96 * MB},            {"notes.txt", 18 * KB},        {"report.pdf", 2 * MB + 400 * KB},
-        {"photo.jpg", 3 * MB + 100 * KB},      {"desktop.ini", 282},          {"todo.md", 0},
+        {"disk-image.iso", 1 * GB + 200 * MB},
+        {"backup-2024.zip", 640 * MB},
+        {"recording.wav", 310 * MB},
+        {"installer.msi", 96 * MB},
+        {"notes.txt", 18 * KB},
+        {"report.pdf", 2 * MB + 400 * KB},
+        {"photo.jpg", 3 * MB + 100 * KB},
+        {"desktop.ini", 282},
+        {"todo.md", 0},
     };
     for (const FileSpec& f : files) {
-        rows.push_back(ListRow{std::nullopt, std::nullopt, f.name, path_from_text(path_to_text(tree.root_path) + "\\" + f.name),
-                               f.size, share_of_parent(f.size, root.size), false});
+        rows.push_back(ListRow{std::nullopt, std::nullopt, f.name,
+                               path_from_text(path_to_text(tree.root_path) + "\\" + f.name), f.size,
+                               share_of_parent(f.size, root.size), false});
     }
     sort_list_rows(rows, ListColumn::Size, true);
     return rows;

@@ -31,8 +31,8 @@ using ui::treemap_rows;
 
 namespace {
 
-using testing::Frame;
 using testing::fonts_for;
+using testing::Frame;
 using testing::paint;
 
 struct Variant {
@@ -59,7 +59,9 @@ protected:
     }
 };
 
-static std::int32_t mid_y(const Rect& r) { return static_cast<std::int32_t>(r.top + r.height() / 2); }
+static std::int32_t mid_y(const Rect& r) {
+    return static_cast<std::int32_t>(r.top + r.height() / 2);
+}
 
 TEST_P(FramePaint, EveryViewCoversTheWholeClientArea) {
     const AppState idle = testing::idle_state(dark(), dpi());
@@ -164,7 +166,8 @@ TEST_P(FramePaint, ChangeColumnTextsOnlyWhereAFolderChanged) {
     const Frame f = paint(state, model_of(state));
     const Rect cell = f.layout.column_change;
     ASSERT_GT(cell.width(), 0);
-    EXPECT_GT(f.other_than(Rect{cell.left, cell.top + 2, cell.right, cell.bottom - 2}, t.card), 0) << "no header";
+    EXPECT_GT(f.other_than(Rect{cell.left, cell.top + 2, cell.right, cell.bottom - 2}, t.card), 0)
+        << "no header";
     const Rect rows = f.layout.list_rows;
     const std::int32_t rh = list_row_height(dpi());
     int texts = 0;
@@ -173,7 +176,8 @@ TEST_P(FramePaint, ChangeColumnTextsOnlyWhereAFolderChanged) {
         if (top + rh > rows.bottom) break;
         const ListRow& row = state.list_rows[i];
         const Color background = state.list_selection == i ? t.row_selected : t.card;
-        const std::int64_t inked = f.other_than(Rect{cell.left, top + s(3), cell.right, top + rh - s(3)}, background);
+        const std::int64_t inked =
+            f.other_than(Rect{cell.left, top + s(3), cell.right, top + rh - s(3)}, background);
         const bool changed = row.change.kind != FolderChange::Kind::Unchanged && row.change.bytes != 0;
         EXPECT_EQ(inked > 0, changed) << row.name;
         texts += changed ? 1 : 0;
@@ -264,7 +268,8 @@ TEST_P(FramePaint, StopButtonIsDisabledWhileStopping) {
     // "Stopping…" replaces "Scanning…".
     std::int64_t differing = 0;
     for (std::int32_t yy = title.top; yy < title.bottom; ++yy)
-        for (std::int32_t xx = title.left; xx < title.right; ++xx) differing += f.at(xx, yy) != running.at(xx, yy);
+        for (std::int32_t xx = title.left; xx < title.right; ++xx)
+            differing += f.at(xx, yy) != running.at(xx, yy);
     EXPECT_GT(differing, 0);
 }
 
@@ -276,7 +281,8 @@ TEST_P(FramePaint, NoticeBoxOnTheWelcomeScreen) {
     ASSERT_FALSE(box.empty());
     const Frame f = paint(state, model_of(state));
     EXPECT_EQ(f.at(box.left + s(6), mid_y(box)), t.notice_fill);
-    EXPECT_EQ(f.at(static_cast<std::int32_t>(box.left + box.width() / 2), box.top), blend(t.notice_fill, t.notice_text, 0.45));
+    EXPECT_EQ(f.at(static_cast<std::int32_t>(box.left + box.width() / 2), box.top),
+              blend(t.notice_fill, t.notice_text, 0.45));
     EXPECT_GT(f.count(box, t.notice_text), 0);
 
     // The welcome buttons: the first is the primary one.

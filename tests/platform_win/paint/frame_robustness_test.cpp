@@ -6,8 +6,8 @@
 
 #include "dc_state.h"
 #include "frame_test_support.h"
-#include "platform_win/paint/buttons_paint.h"
 #include "gdi_count.h"
+#include "platform_win/paint/buttons_paint.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/scrollbar.h"
@@ -32,13 +32,15 @@ namespace {
 using testing::gdi_headroom;
 using testing::gdi_objects;
 
-using testing::Frame;
 using testing::fonts_for;
+using testing::Frame;
 using testing::paint;
 
 constexpr std::int32_t W = 1280, H = 800;
 
-PaintModel results_model(const AppState& state) { return testing::fixture_model(state, &fonts_for(96), W, H); }
+PaintModel results_model(const AppState& state) {
+    return testing::fixture_model(state, &fonts_for(96), W, H);
+}
 
 TEST(FrameRobustness, ATreeRowOutsideTheTreeDrawsOnlyItsTriangleAndIcon) {
     AppState state = testing::results_state(false);
@@ -64,7 +66,8 @@ TEST(FrameRobustness, ASelectionOutsideTheListHighlightsNothing) {
     EXPECT_EQ(f.count(f.layout.list_rows, state.theme.row_selected), 0);
     const Rect& card = f.layout.list_card;
     for (std::int32_t y = card.top; y < f.layout.treemap_card.bottom; ++y)
-        for (std::int32_t x = card.left; x < card.right; ++x) ASSERT_EQ(f.at(x, y), none.at(x, y)) << x << "," << y;
+        for (std::int32_t x = card.left; x < card.right; ++x)
+            ASSERT_EQ(f.at(x, y), none.at(x, y)) << x << "," << y;
 }
 
 TEST(FrameRobustness, OffsetsPastTheEndAreDrawnAsTheLargestOffset) {

@@ -12,7 +12,9 @@ namespace vesk::testing {
 
 using paint::unique_brush;
 
-inline DWORD gdi_objects() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+inline DWORD gdi_objects() {
+    return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+}
 
 // Wine's GetGuiResources always answers 0, so the objects still alive are also measured the other way
 // round: how many more the process can create before GDI refuses (its quota minus what is alive).

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "canvas.h"
-#include "platform_win/paint/app_icon.h"
 #include "gdi_count.h"
+#include "platform_win/paint/app_icon.h"
 #include "platform_win/paint/gdi_handles.h"
 #include "platform_win/paint/icons.h"
 #include "platform_win/paint/primitives.h"

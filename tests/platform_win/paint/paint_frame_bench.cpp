@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         }
         GdiFlush();
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            frames;
         best = std::min(best, ms);
         total += ms;
     }

@@ -12,7 +12,8 @@ TEST(ActivitySegment, SweepsOutAndBackEvery1700Ms) {
         std::uint64_t ms;
         std::int32_t offset;
     };
-    const Case cases[] = {{0, 0}, {100, 10}, {425, 132}, {850, 264}, {1600, 10}, {1700, 0}, {1700 + 425, 132}};
+    const Case cases[] = {{0, 0},     {100, 10}, {425, 132},       {850, 264},
+                          {1600, 10}, {1700, 0}, {1700 + 425, 132}};
     for (const Case& c : cases) {
         const auto s = activity_segment(BAR_96, c.ms, 96);
         ASSERT_TRUE(s) << c.ms;

@@ -10,7 +10,8 @@
 namespace vesk::testing {
 
 // The PNG file of a width × height picture given as 0x00RRGGBB words, rows top to bottom.
-std::vector<std::uint8_t> encode_png(std::span<const std::uint32_t> pixels, std::uint32_t width, std::uint32_t height);
+std::vector<std::uint8_t> encode_png(std::span<const std::uint32_t> pixels, std::uint32_t width,
+                                     std::uint32_t height);
 
 // The zlib stream of the bytes (exposed for its test).
 std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> data, std::size_t row_stride);

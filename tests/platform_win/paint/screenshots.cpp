@@ -28,15 +28,16 @@ bool write_png(const std::string& path, const OffscreenBitmap& bitmap) {
     for (std::int32_t y = 0; y < bitmap.height(); ++y)
         for (std::int32_t x = 0; x < bitmap.width(); ++x)
             pixels[static_cast<std::size_t>(y) * bitmap.width() + x] = bitmap.pixel(x, y);
-    const std::vector<std::uint8_t> png =
-        encode_png(pixels, static_cast<std::uint32_t>(bitmap.width()), static_cast<std::uint32_t>(bitmap.height()));
+    const std::vector<std::uint8_t> png = encode_png(pixels, static_cast<std::uint32_t>(bitmap.width()),
+                                                     static_cast<std::uint32_t>(bitmap.height()));
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(out);
 }
 
 // Paints one frame the way the window does and writes it; false when anything failed.
-bool shoot(const std::string& folder, const std::string& name, const AppState& state, const PaintModel& model) {
+bool shoot(const std::string& folder, const std::string& name, const AppState& state,
+           const PaintModel& model) {
     auto bitmap = OffscreenBitmap::create(model.width, model.height);
     if (!bitmap) return false;
     paint_frame(bitmap->dc(), model, compute_layout(state, model.width, model.height));
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     // The same results at 150 % scaling, in a window of the same physical proportions.
     const Fonts fonts144 = create_fonts(144);
     const AppState results144 = results_state(false, 144);
-    ok &= shoot(folder, "results-light-144dpi", results144, fixture_model(results144, &fonts144, W * 3 / 2, H * 3 / 2));
+    ok &= shoot(folder, "results-light-144dpi", results144,
+                fixture_model(results144, &fonts144, W * 3 / 2, H * 3 / 2));
     return ok ? 0 : 1;
 }

@@ -64,8 +64,8 @@ struct FakeShell {
     bool give_item = true;
     int legacy_result = 0;
     bool legacy_aborted = false;
-    bool shell_moves = true;                  // a performed move takes the object off its path
-    std::optional<std::wstring> item_shows;   // the shell item's own path; the parsed one by default
+    bool shell_moves = true;                       // a performed move takes the object off its path
+    std::optional<std::wstring> item_shows;        // the shell item's own path; the parsed one by default
     std::map<std::wstring, ItemFacts> objects;     // what examine finds at extended paths, if not the default
     std::map<std::wstring, DWORD> errors;          // what examine fails with
     std::set<std::wstring> gone;                   // where examine finds nothing
@@ -471,8 +471,8 @@ TEST(RecycleShell, TheShellItemMustStandForTheConfirmedPath) {
         shell.objects[L"\\\\?\\" + c.shows] =
             ItemFacts{c.same_object ? ours : FileIdentity{1, 11}, 0, 0, L""};
         EXPECT_EQ(identify_and_move(ITEM, shell), c.expected) << c.what;
-        const bool performed =
-            std::find(shell.operation.calls.begin(), shell.operation.calls.end(), "perform") != shell.operation.calls.end();
+        const bool performed = std::find(shell.operation.calls.begin(), shell.operation.calls.end(),
+                                         "perform") != shell.operation.calls.end();
         EXPECT_EQ(performed, !c.expected) << c.what;
         EXPECT_EQ(shell.operation.refs, 0u) << c.what;
         EXPECT_EQ(shell.item.refs, 0u) << c.what;
@@ -507,7 +507,8 @@ TEST(RecycleShell, OnlyTheAbsoluteDisplayFormReachesTheShell) {
         {L"\\\\?\\C:\\dir\\f.txt", L"C:\\dir\\f.txt"},
         {L"\\\\?\\UNC\\server\\share\\f.txt", L"\\\\server\\share\\f.txt"},
         // A name with an unpaired surrogate reaches the shell unit for unit, not as U+FFFD.
-        {std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt", std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt"},
+        {std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt",
+         std::wstring(L"C:\\dir\\a") + wchar_t(0xD800) + L".txt"},
     };
     for (const auto& [input, shown] : cases) {
         FakeShell shell;
@@ -650,8 +651,9 @@ TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
     dir.add_file(L"Music \\other.bin", std::string(100, 'o'));
     dir.add_file(L"Keep", std::string(9000, 'k'));
     dir.add_file(L"Keep.", std::string(10, 'd'));
-    const std::wstring everything[] = {dir.path(L"Music"), dir.path(L"Music\\song.bin"), dir.path(L"Music "),
-                                       dir.path(L"Music \\other.bin"), dir.path(L"Keep"), dir.path(L"Keep.")};
+    const std::wstring everything[] = {dir.path(L"Music"),  dir.path(L"Music\\song.bin"),
+                                       dir.path(L"Music "), dir.path(L"Music \\other.bin"),
+                                       dir.path(L"Keep"),   dir.path(L"Keep.")};
     for (const auto& p : everything) ASSERT_TRUE(present(p)) << path_to_text(p);
 
     WineShellHost host;

@@ -96,10 +96,8 @@ TEST(Reveal, ParsedOrCreatedItemsAreOpenedAndTheirFailureReported) {
 TEST(Reveal, AnItemTheShellWouldReadAsAnotherIsShownByWayOfItsFolder) {
     ComApartment com;
     const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"C:\\Users\\ann\\Music ", L"C:\\Users\\ann"},
-        {L"C:\\data\\Keep.", L"C:\\data"},
-        {L"C:\\data\\odd \\deeper.\\f.txt", L"C:\\data"},
-        {L"C:\\x.", L"C:\\"},
+        {L"C:\\Users\\ann\\Music ", L"C:\\Users\\ann"},     {L"C:\\data\\Keep.", L"C:\\data"},
+        {L"C:\\data\\odd \\deeper.\\f.txt", L"C:\\data"},   {L"C:\\x.", L"C:\\"},
         {L"C:\\data\\plain name", L"C:\\data\\plain name"},
     };
     for (const auto& [item, shown] : cases) {
