@@ -1,6 +1,6 @@
 # Two commands for a fresh Debian machine:
 #   make run    builds vesk.exe and starts it (under Wine on Linux)
-#   make test   installs what is missing, builds every tree and runs every test
+#   make test   installs what is missing, checks the sources' format, builds every tree and runs every test
 #   make bench  benchmarks the scan against the limit probe and other tools (not part of make test)
 #   make dist   packs the Windows programs for users: dist/vesk-<version>-windows-x64.zip and SHA256SUMS
 #   make screenshots  renders the window's views from fixture states to $(BUILD)/win/screenshots/*.png
@@ -49,6 +49,7 @@ $(eval $(call tree,win,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake))
 $(eval $(call tree,fuzz,-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVESK_FUZZ=ON -DVESK_BENCH=OFF,fuzz-build))
 
 test: deps
+	./tools/check-format.sh
 	$(MAKE) native asan tsan win fuzz-build
 	ctest --test-dir $(BUILD)/native $(CTEST_FLAGS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(BUILD)/asan $(CTEST_FLAGS)

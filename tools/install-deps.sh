@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ python3 libgtest-dev libgmock-dev libbenchmark-dev unicode-data
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb openbox xdotool imagemagick hyperfine fonts-liberation tesseract-ocr tesseract-ocr-eng
   ntfs-3g attr
