@@ -7,7 +7,8 @@ namespace vesk {
 PlatformPathView name_units(std::string_view text, PlatformPathView units, PlatformPath& scratch) {
     if (!units.empty()) return units;
 #ifdef _WIN32
-    scratch = path_from_text(text);
+    scratch.clear();  // keeps its capacity: the history and the scan convert name after name
+    append_utf8_as_utf16(scratch, text);
     return scratch;
 #else
     (void)scratch;

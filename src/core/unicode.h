@@ -63,12 +63,12 @@ inline bool has_unpaired_surrogate(std::u16string_view units) {
     return has_unpaired_surrogate<char16_t>(units);
 }
 
-// UTF-8 to UTF-16; ill-formed sequences become U+FFFD. Lossless for well-formed UTF-8.
-template <class C = char16_t>
-std::basic_string<C> utf8_to_utf16(std::string_view text) {
+// UTF-8 to UTF-16, appended to `out`; ill-formed sequences become U+FFFD. Lossless for well-formed
+// UTF-8. Appending lets a caller converting many names keep one buffer.
+template <class C>
+void append_utf8_as_utf16(std::basic_string<C>& out, std::string_view text) {
     static_assert(sizeof(C) == 2, "UTF-16 code units");
-    std::basic_string<C> out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t cp = decode_utf8(text, pos);
         if (cp >= 0x10000) {
@@ -78,6 +78,13 @@ std::basic_string<C> utf8_to_utf16(std::string_view text) {
             out.push_back(static_cast<C>(cp));
         }
     }
+}
+
+// UTF-8 to UTF-16 as a new string.
+template <class C = char16_t>
+std::basic_string<C> utf8_to_utf16(std::string_view text) {
+    std::basic_string<C> out;
+    append_utf8_as_utf16(out, text);
     return out;
 }
 
