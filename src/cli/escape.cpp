@@ -70,29 +70,6 @@ void append_escaped_units(std::string& out, std::basic_string_view<Unit> units, 
 
 }  // namespace
 
-void append_character_escape(std::string& out, char32_t cp) {
-    switch (cp) {
-        case '\b':
-            out += "\\b";
-            return;
-        case '\f':
-            out += "\\f";
-            return;
-        case '\n':
-            out += "\\n";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        default:
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HEX[(cp >> shift) & 0xF]);
-    }
-}
-
 void append_escaped(std::string& out, std::string_view text, EscapedPart part) {
     append_escaped_bytes(out, text, part);
 }

@@ -15,22 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/escaped_text.h"
 #include "core/native_path.h"
 
 namespace vesk::cli {
-
-// Characters that are shown escaped: the controls (C0, DEL, C1), the bidirectional formatting
-// characters (which reorder the text around them: U+061C, U+200E, U+200F, U+202A..U+202E,
-// U+2066..U+2069) and the line and paragraph separators (U+2028, U+2029), which some viewers
-// break lines at.
-constexpr bool is_escaped_character(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-}
-
-// Appends the escape of one character that is_escaped_character holds (or of a surrogate): the short
-// form of \b \f \n \r \t, else \uXXXX. JSON reads the same escapes.
-void append_character_escape(std::string& out, char32_t cp);
 
 // What a text is: a whole path (or any other text), or one name of a path. In a name, a character
 // a path reads as a separator is written as \uXXXX: '/', and in a UTF-16 name (a Windows name, which
