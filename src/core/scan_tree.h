@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_stats.h"
 #include "core/folder_name.h"
 #include "core/native_path.h"
+#include "core/node_id.h"
 
 namespace vesk {
-
-using NodeId = std::uint64_t;
-// A child as its parent's list holds it: a node id in 32 bits, half the size of a NodeId. A tree
-// holds fewer than MAX_NODES nodes, so every id of a sound tree fits.
-using ChildId = std::uint32_t;
-inline constexpr NodeId MAX_NODES = 0xFFFF'FFFFu;
 
 // What built a tree: folder-by-folder listing, or the volume's own table of files (NTFS's MFT).
 enum class ScanSource : std::uint8_t { Listing, Mft };
@@ -85,6 +81,7 @@ struct ScanTree {
     std::vector<NodeId> unreadable_ids;
     std::uint64_t elapsed_ms = 0;
     ScanSource source = ScanSource::Listing;
+    FileStats file_stats;  // the largest files and the space by type
 
     const Node& root_node() const { return nodes.at(root); }
     // The node with this id, or null when the id is out of range.
