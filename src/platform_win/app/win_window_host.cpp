@@ -13,6 +13,7 @@
 #include "platform_win/shell/reveal.h"
 #include "platform_win/shell/system_queries.h"
 #include "platform_win/system/environment.h"
+#include "platform_win/system/history_folder.h"
 #include "platform_win/system/system_error_text.h"
 #include "ui/commands.h"
 #include "ui/scan_lifecycle.h"
@@ -92,10 +93,7 @@ const ThreadLauncher& win_thread_launcher() {
 
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
     : fs_(std::move(fs)), fast_(std::move(fast)) {
-    const auto env = [](std::string_view name) {
-        return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
-    };
-    if (std::optional<PlatformPath> folder = default_history_folder(env))
+    if (std::optional<PlatformPath> folder = sys::history_folder())
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));
 }
 

@@ -263,26 +263,5 @@ TEST(HistoryStore, RootsAreKeyedByTheirExactUnits) {
     EXPECT_EQ(root_comparison_form(path_from_text("/a//b/")), path_from_text("/a/b"));
 }
 
-TEST(HistoryStore, FolderOfThePlatform) {
-    std::map<std::string, PlatformPath> env;
-    const auto lookup = [&](std::string_view name) -> std::optional<PlatformPath> {
-        const auto it = env.find(std::string(name));
-        if (it == env.end()) return std::nullopt;
-        return it->second;
-    };
-    EXPECT_EQ(default_history_folder(lookup), std::nullopt);
-#ifdef _WIN32
-    env["LOCALAPPDATA"] = L"C:\\Users\\me\\AppData\\Local";
-    EXPECT_EQ(default_history_folder(lookup), PlatformPath(L"C:\\Users\\me\\AppData\\Local\\Vesk\\history"));
-#else
-    env["HOME"] = "/home/me";
-    EXPECT_EQ(default_history_folder(lookup), PlatformPath("/home/me/.local/state/vesk/history"));
-    env["XDG_STATE_HOME"] = "relative";  // not absolute: ignored, as the base directory rules say
-    EXPECT_EQ(default_history_folder(lookup), PlatformPath("/home/me/.local/state/vesk/history"));
-    env["XDG_STATE_HOME"] = "/state/";
-    EXPECT_EQ(default_history_folder(lookup), PlatformPath("/state/vesk/history"));
-#endif
-}
-
 }  // namespace
 }  // namespace vesk
