@@ -10,6 +10,7 @@
 
 #include "core/history/changes.h"
 #include "core/history/history_store.h"
+#include "core/history/local_time.h"
 #include "core/history/snapshot.h"
 #include "support/fake_file_system.h"
 #include "support/scan_once.h"
@@ -198,6 +199,30 @@ TEST(Changes, TextsAndSortKeys) {
     sizes.set(0, UINT64_MAX);
     EXPECT_EQ(sizes[0], UINT64_MAX - 1);
     EXPECT_EQ(sizes[1], std::nullopt);
+}
+
+// The window and vesk-cli show a previous scan only for the tree it was matched to, and say when it
+// was in the same words.
+TEST(Changes, ABaselineFitsTheTreeItWasMatchedToAndSaysSinceWhen) {
+    const FakeFileSystem fs(
+        "a/x 100\n"
+        "b/y 200\n");
+    const ScanTree tree = scan_once(fs, fs.root());
+    const Baseline matched =
+        match_snapshots(*snapshot_of(tree, 1'783'000'000), TreeSource(tree, tree.root_path, 2));
+    EXPECT_TRUE(baseline_fits(matched, tree));
+    Baseline shorter = matched;
+    shorter.before.assign_none(tree.nodes.size() - 1);
+    EXPECT_FALSE(baseline_fits(shorter, tree));
+    Baseline longer = matched;
+    longer.before.assign_none(tree.nodes.size() + 1);
+    EXPECT_FALSE(baseline_fits(longer, tree));
+    EXPECT_FALSE(baseline_fits(Baseline{}, tree));
+
+    for (const std::int64_t now : {std::int64_t{1'783'000'000}, std::int64_t{1'783'000'000 + 86'400 * 3},
+                                   std::int64_t{1'783'000'000 - 60}})
+        EXPECT_EQ(since_text(matched, now), since_scan_text(matched.scanned_at, now)) << now;
+    EXPECT_EQ(since_text(matched, 1'783'000'000 - 60), "since a scan dated later than now");
 }
 
 }  // namespace
