@@ -7,7 +7,6 @@
 #include "cli/escape.h"
 #include "core/format.h"
 #include "core/history/history_store.h"
-#include "core/history/local_time.h"
 #include "core/history/snapshot.h"
 
 namespace vesk::cli {
@@ -41,14 +40,14 @@ std::string changes_report(const ScanTree& tree, const std::optional<Baseline>& 
     std::string out = "Folder      ";
     append_escaped(out, root_path_text);
     out.push_back('\n');
-    if (!baseline || baseline->before.size() != tree.nodes.size()) {
+    if (!baseline || !baseline_fits(*baseline, tree)) {
         out += "No previous scan of this folder to compare with.\n";
         return out;
     }
     const auto change_of = [&](NodeId id) {
         return folder_change(tree.nodes[id].size, baseline->before[id]);
     };
-    const std::string since = since_scan_text(baseline->scanned_at, now);
+    const std::string since = since_text(*baseline, now);
     out += "Change      " + signed_size_text(change_of(tree.root).bytes) + " " + since + "\n";
 
     std::vector<NodeId> grown;

@@ -16,13 +16,12 @@
 #include <thread>
 
 #include "cli/cli.h"
-#include "core/history/history_store.h"
 #include "platform_win/fs_rules/folder_arguments.h"
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/win_file_system.h"
 #include "platform_win/fs_win/win_text.h"
 #include "platform_win/mft/win_volume_access.h"
-#include "platform_win/system/environment.h"
+#include "platform_win/system/history_folder.h"
 #include "platform_win/system/system_error_text.h"
 
 namespace {
@@ -79,9 +78,7 @@ int wmain(int, wchar_t**) {
             },
         .check_root = root_problem,
         .processors = std::thread::hardware_concurrency(),
-        .history_folder = vesk::default_history_folder([](std::string_view name) {
-            return vesk::sys::environment_variable(vesk::utf8_to_utf16<wchar_t>(name).c_str());
-        }),
+        .history_folder = vesk::sys::history_folder(),
         .fast_scan = mft.get(),
     };
     const int code = vesk::cli::run_cli(args, platform, std::cout, std::cerr);

@@ -57,9 +57,9 @@ bool poll_history(AppState& state, WindowHost& host) {
 
     const bool had_change_sort = state.sort_column == ListColumn::Change;
     if (got.status == RecvStatus::Value && got.value->baseline && state.tree &&
-        got.value->baseline->before.size() == state.tree->nodes.size()) {
+        baseline_fits(*got.value->baseline, *state.tree)) {
         Baseline& b = *got.value->baseline;
-        std::string since = since_scan_text(b.scanned_at, got.value->scanned_at);
+        std::string since = since_text(b, got.value->scanned_at);
         state.history = ScanHistory{std::move(b), std::move(since)};
     } else if (had_change_sort) {
         // The list was sorted by a column this tree does not show.

@@ -1,10 +1,17 @@
 // Prints the rectangles the window lays out, for the window tests that click and probe real pixels:
-//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]
-// MODE is idle, scanning or results; one line per region: "name left top right bottom".
+//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] [size=BYTES] [files=N] [folders=N]
+// MODE is idle, scanning or results; one line per region: "name left top right bottom". With totals
+// given, also the texts the status line shows for them, which the tests read back by OCR:
+// "size_text 1.54 KB", "files_text 3 files", "folders_text 1 folder".
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/format.h"
 #include "ui/buttons.h"
 #include "ui/layout.h"
 
@@ -14,7 +21,8 @@ int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(
             stderr,
-            "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]\n");
+            "usage: layout_dump idle|scanning|results WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] "
+            "[size=BYTES] [files=N] [folders=N]\n");
         return 2;
     }
     LayoutInput in;
@@ -23,8 +31,16 @@ int main(int argc, char** argv) {
               : mode == "scanning" ? ViewMode::Scanning
                                    : ViewMode::Idle;
     in.dpi = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
+    std::optional<std::uint64_t> size, files, folders;
     for (int i = 5; i < argc; ++i) {
         const std::string flag = argv[i];
+        const auto number = [&flag](std::string_view key) -> std::optional<std::uint64_t> {
+            if (!flag.starts_with(key)) return std::nullopt;
+            return std::strtoull(flag.c_str() + key.size(), nullptr, 10);
+        };
+        if (const auto n = number("size=")) size = n;
+        if (const auto n = number("files=")) files = n;
+        if (const auto n = number("folders=")) folders = n;
         in.has_tree |= flag == "tree";
         in.has_notice |= flag == "notice";
         in.has_drive_label |= flag == "drive";
@@ -50,5 +66,20 @@ int main(int argc, char** argv) {
     put("column_size", l.column_size);
     put("column_change", l.column_change);
     put("column_percent", l.column_percent);
+    if (size || files || folders) {
+        // The finished scan's status line, cut at its separators: size, files, folders, time.
+        const std::string status =
+            finished_status_text(size.value_or(0), files.value_or(0), folders.value_or(0), 0, 0);
+        std::vector<std::string> parts;
+        for (std::size_t at = 0;;) {
+            const std::size_t sep = status.find(MIDDLE_DOT_SEP, at);
+            parts.push_back(status.substr(at, sep - at));
+            if (sep == std::string::npos) break;
+            at = sep + std::strlen(MIDDLE_DOT_SEP);
+        }
+        if (size) std::printf("size_text %s\n", parts.at(0).c_str());
+        if (files) std::printf("files_text %s\n", parts.at(1).c_str());
+        if (folders) std::printf("folders_text %s\n", parts.at(2).c_str());
+    }
     return 0;
 }

@@ -11,15 +11,15 @@
 #    a drive that is not an NTFS volume fails with exit status 1 and says why.
 # 2. The window, given N:\ through its folder picker, scans it from the MFT: its status line has
 #    "· MFT" after the totals of the same tree (and then the change since an earlier scan of N:\, if any).
-# Exit status 77 (skipped) when mkntfs, ntfs-3g or FUSE is not available here. The prefix is kept
-# between runs (made once, about 10 s); screenshots are left in WORKDIR.
+# Exit status 77 (skipped) when mkntfs, ntfs-3g or FUSE is not available here. Screenshots are left
+# in WORKDIR.
 set -u
 exe=$1 cli=$2 dump=$3 fixture_tool=$4 image=$5 work=$6
-here=$(cd "$(dirname "$0")" && pwd)
-tools=$(cd "$here/../../tools" && pwd)
+mnt=$work/mnt
 
-if [ -z "${VESK_MFT_INNER:-}" ]; then
-  mkdir -p "$work"
+if [ -z "${VESK_WINDOW_TEST_INNER:-}" ]; then
+  # A run that was killed may have left the image mounted in the work folder, which setup empties.
+  mountpoint -q "$mnt" 2>/dev/null && fusermount -u "$mnt"
   "$fixture_tool" small "$image"
   rc=$?
   if [ $rc = 77 ]; then
@@ -27,19 +27,13 @@ if [ -z "${VESK_MFT_INNER:-}" ]; then
     exit 77
   fi
   [ $rc = 0 ] || { echo "FAIL: the NTFS fixture could not be built"; exit 1; }
-  VESK_MFT_INNER=1 exec "$tools/with-display.sh" bash "$0" "$@"
 fi
-
-mnt=$work/mnt
-export VESK_WINEPREFIX="$work/prefix" VESK_WINE_DISPLAY=$DISPLAY WINEPREFIX="$work/prefix"
+source "$(dirname "$0")/window_test_setup.sh"
 cleanup() {
   wineserver -k >/dev/null 2>&1
   mountpoint -q "$mnt" 2>/dev/null && fusermount -u "$mnt"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wine_run() { (cd "$work" && "$tools/wine-run.sh" "$@"); }
-rect() { grep "^$1 " "$work/layout-$2.txt" | cut -d' ' -f2-; }
 # The first window with this title, within 60 s. xdotool gives up on a window that closes while it
 # looks (BadWindow), as Wine's short-lived windows do at start-up, so it looks again.
 find_window() {
@@ -50,17 +44,12 @@ find_window() {
     sleep 0.25
   done
 }
-rm -f "$work"/*.png "$work"/*.json "$work"/*.err
 
 mkdir -p "$mnt"
-mountpoint -q "$mnt" && fusermount -u "$mnt"
 # The fixture was just built through an ntfs-3g mount, so a mount that fails now is a fault.
 "$fixture_tool" mount "$image" "$mnt" >"$work/mount.log" 2>&1 ||
   fail "ntfs-3g could not mount the fixture read-only: $(head -c 300 "$work/mount.log")"
 
-# A CMake build tree marks where the prefix belongs; the prefix itself is made here, with a display.
-touch "$work/CMakeCache.txt"
-wine_run cmd /c exit 0 </dev/null >/dev/null 2>&1
 ln -sfn "$mnt" "$work/prefix/dosdevices/n:"
 ln -sfn "$(cd "$(dirname "$image")" && pwd)/$(basename "$image")" "$work/prefix/dosdevices/n::"
 
@@ -177,7 +166,7 @@ pid=$!
 wid=$(find_window '^Vesk$')
 [ -n "$wid" ] || fail "no window titled Vesk"
 sleep 1
-read -r l t r b <<<"$(rect welcome_0 idle)"
+read -r l t r b <<<"$(rect_in layout-idle.txt welcome_0)"
 # A click that comes while a loaded machine is still drawing the window can be lost: click again
 # until the picker is up (while it is, it takes every click itself).
 picker=
@@ -193,7 +182,7 @@ done
 sleep 0.5
 xdotool windowactivate --sync "$picker" type --delay 30 'N:\'
 xdotool windowactivate --sync "$picker" key Return
-read -r _ st _ sb <<<"$(rect status results)"
+read -r _ st _ sb <<<"$(rect_in layout-results.txt status)"
 # The status line read by OCR, once per way of enlarging the crop: OCR misreads digits now and then,
 # differently for each, and a text that one of them reads exactly is on the screen.
 read_status() {
@@ -216,17 +205,14 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "the window did not close"
 wait "$pid" || fail "vesk.exe exited with $?"
 
-expected=$(python3 - "$work/mft.json" "$here" <<'PY'
+read -r size files folders <<<"$(python3 - "$work/mft.json" <<'PY'
 import json, sys
-sys.path.insert(0, sys.argv[2])
-from size_text import count_text, size_text
 t = json.load(open(sys.argv[1], encoding="utf-8"))
-print(f"{size_text(t['size'])}|{count_text(t['files'], 'file')}|{count_text(t['folders'], 'folder')}")
+print(t["size"], t["files"], t["folders"])
 PY
-)
-# OCR reads a zero as a capital O, a seven as a question mark at times, and spaces loosely; no capital
-# O and no question mark occur in these texts.
-squash() { tr 'O?' '07' | tr -d ' '; }
+)"
+expected=$(status_texts "$size" "$files" "$folders")
+[ "$(tr -cd '|' <<<"$expected")" = "||" ] || fail "the layout dump gave no status texts: '$expected'"
 IFS='|' read -ra parts <<<"$expected"
 status_text=
 while IFS= read -r reading; do

@@ -22,7 +22,6 @@ read_box() {
     -threshold 60% "$work/$1-$3.png"
   tesseract "$work/$1-$3.png" - --psm 7 2>/dev/null | tr -d '\n'
 }
-rect_in() { grep "^$2 " "$work/$1" | cut -d' ' -f2-; }
 
 # C:\start is the prefix's drive_c/start.
 fixture="$work/prefix/drive_c/start"
@@ -68,8 +67,6 @@ close() {
   kill -0 "$pid" 2>/dev/null && fail "the window did not close"
   wait "$pid" || fail "exit code $?"
 }
-# OCR reads a zero as a capital O at times and spaces loosely.
-squash() { tr 'O' '0' | tr -d ' '; }
 # expect_status NAME TEXT...: each TEXT is in the status line, and not as the start of a longer word
 # ("1 file" is not found in "1 files").
 expect_status() {

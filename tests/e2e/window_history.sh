@@ -15,9 +15,6 @@ read_text() {
     -bordercolor white -border 30 "$work/ocr.png"
   tesseract "$work/ocr.png" - --psm 7 2>/dev/null
 }
-# OCR reads a zero as a capital O at times, a minus sign as a dash, and spaces loosely; no capital O
-# occurs in these texts.
-squash() { tr 'O' '0' | sed 's/\xe2\x88\x92/-/g; s/\xe2\x80\x94/-/g; s/\xe2\x80\x93/-/g; s/~/-/g' | tr -d ' '; }
 
 # Sizes on disk are whole 4096-byte clusters here.
 mkdir -p "$profile/Fixture/grows" "$profile/Fixture/shrinks" "$profile/Fixture/gone"

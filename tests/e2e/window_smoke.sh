@@ -65,10 +65,8 @@ shot results
 # The status line shows the totals of what is on disk, counted here on our own: every file that is not a
 # link, rounded up to 4096-byte clusters, and every folder below the profile that is not a link; but
 # not the window's history of scans, which it writes once the scan has finished.
-expected=$(python3 - "$profile" "$here" <<'PY'
+read -r size files folders <<<"$(python3 - "$profile" <<'PY'
 import os, sys
-sys.path.insert(0, sys.argv[2])
-from size_text import count_text, size_text
 root = sys.argv[1]
 history = os.path.join(root, "AppData", "Local", "Vesk")
 size = files = folders = 0
@@ -82,14 +80,14 @@ for top, dirs, names in os.walk(root):
             continue
         files += 1
         size += -(-os.path.getsize(p) // 4096) * 4096
-print(f"{size_text(size)}|{count_text(files, 'file')}|{count_text(folders, 'folder')}")
+print(size, files, folders)
 PY
-)
+)"
+expected=$(status_texts "$size" "$files" "$folders")
+[ "$(tr -cd '|' <<<"$expected")" = "||" ] || fail "the layout dump gave no status texts: '$expected'"
 read -r _ st _ sb <<<"$(rect status)"
 convert "$work/results.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status.png"
 status_text=$(tesseract "$work/status.png" - --psm 7 2>/dev/null)
-# OCR reads a zero as a capital O at times and spaces loosely; no capital O occurs in these texts.
-squash() { tr 'O' '0' | tr -d ' '; }
 IFS='|' read -ra parts <<<"$expected"
 for part in "${parts[@]}"; do
   case "$(squash <<<"$status_text")" in *"$(squash <<<"$part")"*) ;;
@@ -128,7 +126,7 @@ sleep 0.5
 shot recycled
 convert "$work/recycled.png" -crop "500x$((sb - st))+0+$st" +repage -colorspace gray -scale 400% -threshold 60% "$work/status2.png"
 after_text=$(tesseract "$work/status2.png" - --psm 7 2>/dev/null)
-folders_after=$(( $(echo "$expected" | sed 's/.*|\([0-9,]*\) folders*$/\1/' | tr -d ,) - 2 ))
+folders_after=$((folders - 2))
 folders_noun=folders
 [ "$folders_after" = 1 ] && folders_noun=folder
 case "$(squash <<<"$after_text")" in *"0bytes"*"0files"*"${folders_after}${folders_noun}"*) ;;

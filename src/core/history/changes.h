@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history/local_time.h"
 #include "core/history/snapshot.h"
 
 namespace vesk {
@@ -64,6 +65,18 @@ private:
 
 // The same for a previous snapshot held in memory.
 Baseline match_snapshots(const Snapshot& previous, const SnapshotSource& current);
+
+// Whether `baseline` was matched to `tree`: one previous size for each of its folders. The window and
+// vesk-cli show changes only then; a baseline of another tree shows none.
+inline bool baseline_fits(const Baseline& baseline, const ScanTree& tree) {
+    return baseline.before.size() == tree.nodes.size();
+}
+
+// When the previous scan was, seen at `now_utc` (UTC seconds): "since 14:05", "since 12 Jul 2026
+// 14:05", or why there is no date to give (since_scan_text).
+inline std::string since_text(const Baseline& previous, std::int64_t now_utc) {
+    return since_scan_text(previous.scanned_at, now_utc);
+}
 
 // A folder's change since the previous scan.
 struct FolderChange {

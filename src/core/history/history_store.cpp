@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -274,30 +275,6 @@ PlatformPath root_comparison_form(PlatformPathView root) {
 
 std::string history_file_prefix(PlatformPathView root) {
     return hex16(fnv1a(root_comparison_form(root)));
-}
-
-std::optional<PlatformPath> default_history_folder(
-    const std::function<std::optional<PlatformPath>(std::string_view)>& env) {
-#ifdef _WIN32
-    std::optional<PlatformPath> local = env("LOCALAPPDATA");
-    if (!local || local->empty()) return std::nullopt;
-    PlatformPath p = *local;
-    if (p.back() != L'\\' && p.back() != L'/') p += L'\\';
-    return p + L"Vesk\\history";
-#else
-    const std::optional<PlatformPath> state = env("XDG_STATE_HOME");
-    if (state && !state->empty() && state->front() == '/') {
-        PlatformPath p = *state;
-        join_with_slash(p, "vesk");
-        join_with_slash(p, "history");
-        return p;
-    }
-    const std::optional<PlatformPath> home = env("HOME");
-    if (!home || home->empty()) return std::nullopt;
-    PlatformPath p = *home;
-    join_with_slash(p, ".local/state/vesk/history");
-    return p;
-#endif
 }
 
 std::optional<Baseline> HistoryStore::compare(const SnapshotSource& current) const {

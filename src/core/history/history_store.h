@@ -9,10 +9,8 @@
 // recently scanned roots, and MAX_HISTORY_BYTES in all; the least recently written go first.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/history/changes.h"
 #include "core/history/snapshot.h"
@@ -35,12 +33,6 @@ PlatformPath root_comparison_form(PlatformPathView root);
 
 // What every history file of a root is named with: 16 hex digits of a hash of its comparison form.
 std::string history_file_prefix(PlatformPathView root);
-
-// The history folder of this platform, from its environment (`env` answers a variable's value):
-// %LOCALAPPDATA%\Vesk\history on Windows, $XDG_STATE_HOME/vesk/history elsewhere, with
-// $HOME/.local/state when XDG_STATE_HOME is unset or not absolute. None when neither is known.
-std::optional<PlatformPath> default_history_folder(
-    const std::function<std::optional<PlatformPath>(std::string_view)>& env);
 
 // How much a store keeps (smaller in tests).
 struct HistoryLimits {

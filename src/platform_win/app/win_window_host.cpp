@@ -13,6 +13,8 @@
 #include "platform_win/shell/reveal.h"
 #include "platform_win/shell/system_queries.h"
 #include "platform_win/system/environment.h"
+#include "platform_win/system/history_folder.h"
+#include "platform_win/system/named_thread.h"
 #include "platform_win/system/system_error_text.h"
 #include "ui/commands.h"
 #include "ui/scan_lifecycle.h"
@@ -31,71 +33,9 @@ using ui::MENU_REVEAL_LABEL;
 using ui::SCAN_POLL_MS;
 using ui::SCAN_TIMER_ID;
 
-void name_current_thread(const std::string& name) noexcept {
-    // Looked up at run time: older systems lack the call, and MinGW's headers do not declare it.
-    using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-    static const auto set_description = reinterpret_cast<SetThreadDescriptionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
-    if (!set_description) return;
-    try {
-        (void)set_description(GetCurrentThread(), utf8_to_utf16<wchar_t>(name).c_str());  // cosmetic only
-    } catch (...) {
-    }
-}
-
-namespace {
-
-// `body` as a thread runs it: named first.
-std::function<void()> named(const std::string& name, std::function<void()> body) {
-    return [name, body = std::move(body)] {
-        name_current_thread(name);
-        body();
-    };
-}
-
-// The body of a thread started with CreateThread; owns the function until the thread has run it.
-DWORD WINAPI run_thread_body(void* param) {
-    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(param));
-    try {
-        (*body)();
-    } catch (...) {
-        // Nothing may leave a thread; the scan reports its own outcome on its channel.
-    }
-    return 0;
-}
-
-}  // namespace
-
-Result<unique_thread> start_named_thread(const std::string& name, std::function<void()> body) {
-    // CreateThread rather than std::thread, so that a failure carries the system's own description.
-    auto start = std::make_unique<std::function<void()>>(named(name, std::move(body)));
-    unique_thread thread(CreateThread(nullptr, 0, &run_thread_body, start.get(), 0, nullptr));
-    if (!thread) return Error{windows_error_text(GetLastError())};
-    (void)start.release();  // the thread owns it now
-    return thread;
-}
-
-std::optional<std::thread> WinThreadLauncher::start(const std::string& name,
-                                                    std::function<void()> body) const {
-    // A std::thread, since the scan joins its workers as such.
-    try {
-        return std::thread(named(name, std::move(body)));
-    } catch (const std::system_error&) {
-        return std::nullopt;
-    }
-}
-
-const ThreadLauncher& win_thread_launcher() {
-    static const WinThreadLauncher& launcher = *new WinThreadLauncher;  // never destroyed, see above
-    return launcher;
-}
-
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
     : fs_(std::move(fs)), fast_(std::move(fast)) {
-    const auto env = [](std::string_view name) {
-        return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
-    };
-    if (std::optional<PlatformPath> folder = default_history_folder(env))
+    if (std::optional<PlatformPath> folder = sys::history_folder())
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));
 }
 
@@ -137,9 +77,7 @@ bool WinWindowHost::is_existing_folder(const PlatformPath& path) {
 }
 
 Result<void> WinWindowHost::start_thread(const std::string& name, std::function<void()> body) {
-    Result<unique_thread> started = start_named_thread(name, std::move(body));
-    if (!started) return std::move(started).error();
-    return {};  // the window never waits for its threads: the handle is closed here, the thread runs on
+    return sys::start_detached_thread(name, std::move(body));  // the window never waits for its threads
 }
 
 std::int64_t WinWindowHost::utc_now() {

@@ -10,6 +10,7 @@
 
 #include "core/result.h"
 #include "platform_win/shell/message_boxes.h"
+#include "platform_win/system/named_thread.h"
 #include "platform_win/win_handle.h"
 #include "ui/window_host.h"
 
@@ -20,28 +21,6 @@ using ui::CursorKind;
 using ui::ItemIdentity;
 using ui::RecycleItem;
 using ui::RecycleRefusal;
-
-struct thread_handle_traits {
-    using pointer = HANDLE;
-    static constexpr HANDLE invalid() noexcept { return nullptr; }
-    static void close(HANDLE thread) noexcept { CloseHandle(thread); }
-};
-// A thread's handle: closing it leaves the thread running.
-using unique_thread = unique_resource<thread_handle_traits>;
-
-// Starts `body` on a new thread named `name` where the system keeps thread names; nothing `body`
-// throws leaves the thread. The thread's handle, or the system's description of why no thread started.
-Result<unique_thread> start_named_thread(const std::string& name, std::function<void()> body);
-
-// Starts scan worker threads named for a debugger's thread list.
-class WinThreadLauncher : public ThreadLauncher {
-public:
-    std::optional<std::thread> start(const std::string& name, std::function<void()> body) const override;
-};
-
-// The launcher of every scan's workers. It outlives the window: a scan keeps running after the window
-// that started it is gone, until it notices its cancel flag.
-const ThreadLauncher& win_thread_launcher();
 
 class WinWindowHost : public ui::WindowHost {
 public:
@@ -65,7 +44,7 @@ public:
     std::shared_ptr<const FileSystem> file_system() override { return fs_; }
     std::shared_ptr<const FastScan> fast_scan() override { return fast_; }
     Result<void> start_thread(const std::string& name, std::function<void()> body) override;
-    const ThreadLauncher& scan_thread_launcher() override { return win_thread_launcher(); }
+    const ThreadLauncher& scan_thread_launcher() override { return sys::win_thread_launcher(); }
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
     std::uint32_t processor_count() override;
     std::shared_ptr<const HistoryStore> history_store() override { return history_; }
@@ -97,8 +76,5 @@ private:
     std::shared_ptr<const HistoryStore> history_;  // under %LOCALAPPDATA%; none without that variable
     std::shared_ptr<const FastScan> fast_;
 };
-
-// Names the calling thread where the system supports it (Windows 10 1607 and later).
-void name_current_thread(const std::string& name) noexcept;
 
 }  // namespace vesk::app

@@ -5,7 +5,7 @@
 #include "platform_win/shell/known_folders.h"
 #include "platform_win/system/com_apartment.h"
 #include "platform_win/system/environment.h"
-#include "temp_folder.h"
+#include "verbatim_folder.h"
 
 namespace vesk::shell {
 
@@ -19,7 +19,7 @@ namespace {
 TEST(FolderPickerUnderWine, NoDisplayMeansNothingChosen) {
     ComApartment com;
     ASSERT_TRUE(com.ok());
-    testing::TempFolder dir;
+    testing::VerbatimFolder dir;
     EXPECT_EQ(pick_folder(nullptr, "Choose a folder to scan", std::nullopt), std::nullopt);
     EXPECT_EQ(pick_folder(nullptr, "Choose a folder to scan", dir.path()), std::nullopt);
     EXPECT_EQ(pick_folder(nullptr, "Choose a folder to scan", dir.path(L"missing")), std::nullopt);

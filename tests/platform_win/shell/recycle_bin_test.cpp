@@ -14,9 +14,9 @@
 #include "platform_win/system/environment.h"
 #include "platform_win/system/system_error_text.h"
 #include "support/failure_text.h"
-#include "temp_folder.h"
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
+#include "verbatim_folder.h"
 #include "wine_shell_host.h"
 
 namespace vesk::shell {
@@ -53,7 +53,7 @@ using testing::failure_text;
 using testing::FakeFileOperation;
 using testing::FakeShellItem;
 using testing::present;
-using testing::TempFolder;
+using testing::VerbatimFolder;
 
 // A shell and a disk made of fakes: what each call answers, and what reached it. Every path holds an
 // object of its own, found at that very path, unless set otherwise; the shell's move takes it away.
@@ -590,7 +590,7 @@ std::optional<std::wstring> trash_files_folder() {
 TEST(RecycleShellUnderWine, AFileGoesToTheTrashAndAMissingOneIsReportedAsGone) {
     ComApartment com;
     ASSERT_TRUE(com.ok());
-    TempFolder dir;
+    VerbatimFolder dir;
     const std::wstring name = L"recycle-me-" + std::to_wstring(GetTickCount64()) + L".txt";
     const std::wstring file = dir.add_file(name, "twelve bytes");
     const ui::RecycleItem item{file, {path_to_text(name)}};
@@ -617,7 +617,7 @@ using testing::WineShellHost;
 // The window's whole flow on a real folder: scan, select, confirm, recycle, and the tree corrected.
 TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree) {
     ComApartment com;
-    TempFolder dir;
+    VerbatimFolder dir;
     const std::wstring doomed = dir.add_file(L"doomed.bin", std::string(5000, 'x'));
     dir.add_file(L"kept.bin", std::string(100, 'y'));
 
@@ -644,7 +644,7 @@ TEST(RecycleShellUnderWine, ConfirmedRecycleTakesTheFileOutOfItsFolderAndTheTree
 
 TEST(RecycleShellUnderWine, ANameWindowsWouldReadAsAnotherIsNeverMoved) {
     ComApartment com;
-    TempFolder dir;
+    VerbatimFolder dir;
     dir.add_folder(L"Music");
     dir.add_file(L"Music\\song.bin", std::string(3000, 's'));
     dir.add_folder(L"Music ");

@@ -8,7 +8,7 @@
 #include "platform_win/system/com_apartment.h"
 #include "platform_win/system/system_error_text.h"
 #include "support/failure_text.h"
-#include "temp_folder.h"
+#include "verbatim_folder.h"
 
 namespace vesk::shell {
 
@@ -18,11 +18,11 @@ using sys::windows_error_text;
 namespace {
 
 using testing::failure_text;
-using testing::TempFolder;
+using testing::VerbatimFolder;
 
 TEST(RevealUnderWine, AMissingItemIsNotFound) {
     ComApartment com;
-    TempFolder dir;
+    VerbatimFolder dir;
     const std::wstring missing = dir.path(L"gone.txt");
     const std::string not_found =
         "Could not open File Explorer: \"" + path_to_text(missing) + "\" was not found or is not accessible.";

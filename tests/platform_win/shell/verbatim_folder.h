@@ -2,6 +2,11 @@
 // A fresh folder in the temporary folder for one test, removed with what is left in it. Items are
 // made and removed through verbatim paths, so names Windows would otherwise rewrite ("Music ") are
 // made as they are spelt.
+//
+// Not the portable support/temp_folder.h: that one works through std::filesystem with ordinary
+// paths, and Win32 drops a trailing space or dot from each name of a path that is not verbatim, so
+// through it such a name could be neither made nor removed (remove_all would leave it behind). The
+// shell's tests need exactly those names.
 
 #include <windows.h>
 
@@ -15,9 +20,9 @@ inline std::wstring verbatim(const std::wstring& path) {
     return path;
 }
 
-class TempFolder {
+class VerbatimFolder {
 public:
-    TempFolder() {
+    VerbatimFolder() {
         wchar_t base[MAX_PATH + 1] = {};
         const DWORD n = GetTempPathW(MAX_PATH + 1, base);
         static int counter = 0;
@@ -25,9 +30,9 @@ public:
                 std::to_wstring(++counter);
         CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~TempFolder() { remove(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ~VerbatimFolder() { remove(path_); }
+    VerbatimFolder(const VerbatimFolder&) = delete;
+    VerbatimFolder& operator=(const VerbatimFolder&) = delete;
 
     const std::wstring& path() const { return path_; }
     std::wstring path(const std::wstring& rel) const { return path_ + L"\\" + rel; }
