@@ -201,6 +201,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
         case HitKind::ColumnHeader:
             set_sort(state, host, static_cast<ListColumn>(target.id));
             return;
+        case HitKind::ViewControl:
+            on_view_control(state, host, target.id);
+            return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
             state.list_has_focus = true;
@@ -287,6 +290,7 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
 }
 
 void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl) {
+    if (views_key_down(state, host, key, ctrl)) return;
     if (key == KEY_ENTER && ctrl) return run_command(state, host, ButtonId::Reveal);
     if (key == KEY_ESCAPE) return request_stop(state, host);
     if (key == KEY_O && ctrl) return run_command(state, host, ButtonId::ScanFolder);
