@@ -109,10 +109,15 @@ bool name_contains(std::string_view name, std::string_view lowered_needle, std::
 std::vector<std::uint32_t> filtered_order(const ListRows& rows, std::span<const std::uint32_t> order,
                                           std::string_view text) {
     const std::string needle = lowered_needle(text);
-    std::vector<std::uint32_t> out;
+    // The names are read in the order they were made, which is the order they lie in memory: read in
+    // the list order (by size, say) each would be a cache miss or two, and a million of them dominate.
+    const std::size_t made = made_count(rows);
+    std::vector<char> holds(made, 0);
     std::string scratch;
-    for (const std::uint32_t made : order)
-        if (name_contains(rows.made_name(made), needle, scratch)) out.push_back(made);
+    for (std::size_t i = 0; i < made; ++i) holds[i] = name_contains(rows.made_name(i), needle, scratch);
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t m : order)
+        if (m < made && holds[m]) out.push_back(m);
     return out;
 }
 

@@ -160,25 +160,18 @@ void keep_folder_list(AppState& state) {
     state.list_error.reset();
 }
 
-void shown(AppState& state, WindowHost& host) {
+void shown(AppState& state) {
     state.list_selection.reset();
     set_list_scroll(state, 0);
     state.hover = HitTarget::nothing();
     state.list_has_focus = true;
     sort_view_rows(state);
     clamp_scrolls(state);
-    host.invalidate();
 }
 
 void show_other_view(AppState& state, WindowHost& host, ResultsView view) {
-    ResultsViews& v = state.views;
-    if (v.current == ResultsView::Folders) keep_folder_list(state);
-    v.current = view;
-    if (view == ResultsView::Files)
-        make_files_rows(state);
-    else
-        make_types_rows(state);
-    shown(state, host);
+    show_view(state, view);
+    host.invalidate();
 }
 
 void show_folders(AppState& state, WindowHost& host) {
@@ -213,6 +206,18 @@ bool same_entry(const LargeFile& f, NodeId folder, std::string_view name) {
 }
 
 }  // namespace
+
+void show_view(AppState& state, ResultsView view) {
+    if (!shows_results(state) || view == ResultsView::Folders) return;
+    ResultsViews& v = state.views;
+    if (v.current == ResultsView::Folders) keep_folder_list(state);
+    v.current = view;
+    if (view == ResultsView::Files)
+        make_files_rows(state);
+    else
+        make_types_rows(state);
+    shown(state);
+}
 
 std::string_view category_label(FileCategory category) noexcept {
     switch (category) {
@@ -423,7 +428,8 @@ void remove_file_from_views(AppState& state, WindowHost& host, const ListRow& ro
     state.views.folder_rows_stale = true;
     rebuild_tree_rows(state);
     make_files_rows(state);
-    shown(state, host);
+    shown(state);
+    host.invalidate();
 }
 
 }  // namespace vesk::ui

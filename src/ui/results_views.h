@@ -102,6 +102,8 @@ std::string type_label(std::string_view extension, bool other_extensions);
 // Shows `view`: the folder list is kept while another view is shown and comes back as it was; the
 // filter stays and narrows the new list. Choosing Files from the tab shows all the largest files.
 void switch_view(AppState& state, WindowHost& host, ResultsView view);
+// The same for the Files or the Types view, without a window to repaint.
+void show_view(AppState& state, ResultsView view);
 // The Files list narrowed to the largest files of one type (from the Types list).
 void show_type_files(AppState& state, WindowHost& host, const TypeChoice& type);
 // The Types list again, from the Files list of one type.

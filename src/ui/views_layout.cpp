@@ -54,17 +54,31 @@ ViewsLayout views_layout(const AppState& state, const Layout& layout) {
     const std::uint32_t dpi = layout.dpi;
     const ResultsViews& v = state.views;
     const Rect& last = layout.header_buttons.back().rect;
+    const bool chip = v.current == ResultsView::Files && v.type_filter;
+    i64 tabs_w = 0;
+    for (const double w : TAB_WIDTHS) tabs_w += scale(w, dpi);
+    const i64 chip_w = chip ? scale(8, dpi) + scale(90, dpi) : 0;
     i64 x = i64{last.right} + scale(14, dpi);
+    i64 top = last.top, bottom = last.bottom;
+    const bool in_toolbar = x + tabs_w + chip_w <= i64{layout.support.left} - scale(10, dpi);
+    if (!in_toolbar) {
+        // A toolbar too narrow for them: the tabs sit in the treemap's heading, after its title.
+        const Rect& band = layout.treemap_header;
+        x = i64{band.left} + scale(90, dpi);
+        top = i64{band.top} + scale(3, dpi);
+        bottom = std::max(top, i64{band.bottom} - scale(2, dpi));
+    }
     for (std::uint8_t i = 0; i < RESULTS_VIEW_COUNT; ++i) {
         const i64 right = x + scale(TAB_WIDTHS[i], dpi);
-        out.tabs[i] = rect(x, last.top, right, last.bottom);
+        out.tabs[i] = rect(x, top, right, bottom);
         x = right;
     }
-    if (v.current == ResultsView::Files && v.type_filter) {
+    if (chip) {
         x += scale(8, dpi);
-        out.all_types = rect(x, last.top, x + scale(90, dpi), last.bottom);
+        out.all_types = rect(x, top, x + scale(90, dpi), bottom);
         x = out.all_types.right;
     }
+    if (!in_toolbar) x = last.right;
     const i64 room_left = x + scale(10, dpi);
     const i64 room_right = i64{layout.support.left} - scale(10, dpi);
     const bool in_use = v.filter_focused || !v.filter.empty();

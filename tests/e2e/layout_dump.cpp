@@ -1,10 +1,12 @@
 // Prints the rectangles the window lays out, for the window tests that click and probe real pixels:
-//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes]
-// MODE is idle, scanning or results; one line per region: "name left top right bottom".
+//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] [files|types]
+// MODE is idle, scanning or results; one line per region: "name left top right bottom". With files or
+// types the Results view shows that list: its column headers follow as view_column_0 to 3.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "ui/app_state.h"
 #include "ui/buttons.h"
 #include "ui/layout.h"
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     LayoutInput in;
+    ResultsView view = ResultsView::Folders;
     const std::string mode = argv[1];
     in.mode = mode == "results"    ? ViewMode::Results
               : mode == "scanning" ? ViewMode::Scanning
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
         in.has_notice |= flag == "notice";
         in.has_drive_label |= flag == "drive";
         in.has_changes |= flag == "changes";
+        if (flag == "files") view = ResultsView::Files;
+        if (flag == "types") view = ResultsView::Types;
     }
     const Layout l = compute_layout(in, std::atoll(argv[2]), std::atoll(argv[3]));
     const auto put = [](const char* name, const Rect& r) {
@@ -50,5 +55,14 @@ int main(int argc, char** argv) {
     put("column_size", l.column_size);
     put("column_change", l.column_change);
     put("column_percent", l.column_percent);
+    // The views' controls sit where the state with that view puts them.
+    AppState state = make_app_state(in.dpi, false, std::nullopt);
+    state.mode = in.mode;
+    if (in.has_tree) state.tree.emplace();
+    state.views.current = view;
+    const ViewsLayout v = views_layout(state, l);
+    for (int i = 0; i < RESULTS_VIEW_COUNT; ++i) put(("tab_" + std::to_string(i)).c_str(), v.tabs[i]);
+    put("filter", v.filter);
+    for (int i = 0; i < v.columns_count; ++i) put(("view_column_" + std::to_string(i)).c_str(), v.columns[i]);
     return 0;
 }

@@ -335,6 +335,40 @@ TEST(ResultsViews, ANewScanShowsTheFolders) {
     EXPECT_EQ(r.state.list_rows.size(), 3u);
 }
 
+// At every size the controls stay clear of each other, of the toolbar's buttons and of the support
+// button, inside the window; the filter box shows once it is in use, wherever there is room.
+TEST(ViewsLayout, ControlsNeverOverlapAtAnySize) {
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+               b.top < a.bottom;
+    };
+    FileResults r;
+    r.key(KEY_3, true);
+    r.state.list_selection = 0;
+    r.key(KEY_ENTER);  // the way back to all types shows too
+    r.state.views.filter_focused = true;
+    for (std::uint32_t dpi : {96u, 144u, 192u}) {
+        for (std::int32_t w : {760, 900, 1060, 1280, 1920}) {
+            r.state.dpi = dpi;
+            const Layout l = compute_layout(r.state, w * dpi / 96, 720 * dpi / 96);
+            const ViewsLayout v = views_layout(r.state, l);
+            std::vector<Rect> controls(std::begin(v.tabs), std::end(v.tabs));
+            controls.push_back(v.all_types);
+            controls.push_back(v.filter);
+            EXPECT_FALSE(v.filter.empty()) << w << " " << dpi;
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const Rect& c = controls[i];
+                EXPECT_TRUE(c.left >= 0 && c.right <= l.width && c.top >= 0) << w << " " << dpi << " " << i;
+                EXPECT_FALSE(overlap(c, l.support)) << w << " " << dpi << " " << i;
+                for (const ButtonRect& b : l.header_buttons)
+                    EXPECT_FALSE(overlap(c, b.rect)) << w << " " << i;
+                for (std::size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(overlap(c, controls[j])) << w << " " << dpi << " " << i << " " << j;
+            }
+        }
+    }
+}
+
 TEST(FormatModified, IsTheUtcDateAndMinute) {
     struct Case {
         std::int64_t seconds;
