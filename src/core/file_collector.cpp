@@ -236,6 +236,20 @@ void FileCollector::discard_listing() {
     s.evicted.clear();
 }
 
+void FileCollector::remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to) {
+    State& s = *state_;
+    const auto remap = [&](TopList& list) {
+        std::erase_if(list.heap, [&](Item& i) {
+            const std::optional<NodeId> id = to(i.folder);
+            if (id) i.folder = *id;
+            return !id;
+        });
+        std::make_heap(list.heap.begin(), list.heap.end(), item_before);
+    };
+    remap(s.largest);
+    for (Type& t : s.types) remap(t.top);
+}
+
 void FileCollector::merge(FileCollector&& other) {
     State& s = *state_;
     State& o = *other.state_;

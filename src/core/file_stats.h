@@ -4,7 +4,9 @@
 // bounded by its cap whatever the tree holds, and the workers' collections are merged at the end.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +123,10 @@ public:
     void add(std::string_view name, PlatformPathView units, std::uint64_t size, std::int64_t modified);
     void commit_listing();
     void discard_listing();
+
+    // Moves every listed file to the folder `to` gives for its own, dropping those it gives none:
+    // for a source that meets files before it knows their folders' ids. Totals are left as they are.
+    void remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to);
 
     // Takes in what `other` gathered (its listings committed); `other` is left empty.
     void merge(FileCollector&& other);
