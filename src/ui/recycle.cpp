@@ -175,13 +175,13 @@ void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row
     if (row.is_folder && row.node && *row.node < tree.nodes.size() && *row.node != in_view &&
         *row.node != tree.root) {
         state.expanded.erase(*row.node);
-        forget_recycled_folder(tree.file_stats, tree, *row.node);
+        remove_folder_from_stats(tree.file_stats, tree, *row.node);
         detach_folder(tree, *row.node, row.size, in_view);
     }
     // The list shows the folder's files as they are now, and the tree takes its own files from the same
     // listing: a file that appeared after the scan was never counted, and one that changed was counted
     // at another size, so subtracting the row's size would leave totals no rescan gives.
-    if (!row.is_folder) forget_recycled_file(tree.file_stats, in_view, row.name, row.size);
+    if (!row.is_folder) remove_file_from_stats(tree.file_stats, in_view, row.name, row.size);
     ListFilesResult files = host.file_system()->list_files(node_path(tree, in_view));
     if (files) {
         std::uint64_t bytes = 0;

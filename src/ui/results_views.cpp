@@ -201,9 +201,6 @@ void show_folders(AppState& state, WindowHost& host) {
     host.invalidate();
 }
 
-bool same_entry(const LargeFile& f, NodeId folder, std::string_view name) {
-    return f.folder == folder && f.name.text() == name;
-}
 
 }  // namespace
 
@@ -373,49 +370,11 @@ NodeId row_folder(const AppState& state, const ListRow& row) {
     return state.folder_in_view;
 }
 
-void forget_recycled_file(FileStats& stats, NodeId folder, std::string_view name, std::uint64_t size) {
-    // A name is one file of its folder; the size it was counted at is the kept entry's.
-    const auto is_it = [&](const LargeFile& f) { return same_entry(f, folder, name); };
-    std::optional<std::uint64_t> counted;
-    for (const LargeFile& f : stats.largest)
-        if (is_it(f)) counted = f.size;
-    bool found_type = false;
-    for (TypeStats& t : stats.types) {
-        const auto at = std::find_if(t.largest.begin(), t.largest.end(), is_it);
-        if (at == t.largest.end()) continue;
-        const std::uint64_t bytes = at->size;
-        t.largest.erase(at);
-        t.size = sat_sub(t.size, bytes);
-        t.files = sat_sub(t.files, std::uint64_t{1});
-        found_type = true;
-    }
-    std::erase_if(stats.largest, is_it);
-    // Past its type's largest files the file's bytes are not known to the type: its total stays
-    // that of the scan.
-    if (!found_type && (counted || size > 0)) stats.type_totals_current = false;
-    std::stable_sort(stats.types.begin(), stats.types.end(),
-                     [](const TypeStats& a, const TypeStats& b) { return a.size > b.size; });
-}
-
-void forget_recycled_folder(FileStats& stats, const ScanTree& tree, NodeId folder) {
-    const Node* removed = tree.node(folder);
-    if (!removed) return;
-    const auto inside = [&](const LargeFile& f) {
-        for (std::optional<NodeId> id = f.folder; id; id = parent_of(tree, *id))
-            if (*id == folder) return true;
-        return false;
-    };
-    std::erase_if(stats.largest, inside);
-    for (TypeStats& t : stats.types) std::erase_if(t.largest, inside);
-    // The folder's files are not kept one by one: what each type lost is not known.
-    if (removed->size > 0) stats.type_totals_current = false;
-}
-
 void remove_file_from_views(AppState& state, WindowHost& host, const ListRow& row) {
     if (!state.tree) return;
     ScanTree& tree = *state.tree;
     const NodeId folder = row_folder(state, row);
-    forget_recycled_file(tree.file_stats, folder, row.name, row.size);
+    remove_file_from_stats(tree.file_stats, folder, row.name, row.size);
     // As from the folder list: the folder's own files are counted again from a fresh listing.
     ListFilesResult files = host.file_system()->list_files(node_path(tree, folder));
     if (files) {

@@ -177,11 +177,6 @@ std::optional<std::string_view> types_note(const AppState& state);
 // A last-write time as "2026-12-26 14:05" (UTC).
 std::string format_modified(std::int64_t seconds);
 
-// A file recycled from any view leaves the largest files and its type's files; its bytes leave the
-// type's total. A recycled folder's files leave the lists; the type totals then are those of the scan
-// when the folder held files.
-void forget_recycled_file(FileStats& stats, NodeId folder, std::string_view name, std::uint64_t size);
-void forget_recycled_folder(FileStats& stats, const ScanTree& tree, NodeId folder);
 // After a file row of the Files list was recycled: the tree and the lists follow.
 void remove_file_from_views(AppState& state, WindowHost& host, const ListRow& row);
 // The folder a row's item is directly inside: the Files list's own, else the folder in view.
