@@ -324,6 +324,20 @@ TEST(ResultsViews, RecycleFromTheFolderListLeavesTheLargestFiles) {
     EXPECT_EQ(types_note(r.state), TOTALS_OF_SCAN);
 }
 
+TEST(ResultsViews, NothingIsRecycledFromTheTypesList) {
+    FileResults r;
+    r.host.confirm_answer = true;
+    r.key(KEY_3, true);
+    r.state.list_selection = 0;
+    EXPECT_FALSE(button_enabled(r.state, ButtonId::Recycle));
+    r.key(KEY_DELETE);
+    EXPECT_TRUE(r.host.confirms.empty());
+    EXPECT_TRUE(r.host.recycled.empty());
+    // Reveal shows the folder in view, not a path made of a type's name.
+    on_key_down(r.state, r.host, KEY_ENTER, true);
+    EXPECT_EQ(r.host.revealed, std::vector<PlatformPath>{r.fs->root()});
+}
+
 TEST(ResultsViews, ANewScanShowsTheFolders) {
     FileResults r;
     set_filter(r.state, r.host, "x");

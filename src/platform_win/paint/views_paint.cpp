@@ -135,7 +135,7 @@ bool paint_view_headers(HDC dc, const PaintModel& model, const Layout&) {
     if (!v) return false;
     if (v->current == ResultsView::Files)
         paint_headers(dc, model, FILE_HEADERS, FILE_RIGHT, static_cast<std::uint8_t>(v->files_sort),
-                      v->files_descending);
+                      v->files_descending, static_cast<std::uint8_t>(FileColumn::Modified));
     else
         paint_headers(dc, model, TYPE_HEADERS, TYPE_RIGHT, static_cast<std::uint8_t>(v->types_sort),
                       v->types_descending);
