@@ -188,6 +188,7 @@ void on_mouse_leave(AppState& state, WindowSurface& window) {
 void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
     state.mouse_x = x;
     state.mouse_y = y;
+    state.views.filter_focused = false;  // a click anywhere but on the filter box takes its keyboard
     const Layout layout = current_layout(state);
     const HitTarget target = hit_test(state, layout, x, y);
     switch (target.kind) {

@@ -13,6 +13,7 @@
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
+#include "ui/scroll.h"
 
 namespace vesk::ui {
 namespace {
@@ -170,6 +171,15 @@ TEST(ResultsViews, TypingOnlyFiltersWhileTheBoxHasTheKeyboard) {
     EXPECT_EQ(r.names(), (std::vector<std::string>{"a.txt"}));
     r.key(KEY_DOWN);
     EXPECT_EQ(r.state.list_selection, 0u);
+    // A click on a row takes the keyboard from the box: keys act on the list again.
+    r.click(r.state.views.filter.empty() ? Rect{} : views_layout(r.state, r.layout()).filter);
+    EXPECT_TRUE(r.state.views.filter_focused);
+    const VisibleRows rows = visible_list_rows(r.state, r.layout());
+    on_left_button_down(r.state, r.host, r.layout().list_rows.left + 40,
+                        static_cast<std::int32_t>(rows.top_of(0) + 5));
+    EXPECT_FALSE(r.state.views.filter_focused);
+    r.type("x");
+    EXPECT_EQ(r.state.views.filter, "a.");
 }
 
 TEST(NameContains, FoldsCaseByTheFullTable) {
