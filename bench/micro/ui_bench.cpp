@@ -1,6 +1,7 @@
 // The window's per-event work on a large Results view: the layout and hit test of every mouse move,
-// the list sort of a folder with 100,000 files, the tree rows at their 100,000-row cap, and opening,
-// sorting and navigating a folder that holds 1,000,000 files.
+// the list sort of a folder with 100,000 files, the tree rows at their 100,000-row cap, opening,
+// sorting and navigating a folder that holds 1,000,000 files, filtering its list and switching the
+// view away from it and back.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "ui/hit_test.h"
 #include "ui/input.h"
 #include "ui/layout.h"
+#include "ui/results_views.h"
 #include "ui/scan_lifecycle.h"
 
 namespace {
@@ -313,6 +315,75 @@ void BM_BackToTheRoot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BackToTheRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The filter typed over that folder's list: the 1,000,000 names looked through and the list narrowed
+// (a needle most names lack, one many hold, one that is not ASCII), then the frame's hit test.
+void BM_FilterBigFolder(benchmark::State& state) {
+    BigFolder& b = big_folder();
+    b.prepare_open(vesk::ui::ListColumn::Size, true);
+    b.open_results();
+    const char* needles[] = {"img_123", "data",
+                             "\xc3\xbc"
+                             "bung1"};
+    const std::string needle = needles[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        vesk::ui::set_filter(b.state, b.host, "");
+        state.ResumeTiming();
+        vesk::ui::set_filter(b.state, b.host, needle);
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+    state.counters["shown"] = static_cast<double>(b.state.list_rows.size());
+    vesk::ui::set_filter(b.state, b.host, "");
+}
+BENCHMARK(BM_FilterBigFolder)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a scan keeps of its files at their caps: 1,000 largest files and 4,096 types of 100 each.
+vesk::FileStats full_file_stats() {
+    vesk::FileStats stats;
+    std::uint64_t s = 0x2545F4914F6CDD1DULL;
+    const auto file = [&](std::uint64_t size) {
+        return vesk::LargeFile{0, vesk::FolderName("file" + std::to_string(next(s) % 1'000'000) + ".bin"),
+                               size, static_cast<std::int64_t>(next(s) % 1'800'000'000)};
+    };
+    for (std::uint64_t i = 0; i < vesk::MAX_LARGEST_FILES; ++i) stats.largest.push_back(file(50'000'000 - i));
+    for (std::uint64_t t = 0; t < vesk::MAX_EXTENSIONS; ++t) {
+        vesk::TypeStats type{"x" + std::to_string(t), false, static_cast<vesk::FileCategory>(t % 9),
+                             1'000'000'000 - t,       5000,  {}};
+        for (std::uint64_t i = 0; i < vesk::MAX_TYPE_FILES; ++i) type.largest.push_back(file(10'000'000 - i));
+        stats.types.push_back(std::move(type));
+    }
+    return stats;
+}
+
+// Switching the view of the results of that folder, each step on its own: 0 Folders to Files, 1 Files
+// to Types, 2 Types back to the 1,000,000-row folder list, 3 the same with a filter over every list.
+void BM_SwitchViews(benchmark::State& state) {
+    using vesk::ui::ResultsView;
+    BigFolder& b = big_folder();
+    b.prepare_open(vesk::ui::ListColumn::Size, true);
+    b.open_results();
+    b.state.tree->file_stats = full_file_stats();
+    const ResultsView from[] = {ResultsView::Folders, ResultsView::Files, ResultsView::Types,
+                                ResultsView::Types};
+    const ResultsView to[] = {ResultsView::Files, ResultsView::Types, ResultsView::Folders,
+                              ResultsView::Folders};
+    const auto step = static_cast<std::size_t>(state.range(0));
+    vesk::ui::set_filter(b.state, b.host, step == 3 ? "data" : "");
+    for (auto _ : state) {
+        state.PauseTiming();
+        vesk::ui::switch_view(b.state, b.host, ResultsView::Folders);
+        vesk::ui::switch_view(b.state, b.host, from[step]);
+        state.ResumeTiming();
+        vesk::ui::switch_view(b.state, b.host, to[step]);
+        vesk::ui::on_mouse_move(b.state, b.host, 1200, 700);
+        benchmark::DoNotOptimize(b.state.list_rows.size());
+    }
+    vesk::ui::switch_view(b.state, b.host, ResultsView::Folders);
+    vesk::ui::set_filter(b.state, b.host, "");
+}
+BENCHMARK(BM_SwitchViews)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/csv_output.h"
 #include "cli/escape.h"
+#include "cli/file_lists.h"
 #include "cli/json_output.h"
 #include "cli/ntfs_image.h"
 #include "cli/text_report.h"
@@ -42,14 +43,15 @@ int print_tree(const CliOptions& o, const ScanTree& tree, PlatformPathView root,
     const bool written = [&] {
         switch (o.output) {
             case Output::Json:
-                return write_tree_json(out, tree, root, compared);
+                return write_tree_json(out, tree, root, compared, o.lists);
             case Output::Csv:
+                if (o.lists.any()) return write_file_list_csv(out, tree, o.lists);
                 return write_tree_csv(out, tree, root);
             case Output::Changes:
                 out << changes_report(tree, baseline, now, path_to_text(root), o.top);
                 break;
             case Output::Text:
-                out << text_report(tree, root, o.top);
+                out << text_report(tree, root, o.top) << file_lists_text(tree, o.lists);
                 break;
         }
         return static_cast<bool>(out.flush());

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/file_stats.h"
+
 namespace vesk::cli {
 
 namespace {
@@ -54,6 +56,10 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             csv = true;
             continue;
         }
+        if (a == "--types") {
+            o.lists.types = true;
+            continue;
+        }
         if (a == "--version") {
             o.version = true;
             continue;
@@ -92,7 +98,8 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             value = a.substr(eq + 1);
             inline_value = true;
         }
-        if (name != "--threads" && name != "--top") return Error{"unknown option: " + std::string(a)};
+        if (name != "--threads" && name != "--top" && name != "--largest")
+            return Error{"unknown option: " + std::string(a)};
         if (!inline_value) {
             if (i + 1 >= args.size()) return Error{std::string(name) + " needs a number"};
             value = args[++i];
@@ -101,6 +108,11 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
             const auto n = parse_number(value, 1, 64);
             if (!n) return Error{"--threads needs a number from 1 to 64, not \"" + std::string(value) + "\""};
             o.threads = *n;
+        } else if (name == "--largest") {
+            const auto n = parse_number(value, 1, MAX_LARGEST_FILES);
+            if (!n)
+                return Error{"--largest needs a number from 1 to 1000, not \"" + std::string(value) + "\""};
+            o.lists.largest = *n;
         } else {
             const auto n = parse_number(value, 0, 1'000'000'000);
             if (!n) return Error{"--top needs a number from 0 up, not \"" + std::string(value) + "\""};
@@ -121,6 +133,9 @@ Result<CliOptions> parse_cli_args(const std::vector<std::string>& args) {
         {image && changes, "--ntfs-image and --changes"},
         {image && source_given, "--ntfs-image and --source"},
         {image && o.cross_mounts, "--ntfs-image and --cross-mounts"},
+        {changes && o.lists.largest.has_value(), "--changes and --largest"},
+        {changes && o.lists.types, "--changes and --types"},
+        {csv && o.lists.largest.has_value() && o.lists.types, "--csv, --largest and --types"},
     };
     for (const auto& clash : clashes)
         if (clash.both) return Error{std::string(clash.text) + " can't be used together"};

@@ -3,6 +3,7 @@
 // the previous scan, of a folder or of a folder in an NTFS image; or --help, or --version.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,19 @@
 namespace vesk::cli {
 
 inline constexpr char CLI_USAGE[] =
-    "Usage: vesk-cli [--threads N] [--top K] [--json | --csv] [--no-history] [--cross-mounts]\n"
-    "                [--source S] FOLDER\n"
+    "Usage: vesk-cli [--threads N] [--top K] [--largest N] [--types] [--json | --csv]\n"
+    "                [--no-history] [--cross-mounts] [--source S] FOLDER\n"
     "       vesk-cli [--threads N] [--top K] --changes [--cross-mounts] [--source S] FOLDER\n"
-    "       vesk-cli [--threads N] [--top K] [--json | --csv] --ntfs-image FILE [FOLDER]\n"
+    "       vesk-cli [--threads N] [--top K] [--largest N] [--types] [--json | --csv]\n"
+    "                --ntfs-image FILE [FOLDER]\n"
     "       vesk-cli --help | --version\n"
     "Scans FOLDER and prints its totals and its K largest folders, or every folder as JSON or CSV.\n"
     "  --threads N  scan on N threads, 1 to 64 (default: the processor count, 2 to 8)\n"
     "  --top K      list the K largest folders (default 10; 0 lists none)\n"
+    "  --largest N  also list the N largest files of the whole tree (at most 1000): path, size,\n"
+    "               last write in UTC; with --csv, that table alone\n"
+    "  --types      also list the space by file type: extension, category, size, files; with\n"
+    "               --csv, that table alone\n"
     "  --json       print the tree as one JSON object instead\n"
     "  --csv        print one CSV record per folder instead: path, size, own_size (bytes, the\n"
     "               files directly inside), files, folders (everything below it), unreadable\n"
@@ -48,6 +54,13 @@ inline constexpr int EXIT_USAGE = 2;
 // it can be read and else the listing.
 enum class SourceChoice { Auto, Mft, List };
 
+// The lists of files to print beside the folders: the N largest files (none: not asked), the types.
+struct FileListsAsked {
+    std::optional<std::uint64_t> largest;
+    bool types = false;
+    bool any() const noexcept { return largest.has_value() || types; }
+};
+
 // What a scan prints: the report, the whole tree as JSON or as CSV, or the folders that grew most
 // since the previous scan.
 enum class Output { Text, Json, Csv, Changes };
@@ -63,6 +76,7 @@ struct CliOptions {
     SourceChoice source = SourceChoice::Auto;
     std::string folder;      // as given, in the platform's argument encoding (UTF-8 on Windows)
     std::string ntfs_image;  // --ntfs-image: the volume to read; `folder` is then inside it
+    FileListsAsked lists;
 };
 
 // The options of `args` (without the program name), or a message saying what is wrong.

@@ -11,9 +11,6 @@
 
 namespace vesk::cli {
 
-namespace {
-
-// Appends a path already shown escaped as one field, quoted where it must be.
 void append_shown_field(std::string& out, std::string_view field) {
     const bool quote = field.find_first_of("\",;") != std::string_view::npos ||
                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
@@ -28,6 +25,8 @@ void append_shown_field(std::string& out, std::string_view field) {
     }
     out.push_back('"');
 }
+
+namespace {
 
 struct Below {
     std::uint64_t files = 0, folders = 0;

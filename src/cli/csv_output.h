@@ -16,6 +16,8 @@ inline constexpr char CSV_HEADER[] = "path,size,own_size,files,folders,unreadabl
 // locales) or starts or ends with a space. A leading "=", "+", "-" or "@" is kept: the table holds
 // the names as they are, and every path but a relative root starts with a drive letter, "\\" or "/".
 void append_csv_field(std::string& out, PlatformPathView path);
+// Appends a text already shown escaped as one field, quoted as append_csv_field quotes.
+void append_shown_field(std::string& out, std::string_view field);
 
 // CSV_HEADER, then one record per folder, the root first and each folder before its sub-folders in
 // the tree's child order: its path (shown as cli/shown_path.h shows it, then quoted as

@@ -5,6 +5,7 @@
 
 #include "cli/chunked_writer.h"
 #include "cli/escape.h"
+#include "cli/file_lists.h"
 #include "cli/unreadable_folders.h"
 #include "core/tree_walk.h"
 #include "core/unicode.h"
@@ -54,7 +55,7 @@ void append_change(std::string& out, const ScanTree& tree, const Baseline* basel
 }  // namespace
 
 bool write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
-                     const Baseline* baseline) {
+                     const Baseline* baseline, const FileListsAsked& lists) {
     ChunkedWriter writer(sink);
     std::string& out = writer.text();
     const Node* root = tree.node(tree.root);
@@ -101,7 +102,9 @@ bool write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView 
             out += "]}";
             after_sibling = true;
         });
-    out += "]}\n";
+    out.push_back(']');
+    append_file_lists_json(out, tree, lists);
+    out += "}\n";
     return writer.finish();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_options.h"
 #include "core/history/changes.h"
 #include "core/scan_tree.h"
 
@@ -23,9 +24,10 @@ void append_json_string(std::string& out, std::string_view text);
 // a previous scan to compare with, every folder (the root too) also has "change": its signed change
 // in bytes, or "new". Any depth is fine. A listed folder is written when its id is in range and
 // above its parent's and it names that parent as its own, and only once: so a damaged tree still
-// ends, and no folder is written twice. Written in chunks of about 64 KB, so memory does not follow
+// ends, and no folder is written twice. The lists of files asked for follow as top-level members
+// (cli/file_lists.h). Written in chunks of about 64 KB, so memory does not follow
 // the size of the output; false when the stream failed.
 [[nodiscard]] bool write_tree_json(std::ostream& sink, const ScanTree& tree, PlatformPathView root_path,
-                                   const Baseline* baseline = nullptr);
+                                   const Baseline* baseline = nullptr, const FileListsAsked& lists = {});
 
 }  // namespace vesk::cli

@@ -4,11 +4,15 @@
 // bounded by its cap whatever the tree holds, and the workers' collections are merged at the end.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/folder_name.h"
+#include "core/native_path.h"
 #include "core/node_id.h"
 
 namespace vesk {
@@ -67,6 +71,76 @@ struct FileStats {
     // False once a removal took off files whose type totals the scan cannot know (a folder's files
     // are not kept): the type totals are then those of the scan.
     bool type_totals_current = true;
+};
+
+struct ScanTree;
+
+// "other extensions": the name the lists show for the sum of the types past MAX_EXTENSIONS.
+inline constexpr std::string_view OTHER_EXTENSIONS_NAME = "other extensions";
+// "no extension": the name shown for files whose name has none.
+inline constexpr std::string_view NO_EXTENSION_NAME = "no extension";
+
+// The name a type is shown by: its extension, "no extension" or "other extensions".
+std::string_view type_name(const TypeStats& type) noexcept;
+
+// A file directly inside `folder`, named `name` (its text, as LargeFile::name holds it) and counted
+// with `size` bytes, was removed: it leaves both lists at once, and its size and one file leave its
+// type's totals (or those of "other extensions" when its type is not named). When no type can take
+// the removal, type_totals_current turns false.
+void remove_file_from_stats(FileStats& stats, NodeId folder, std::string_view name, std::uint64_t size);
+
+// The folder `folder` of `tree` was removed, with everything below it: every listed file inside its
+// subtree leaves the lists. The types of the files that no list holds are not known, so when the
+// subtree held any file, type_totals_current turns false (the type totals are then those of the
+// scan). Reads the tree's parent links only, so it may be called before or after detach_folder.
+void remove_folder_from_stats(FileStats& stats, const ScanTree& tree, NodeId folder);
+
+// A number that breaks ties between files of the same size and name in different folders, the same
+// whichever thread met them: a hash of the folder's path (its units, as the scan made it).
+std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept;
+
+// Gathers a FileStats while a scan runs, within its caps whatever the tree holds. One per scan
+// thread (no lock per file); the threads' collectors are merged at the end. Files are added one
+// listing at a time, so that a listing that fails midway leaves no trace:
+//     begin_listing(folder, key); add(...)...; commit_listing() or discard_listing();
+// A file is copied only when it can enter a list: its size must reach the smallest size the list
+// holds once it is full, so most files cost a look-up of their extension and two comparisons.
+// Ties (equal sizes) are broken by the name's bytes, then by the folder's tie key, so the lists are
+// the same with one thread or many. Past MAX_EXTENSIONS types, which ones keep their own name
+// depends on the order they were met; the sums are exact either way.
+class FileCollector {
+public:
+    FileCollector();
+    ~FileCollector();
+    FileCollector(FileCollector&&) noexcept;
+    FileCollector& operator=(FileCollector&&) noexcept;
+    FileCollector(const FileCollector&) = delete;
+    FileCollector& operator=(const FileCollector&) = delete;
+
+    void begin_listing(NodeId folder, std::uint64_t tie_key);
+    // One file of the listing begun: its name (UTF-8, with its own units when the text does not
+    // spell them), on-disk size and last write (seconds since 1970 UTC).
+    void add(std::string_view name, PlatformPathView units, std::uint64_t size, std::int64_t modified);
+    void commit_listing();
+    void discard_listing();
+
+    // Moves every listed file to the folder `to` gives for its own, dropping those it gives none:
+    // for a source that meets files before it knows their folders' ids. Totals are left as they are.
+    void remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to);
+
+    // Takes in what `other` gathered (its listings committed); `other` is left empty.
+    void merge(FileCollector&& other);
+
+    // The lists, sorted (size descending, then name bytes, then tie key), and the types by size.
+    FileStats finish() &&;
+
+    // Bytes held beside the object itself: bounded by the caps whatever was added.
+    std::size_t memory_bytes() const noexcept;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace vesk

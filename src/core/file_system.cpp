@@ -46,6 +46,11 @@ std::vector<DirEntry> ListingCollector::take() {
 }
 
 StagedListing stage_listing(std::vector<DirEntry>& entries) {
+    FileCollector unused;
+    return stage_listing(entries, unused);
+}
+
+StagedListing stage_listing(std::vector<DirEntry>& entries, FileCollector& files) {
     StagedListing staged;
     std::size_t entering = 0;
     for (const DirEntry& e : entries) entering += e.is_dir && e.descend;
@@ -54,6 +59,7 @@ StagedListing stage_listing(std::vector<DirEntry>& entries) {
         if (!e.is_dir) {
             staged.own_size = sat_add(staged.own_size, e.size);
             staged.files = sat_add(staged.files, 1);
+            files.add(e.name, e.units, e.size, e.modified);
         } else if (e.descend) {
             staged.names.emplace_back(e.name, e.units);
         }
@@ -61,10 +67,17 @@ StagedListing stage_listing(std::vector<DirEntry>& entries) {
     return staged;
 }
 
-StagedListingResult FileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+StagedListingResult FileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                          FileCollector& files) const {
     ReadDirResult r = read_dir(folder, cancel);
     if (!r) return std::move(r).error();
-    return stage_listing(r.value());
+    return stage_listing(r.value(), files);
+}
+
+StagedListingResult FileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const {
+    FileCollector unused;
+    unused.begin_listing(0, 0);
+    return stage_dir(folder, cancel, unused);
 }
 
 ListFilesResult FileSystem::list_files(const PlatformPath& folder) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_stats.h"
 #include "core/folder_name.h"
 #include "core/native_path.h"
 #include "core/result.h"
@@ -23,6 +24,7 @@ struct DirEntry {
     std::uint64_t size;  // on-disk bytes of a file; 0 for a directory
     bool is_dir;
     bool descend;  // a directory the scan is to enter; always false for a file
+    std::int64_t modified = 0;  // a file's last write, seconds since 1970-01-01 UTC
 };
 
 class FileSystem;
@@ -76,6 +78,8 @@ using StagedListingResult = Result<StagedListing, ReadDirError>;
 
 // Moves the names of the folders to enter out of `entries` and sums its files.
 StagedListing stage_listing(std::vector<DirEntry>& entries);
+// The same, handing each file to `files` (FileCollector::add) in listed order.
+StagedListing stage_listing(std::vector<DirEntry>& entries, FileCollector& files);
 using ListFilesResult = Result<std::vector<ListedFile>, ReadDirError>;
 
 // Checked once before listing and once every this many entries, while listing and while merging.
@@ -95,9 +99,13 @@ public:
     // The folder's entries in the order the system lists them, or why there are none.
     virtual ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const = 0;
 
-    // What a scan keeps of the folder's listing. By default read_dir's listing, staged; a file system
-    // may make it without an entry for each file.
-    virtual StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const;
+    // What a scan keeps of the folder's listing, each file handed to `files` (FileCollector::add) as
+    // it is listed; the caller begins and ends the collector's listing. By default read_dir's
+    // listing, staged; a file system may make it without an entry for each file.
+    virtual StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                          FileCollector& files) const;
+    // The same, the files themselves left aside.
+    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const;
     // Only the files of one folder, in listing order (for the window's folder list).
     virtual ListFilesResult list_files(const PlatformPath& folder) const;
 

@@ -128,10 +128,10 @@ bool merge_staged(std::vector<Node>& nodes, NodeId folder, StagedListing& staged
 namespace {
 
 StagedListingResult guarded_stage_dir(const FileSystem& fs, const PlatformPath& path,
-                                      const std::atomic<bool>& cancel) {
+                                      const std::atomic<bool>& cancel, FileCollector& files) {
     constexpr const char* kPanicked = "filesystem read panicked";
     try {
-        return fs.stage_dir(path, cancel);
+        return fs.stage_dir(path, cancel, files);
     } catch (const std::exception& e) {
         const std::string what = e.what() ? e.what() : "";
         return ReadDirError::failed(what.empty() ? kPanicked : what);
@@ -179,8 +179,10 @@ void wake(ScanShared& shared, std::uint64_t count) {
 
 }  // namespace
 
-void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
-                 ScanProgress& progress) {
+namespace {
+
+void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
+                  ScanProgress& progress, FileCollector& files) {
     // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
     // waiting worker leave.
     const auto finish = [&] {
@@ -236,7 +238,12 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         } else {
             try {
                 taken.make_path(shared);
-                StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel);
+                files.begin_listing(taken.id, folder_tie_key(taken.path));
+                StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel, files);
+                if (listing)
+                    files.commit_listing();
+                else
+                    files.discard_listing();
                 if (listing) {
                     staged = std::move(listing.value());
                     if (!staged->names.empty()) folder_path = taken.path;
@@ -245,6 +252,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
                 }
             } catch (...) {
                 out_of_memory = true;  // as when merging fails
+                files.discard_listing();
             }
         }
 
@@ -291,6 +299,21 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
     }
 }
 
+}  // namespace
+
+void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
+                 ScanProgress& progress) {
+    FileCollector files;
+    scan_folders(shared, fs, cancel, progress, files);
+    std::lock_guard lock(shared.mutex);
+    try {
+        shared.files.merge(std::move(files));
+    } catch (...) {
+        shared.stop = true;  // out of memory: the collection would be incomplete
+        shared.changed.notify_all();
+    }
+}
+
 std::uint64_t scan_worker_count(std::uint32_t processors) {
     if (processors == 0) return 4;
     return std::clamp<std::uint64_t>(processors, 2, MAX_THREADS);
@@ -328,9 +351,11 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     std::vector<Node> nodes;
     std::uint64_t unreadable;
     std::vector<NodeId> unreadable_ids;
+    FileCollector files;
     bool stopped;
     {
         std::lock_guard lock(shared.mutex);
+        files = std::move(shared.files);
         root_error = std::move(shared.root_error);
         stopped = cancel.load() || shared.stop;
         if (!root_error && !stopped) nodes = std::move(shared.nodes);
@@ -358,6 +383,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     tree.nodes = std::move(nodes);
     tree.unreadable_folders = unreadable;
     tree.unreadable_ids = std::move(unreadable_ids);
+    tree.file_stats = std::move(files).finish();
     finish_tree(tree, {root, fs.display_name(root), shared.join_rule}, started, progress);
     (void)events.send(ScanEvent{ScanEvent::Finished{std::move(tree)}});
 }

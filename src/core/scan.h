@@ -87,6 +87,7 @@ struct ScanShared {
     std::uint64_t waiting = 0;           // workers waiting for a task
     std::uint64_t unreadable = 0;        // sub-folders whose listing failed
     std::vector<NodeId> unreadable_ids;  // which they are
+    FileCollector files;                 // each worker's collection, merged in as it leaves
     bool stop = false;                   // cancellation was observed by some scan thread
 };
 
@@ -105,7 +106,8 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
               const std::atomic<bool>& cancel, ScanProgress& progress, const Sender<ScanEvent>& events,
               const ThreadLauncher& launcher = system_thread_launcher());
 
-// The loop of every worker thread: takes folders from the shared queue until none is left.
+// The loop of every worker thread: takes folders from the shared queue until none is left. Its files
+// are collected without the lock and merged into the shared collection as it leaves.
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress);
 

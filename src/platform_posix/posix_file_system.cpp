@@ -41,12 +41,13 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
     // keeps the device number. AT_NO_AUTOMOUNT: an automount point is measured as it stands rather
     // than mounted by being looked at.
     struct statx sx;
-    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_BLOCKS,
+    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_BLOCKS | STATX_MTIME,
                 &sx) != 0)
         return -1;
     st->mode = sx.stx_mode;
     st->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st->blocks = (sx.stx_mask & STATX_BLOCKS) != 0 ? sx.stx_blocks : 0;
+    st->modified = (sx.stx_mask & STATX_MTIME) != 0 ? sx.stx_mtime.tv_sec : 0;
     st->mount_root = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 #else
     struct stat s;
@@ -54,6 +55,7 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
     st->mode = s.st_mode;
     st->device = s.st_dev;
     st->blocks = static_cast<std::uint64_t>(s.st_blocks < 0 ? 0 : s.st_blocks);
+    st->modified = static_cast<std::int64_t>(s.st_mtime);
     st->mount_root = false;
 #endif
     return 0;
@@ -176,8 +178,8 @@ struct ListingEnd {
     std::optional<ReadDirError> error;
 };
 
-// Lists `folder`, handing each entry to the sink as it is measured: sink.file(raw name, on-disk bytes)
-// and sink.folder(raw name, whether the scan is to enter it), in listing order.
+// Lists `folder`, handing each entry to the sink as it is measured: sink.file(raw name, on-disk bytes,
+// last write) and sink.folder(raw name, whether the scan is to enter it), in listing order.
 template <class Sink>
 ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
                        const std::optional<MountPointNames>& mount_point_names, MountPoints mount_points,
@@ -241,6 +243,7 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
         bool is_dir = d->d_type == DT_DIR;
         bool other_mount = false;
         std::uint64_t size = 0;
+        std::int64_t modified = 0;
         // A folder is measured only to tell a mount point; everything else, links included, is
         // measured as itself.
         const bool may_be_mount_point =
@@ -258,6 +261,7 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
                     other_mount = skip_mount_points && (st.device != self->device || st.mount_root);
                 } else {
                     size = on_disk_bytes(st.blocks);
+                    modified = st.modified;
                 }
             } else {
                 const int err = errno;
@@ -273,7 +277,7 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
         if (is_dir)
             sink.folder(raw_name, !other_mount && !is_skipped_folder_name(raw_name));
         else
-            sink.file(raw_name, size);
+            sink.file(raw_name, size, modified);
     }
     if (holds_any && !searched && !self && !look_up_self()) return self_failed;
     return {};
@@ -283,13 +287,13 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
 struct EntrySink {
     ListingCollector entries;
 
-    void file(std::string_view raw, std::uint64_t size) {
-        DirEntry e{{}, {}, size, false, false};
+    void file(std::string_view raw, std::uint64_t size, std::int64_t modified) {
+        DirEntry e{{}, {}, size, false, false, modified};
         set_name(e, raw);
         entries.push(std::move(e));
     }
     void folder(std::string_view raw, bool descend) {
-        DirEntry e{{}, {}, 0, true, descend};
+        DirEntry e{{}, {}, 0, true, descend, 0};
         set_name(e, raw);
         entries.push(std::move(e));
     }
@@ -298,10 +302,15 @@ struct EntrySink {
 // Keeps what a scan needs: the files' totals and the names of the folders to enter.
 struct StagingSink {
     StagedListing staged;
+    FileCollector& files;
 
-    void file(std::string_view, std::uint64_t size) {
+    void file(std::string_view raw, std::uint64_t size, std::int64_t modified) {
         staged.own_size = sat_add(staged.own_size, size);
         staged.files = sat_add(staged.files, 1);
+        if (is_well_formed_utf8(raw))
+            files.add(raw, {}, size, modified);
+        else
+            files.add(sanitize_utf8(raw), PlatformPathView(raw), size, modified);
     }
     void folder(std::string_view raw, bool descend) {
         if (!descend) return;
@@ -329,9 +338,9 @@ ReadDirResult PosixFileSystem::read_dir(const PlatformPath& folder, const std::a
     return sink.entries.take();
 }
 
-StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder,
-                                               const std::atomic<bool>& cancel) const {
-    StagingSink sink;
+StagedListingResult PosixFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                               FileCollector& files) const {
+    StagingSink sink{{}, files};
     ListingEnd end = list_folder(calls_, deep_, mount_point_names_, mount_points_, folder, cancel, sink);
     if (end.error) return std::move(*end.error);
     if (end.gone) return StagedListing{};

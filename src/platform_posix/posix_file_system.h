@@ -24,6 +24,7 @@ struct EntryStat {
     mode_t mode = 0;
     dev_t device = 0;
     std::uint64_t blocks = 0;  // 512-byte units
+    std::int64_t modified = 0;  // last write, seconds since 1970 UTC
     bool mount_root = false;   // the root of a mount; false where the system cannot tell
 };
 
@@ -65,7 +66,9 @@ public:
     // unless it is empty.
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     // The same listing, without keeping a name for each file.
-    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
+    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                  FileCollector& files) const override;
+    using FileSystem::stage_dir;
     std::string display_name(const PlatformPath& path) const override;
     bool is_protected_location(const PlatformPath& path) const override;
 

@@ -31,6 +31,7 @@ void reset_view(AppState& state) noexcept {
     state.tree_scroll = 0;
     state.list_scroll = 0;
     state.hover = HitTarget::nothing();
+    reset_views(state.views);
 }
 
 }  // namespace vesk::ui

@@ -24,7 +24,7 @@ void scan_folder(AppState& state, WindowHost& host) {
 void reveal(AppState& state, WindowHost& host) {
     if (!shows_results(state)) return;
     std::optional<PlatformPath> target;
-    if (const std::optional<ListRow> row = selected_row(state))
+    if (const std::optional<ListRow> row = selected_row(state); row && !row->path.empty())
         target = row->path;
     else
         target = current_folder_path(state);

@@ -186,6 +186,7 @@ void show_folder_list(AppState& state, NodeId node, ListFilesResult listing) {
     const ScanTree& tree = *state.tree;
     const Node* folder = tree.node(node);
     if (!folder) return;
+    enter_folders_view(state);
 
     std::vector<ListedFile> files;
     if (listing) {
@@ -210,6 +211,8 @@ void show_folder_list(AppState& state, NodeId node, ListFilesResult listing) {
     sort_rows(rows, state.sort_column, state.sort_descending);
     state.list_rows = std::move(rows);
     state.list_selection.reset();
+    state.views.full_order.clear();
+    apply_filter(state);
     state.hover = HitTarget::nothing();
     clamp_scrolls(state);
 }
@@ -254,6 +257,8 @@ void collapse(AppState& state, WindowHost& host, NodeId node) {
 }
 
 void set_sort(AppState& state, WindowHost& host, ListColumn column) {
+    if (sort_other_view(state, host, static_cast<std::uint8_t>(column))) return;
+    show_all_rows(state);  // the whole list is sorted; the filter narrows it again below
     if (column == state.sort_column) {
         state.sort_descending = !state.sort_descending;
     } else {
@@ -293,6 +298,8 @@ void set_sort(AppState& state, WindowHost& host, ListColumn column) {
             }
         }
     }
+    apply_filter(state);
+    if (state.list_selection) ensure_list_row_visible(state, *state.list_selection);
     const Rect rows = pane_rows(state, true);
     set_list_scroll(
         state, clamp_scroll(state.list_scroll, state.list_rows.size(), list_row_height(state.dpi), rows));
@@ -301,6 +308,7 @@ void set_sort(AppState& state, WindowHost& host, ListColumn column) {
 }
 
 void open_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
+    if (open_view_row(state, host, index)) return;
     if (index >= state.list_rows.size()) return;
     const ListRow& row = state.list_rows[index];
     if (row.is_folder && row.node) {

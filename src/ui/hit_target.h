@@ -14,6 +14,7 @@ enum class HitKind : std::uint8_t {
     ListRow = 3,
     TreeRow = 4,
     TreemapCell = 5,
+    ViewControl = 6,  // the views' tabs, filter box and Types treemap categories (ui/results_views.h)
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -53,6 +54,7 @@ struct HitTarget {
         switch (a.kind) {
             case HitKind::Button:
             case HitKind::ColumnHeader:
+            case HitKind::ViewControl:
                 return a.id == b.id;
             case HitKind::ListRow:
             case HitKind::TreeRow:

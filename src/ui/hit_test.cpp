@@ -28,6 +28,8 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
     for (const auto& b : layout.header_buttons)
         if (b.rect.contains(x, y) && button_enabled(state, b.id)) return HitTarget::button(b.id);
 
+    if (auto target = views_hit_test(state, layout, x, y)) return *target;
+
     if (layout.list_header.top <= y && y < layout.list_header.bottom) {
         for (std::uint8_t c = 0; c < LIST_COLUMN_COUNT; ++c) {
             const auto column = static_cast<ListColumn>(c);

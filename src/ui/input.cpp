@@ -188,6 +188,7 @@ void on_mouse_leave(AppState& state, WindowSurface& window) {
 void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
     state.mouse_x = x;
     state.mouse_y = y;
+    state.views.filter_focused = false;  // a click anywhere but on the filter box takes its keyboard
     const Layout layout = current_layout(state);
     const HitTarget target = hit_test(state, layout, x, y);
     switch (target.kind) {
@@ -200,6 +201,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
         }
         case HitKind::ColumnHeader:
             set_sort(state, host, static_cast<ListColumn>(target.id));
+            return;
+        case HitKind::ViewControl:
+            on_view_control(state, host, target.id);
             return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
@@ -287,6 +291,7 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
 }
 
 void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl) {
+    if (views_key_down(state, host, key, ctrl)) return;
     if (key == KEY_ENTER && ctrl) return run_command(state, host, ButtonId::Reveal);
     if (key == KEY_ESCAPE) return request_stop(state, host);
     if (key == KEY_O && ctrl) return run_command(state, host, ButtonId::ScanFolder);

@@ -279,7 +279,9 @@ bool button_enabled(const AppState& state, ButtonId id) noexcept {
         case ButtonId::Reveal:
             return mode == ViewMode::Results;
         case ButtonId::Recycle:
-            return mode == ViewMode::Results && state.list_selection.has_value();
+            // A type is no item on disk.
+            return mode == ViewMode::Results && state.list_selection.has_value() &&
+                   state.views.current != ResultsView::Types;
         case ButtonId::HomeFolder:
         case ButtonId::LocalDisk:
             return mode == ViewMode::Idle;

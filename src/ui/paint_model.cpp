@@ -57,6 +57,12 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .sort_column = state.sort_column,
         .stopping = scanning && scan_stopping(state),
         .mode = mode,
+        .views = results ? &state.views : nullptr,
+        .views_layout = results ? views_layout(state, layout) : ViewsLayout{},
+        .type_cells = results && state.views.current == ResultsView::Types
+                          ? type_cells(state, layout.treemap_area)
+                          : std::vector<TypeCell>{},
+        .types_note = types_note(state),
     };
 }
 

@@ -13,6 +13,7 @@
 #include "ui/hit_target.h"
 #include "ui/layout.h"
 #include "ui/notice.h"
+#include "ui/results_views.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
@@ -62,6 +63,12 @@ struct PaintModel {
     ListColumn sort_column;
     bool stopping;  // scanning, and the stop was asked for or the scan has seen it
     ViewMode mode;  // the effective mode
+    // The view shown and its controls, the Types treemap's cells and what the Types list says of its
+    // totals; empty outside Results.
+    const ResultsViews* views = nullptr;
+    ViewsLayout views_layout = {};
+    std::vector<TypeCell> type_cells = {};
+    std::optional<std::string_view> types_note = {};
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);

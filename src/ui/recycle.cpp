@@ -33,6 +33,14 @@ bool still_selected(const AppState& state, const ListRow& row) {
            rows[index].node == row.node && rows[index].path == row.path;
 }
 
+// The item is gone: the list it was chosen from, the tree and the largest files follow.
+void removed(AppState& state, WindowHost& host, const ListRow& row) {
+    if (state.views.current == ResultsView::Files)
+        remove_file_from_views(state, host, row);
+    else
+        remove_item_from_tree(state, host, row);
+}
+
 }  // namespace
 
 std::string recycle_failure_text(std::string_view full_path, std::string_view step,
@@ -135,14 +143,14 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
     }
     // The object is told apart from namesakes before the question, so a Yes moves what was there when
     // the user was asked, and an item the shell can't be handed is refused without asking.
-    const RecycleItem item = recycle_item(*state.tree, state.folder_in_view, row);
+    const RecycleItem item = recycle_item(*state.tree, row_folder(state, row), row);
     const Result<ItemIdentity, RecycleRefusal> target = host.identify_recycle_item(item);
     if (host.window_closed()) return;
     if (!target) {
         host.show_error(RECYCLE_FAILED_CAPTION, target.error().message);
         // Nothing is at its path: the tree must not keep showing it.
         if (!host.window_closed() && target.error().item_gone && still_selected(state, row))
-            remove_item_from_tree(state, host, row);
+            removed(state, host, row);
         return;
     }
     const bool yes = host.confirm("Move to Recycle Bin", recycle_question(row.name));
@@ -157,7 +165,7 @@ void move_to_recycle_bin(AppState& state, WindowHost& host) {
         // The shell may have moved it anyway; then the tree must not keep showing it.
         if (host.item_exists(row.path, target.value())) return;
     }
-    if (still_selected(state, row)) remove_item_from_tree(state, host, row);
+    if (still_selected(state, row)) removed(state, host, row);
 }
 
 void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row) {
@@ -167,11 +175,13 @@ void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row
     if (row.is_folder && row.node && *row.node < tree.nodes.size() && *row.node != in_view &&
         *row.node != tree.root) {
         state.expanded.erase(*row.node);
+        remove_folder_from_stats(tree.file_stats, tree, *row.node);
         detach_folder(tree, *row.node, row.size, in_view);
     }
     // The list shows the folder's files as they are now, and the tree takes its own files from the same
     // listing: a file that appeared after the scan was never counted, and one that changed was counted
     // at another size, so subtracting the row's size would leave totals no rescan gives.
+    if (!row.is_folder) remove_file_from_stats(tree.file_stats, in_view, row.name, row.size);
     ListFilesResult files = host.file_system()->list_files(node_path(tree, in_view));
     if (files) {
         std::uint64_t bytes = 0;

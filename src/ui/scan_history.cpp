@@ -73,9 +73,12 @@ bool poll_history(AppState& state, WindowHost& host) {
     } else {
         // The rows stay where they are, selection and scroll too; only their changes are filled in, so
         // a folder of a million files is not listed a second time.
-        state.list_rows.edit_whole_rows([&state](ListRow& row) {
+        const auto fill = [&state](ListRow& row) {
             if (row.node) row.change = node_change(state, *row.node);
-        });
+        };
+        state.list_rows.edit_whole_rows(fill);
+        // The folder list waiting behind another view gets them too.
+        if (state.views.current != ResultsView::Folders) state.views.folder_rows.edit_whole_rows(fill);
     }
     host.invalidate();
     return false;

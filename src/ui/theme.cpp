@@ -40,6 +40,9 @@ constexpr Theme LIGHT{
     .cell_name = 0xFFFFFF,
     .cell_detail = 0xF5F5F5,
     .cell_selected_outline = 0xFFFFFF,
+    // Video, audio, images, documents, archives, disk images, programs, code and text, other.
+    .category_colors = {0xC2410C, 0x7E3AF2, 0x15803D, 0x1D4ED8, 0xA15C07, 0x0E7490, 0xBE123C, 0x4D7C0F,
+                        0x5F6670},
     .dark = false,
 };
 
@@ -79,6 +82,8 @@ constexpr Theme DARK{
     .cell_name = 0xFFFFFF,
     .cell_detail = 0xF2F2F2,
     .cell_selected_outline = 0xFFFFFF,
+    .category_colors = {0xB8430F, 0x7C3AED, 0x177A3C, 0x2563EB, 0x96570A, 0x0F6F88, 0xC0284A, 0x4E7A12,
+                        0x5A616B},
     .dark = true,
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// The window's colours: a light and a dark palette of 42 entries. Colours are 0x00RRGGBB; only the
-// drawing primitives turn them into GDI colour values.
+// The window's colours: a light and a dark palette of 42 entries and a colour per file category. Colours are
+// 0x00RRGGBB; only the drawing primitives turn them into GDI colour values.
 
 #include <array>
 #include <cstdint>
+
+#include "core/file_stats.h"
 
 namespace vesk::ui {
 
@@ -47,6 +49,9 @@ struct Theme {
     Color cell_name;
     Color cell_detail;
     Color cell_selected_outline;
+    // By FileCategory: the category's rows and cells. The labels on them (cell_name, cell_detail) read
+    // at a contrast of 4.5:1 or more.
+    std::array<Color, FILE_CATEGORY_COUNT> category_colors;
     bool dark;
 
     friend constexpr bool operator==(const Theme&, const Theme&) = default;
@@ -54,6 +59,11 @@ struct Theme {
 
 // The palette of the light (dark = false) or dark variant.
 Theme build_palette(bool dark) noexcept;
+
+constexpr Color category_color(const Theme& theme, FileCategory category) noexcept {
+    const auto i = static_cast<std::size_t>(category);
+    return i < FILE_CATEGORY_COUNT ? theme.category_colors[i] : theme.cell_other;
+}
 
 // The colour of the treemap cell at position `order` among the cells of one layout.
 constexpr Color cell_color(const Theme& theme, std::uint64_t order) noexcept {

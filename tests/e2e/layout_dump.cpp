@@ -1,6 +1,8 @@
 // Prints the rectangles the window lays out, for the window tests that click and probe real pixels:
-//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] [size=BYTES] [files=N] [folders=N]
-// MODE is idle, scanning or results; one line per region: "name left top right bottom". With totals
+//   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] [files|types]
+//               [size=BYTES] [files=N] [folders=N]
+// MODE is idle, scanning or results; one line per region: "name left top right bottom". With files or
+// types the Results view shows that list: its column headers follow as view_column_0 to 3. With totals
 // given, also the texts the status line shows for them, which the tests read back by OCR:
 // "size_text 1.54 KB", "files_text 3 files", "folders_text 1 folder".
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "ui/app_state.h"
 #include "ui/buttons.h"
 #include "ui/layout.h"
 
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     LayoutInput in;
+    ResultsView view = ResultsView::Folders;
     const std::string mode = argv[1];
     in.mode = mode == "results"    ? ViewMode::Results
               : mode == "scanning" ? ViewMode::Scanning
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
         in.has_notice |= flag == "notice";
         in.has_drive_label |= flag == "drive";
         in.has_changes |= flag == "changes";
+        if (flag == "files") view = ResultsView::Files;
+        if (flag == "types") view = ResultsView::Types;
     }
     const Layout l = compute_layout(in, std::atoll(argv[2]), std::atoll(argv[3]));
     const auto put = [](const char* name, const Rect& r) {
@@ -81,5 +87,14 @@ int main(int argc, char** argv) {
         if (files) std::printf("files_text %s\n", parts.at(1).c_str());
         if (folders) std::printf("folders_text %s\n", parts.at(2).c_str());
     }
+    // The views' controls sit where the state with that view puts them.
+    AppState state = make_app_state(in.dpi, false, std::nullopt);
+    state.mode = in.mode;
+    if (in.has_tree) state.tree.emplace();
+    state.views.current = view;
+    const ViewsLayout v = views_layout(state, l);
+    for (int i = 0; i < RESULTS_VIEW_COUNT; ++i) put(("tab_" + std::to_string(i)).c_str(), v.tabs[i]);
+    put("filter", v.filter);
+    for (int i = 0; i < v.columns_count; ++i) put(("view_column_" + std::to_string(i)).c_str(), v.columns[i]);
     return 0;
 }

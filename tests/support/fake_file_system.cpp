@@ -100,7 +100,9 @@ ReadDirResult FakeFileSystem::read_dir(const PlatformPath& folder, const std::at
             const auto sub = folders_.find(p);
             descend = sub == folders_.end() || sub->second.descend;
         }
-        out.push_back(DirEntry{c.name, {}, c.is_dir ? 0 : c.size, c.is_dir, descend});
+        // A last write that follows from the size, so that tests can tell it was carried.
+        const std::int64_t modified = c.is_dir ? 0 : 1'600'000'000 + static_cast<std::int64_t>(c.size);
+        out.push_back(DirEntry{c.name, {}, c.is_dir ? 0 : c.size, c.is_dir, descend, modified});
         if (++seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
     }
     return out;

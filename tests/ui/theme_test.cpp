@@ -12,13 +12,15 @@
 namespace vesk::ui {
 namespace {
 
-// The entries are 42 consecutive colours followed by the flag; painting code may index them in order.
+// The entries are 42 consecutive colours, then a colour per file category, then the flag; painting code
+// may index them in order.
 static_assert(offsetof(Theme, tree_card) == 1 * sizeof(Color));
 static_assert(offsetof(Theme, progress_track) == 29 * sizeof(Color));
 static_assert(offsetof(Theme, cell_colors) == 30 * sizeof(Color));
 static_assert(offsetof(Theme, cell_other) == 38 * sizeof(Color));
 static_assert(offsetof(Theme, cell_selected_outline) == 41 * sizeof(Color));
-static_assert(offsetof(Theme, dark) == 42 * sizeof(Color));
+static_assert(offsetof(Theme, category_colors) == 42 * sizeof(Color));
+static_assert(offsetof(Theme, dark) == (42 + FILE_CATEGORY_COUNT) * sizeof(Color));
 
 // The relative luminance and the contrast ratio of two colours, as WCAG 2 defines them.
 double luminance(Color c) {
@@ -60,6 +62,23 @@ TEST(BuildPalette, TextIsReadableOnEverySurface) {
             << dark;
         for (Color cell : t.cell_colors) EXPECT_GE(contrast(t.cell_name, cell), 2.5) << std::hex << cell;
         EXPECT_GE(contrast(t.cell_name, t.cell_other), 2.5) << dark;
+    }
+}
+
+// A category's label is read on its colour, and no two categories share one, in either theme; the colour
+// is the category's own, not a treemap position's.
+TEST(BuildPalette, CategoryColoursAreDistinctAndCarryReadableLabels) {
+    for (bool dark : {false, true}) {
+        const Theme t = build_palette(dark);
+        std::set<Color> seen;
+        for (std::size_t c = 0; c < FILE_CATEGORY_COUNT; ++c) {
+            const Color fill = category_color(t, static_cast<FileCategory>(c));
+            EXPECT_GE(contrast(t.cell_name, fill), 4.5) << std::hex << fill << " dark " << dark;
+            EXPECT_GE(contrast(t.cell_detail, fill), 4.5) << std::hex << fill << " dark " << dark;
+            EXPECT_NE(fill, t.card);
+            seen.insert(fill);
+        }
+        EXPECT_EQ(seen.size(), FILE_CATEGORY_COUNT) << dark;
     }
 }
 

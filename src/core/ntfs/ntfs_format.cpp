@@ -267,7 +267,10 @@ Result<RecordInfo> parse_record(std::span<const std::uint8_t> r, const ParseOpti
         switch (type) {
             case attr_type::STANDARD_INFORMATION:
                 if (nonresident || value.size() < 0x24) return damaged("bad standard information");
-                if (!have_si) info.attributes = u32_at(value, 0x20);
+                if (!have_si) {
+                    info.attributes = u32_at(value, 0x20);
+                    info.modified = u64_at(value, 0x08);
+                }
                 have_si = true;
                 break;
             case attr_type::FILE_NAME: {
@@ -278,6 +281,7 @@ Result<RecordInfo> parse_record(std::span<const std::uint8_t> r, const ParseOpti
                 const bool spelt = options.file_names || info.is_directory || info.base != 0;
                 const bool dos = space == NAMESPACE_DOS;
                 if (dos && !spelt) break;  // a file's short name: only its long name counts
+                if (!have_si && !info.modified) info.modified = u64_at(value, 0x10);
                 FileName fn{u64_at(value, 0), {}, dos};
                 if (spelt) {
                     fn.name.resize(chars);

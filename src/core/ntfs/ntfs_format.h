@@ -139,6 +139,8 @@ struct RecordInfo {
     bool is_directory = false;
     FileRef base = 0;  // 0 for a base record; else the base record this extension record belongs to
     std::optional<std::uint32_t> attributes;  // from $STANDARD_INFORMATION
+    // The last write (FILETIME ticks): $STANDARD_INFORMATION's, else the first file name's copy.
+    std::optional<std::uint64_t> modified;
     std::vector<FileName> names;
     std::optional<DataInfo> data;  // unnamed $DATA, first extent
     std::optional<std::uint32_t> reparse_tag;

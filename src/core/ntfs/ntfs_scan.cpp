@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "core/disk_size.h"
+#include "core/file_stats.h"
+#include "core/file_time.h"
 #include "core/finish_tree.h"
 #include "core/format.h"
 #include "core/name_units.h"
@@ -61,10 +63,21 @@ struct FolderName {
     std::u16string name;
 };
 
+// Where the pass hands the files it meets. The first pass does not know yet which folders the tree
+// will hold: its files are collected under their parent's reference, and the folders are told once
+// the tree is made. When some file lies where the tree does not reach (a folder not entered, or
+// outside the chosen one), its type would count in the totals: the table is then read once more,
+// collecting only files whose parent is a node, under the node's id.
+struct FileCollection {
+    FileCollector files;
+    const std::unordered_map<FileRef, NodeId>* nodes = nullptr;  // null in the first pass
+};
+
 // Everything the pass over the table keeps: the folders with their names, and the files' totals
-// per parent folder. Files themselves are not kept.
+// per parent folder. Files themselves are not kept, beyond what the collector's lists hold.
 struct VolumeIndex {
     std::uint32_t cluster_size = 0;
+    FileCollection collection;
     std::vector<Folder> folders;
     std::vector<FolderName> names;
     std::unordered_map<FileRef, FolderFiles> files_in;
@@ -86,6 +99,7 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
     const FileRef ref = make_ref(number, info.sequence);
     const std::uint32_t attributes = info.attributes.value_or(0);
     if (info.is_directory) {
+        if (index.collection.nodes != nullptr) return;  // the second pass collects the files only
         if (number == ROOT_RECORD) index.root_sequence = info.sequence;
         if (index.folders.size() >= UINT32_MAX) return;
         const auto id = static_cast<std::uint32_t>(index.folders.size());
@@ -97,8 +111,24 @@ void count_record(VolumeIndex& index, std::uint64_t number, const RecordInfo& in
     const DataInfo data = info.data.value_or(DataInfo{});
     const std::uint64_t size =
         on_disk_size(attributes, data.logical_size, index.cluster_size, data.compressed_size);
+    const std::int64_t modified = unix_seconds_from_filetime(info.modified.value_or(0));
+    std::string text;
     for (const FileName& n : info.names) {
         if (n.dos) continue;  // the same file under its short name
+        FileCollection& c = index.collection;
+        std::optional<NodeId> folder;
+        if (c.nodes == nullptr) {
+            if (record_of(n.parent) != EXTEND_RECORD) folder = n.parent;
+        } else if (const auto it = c.nodes->find(n.parent); it != c.nodes->end()) {
+            folder = it->second;
+        }
+        if (folder) {
+            text = utf16_to_utf8(n.name);
+            c.files.begin_listing(*folder, n.parent);
+            c.files.add(text, kept_units(n.name), size, modified);
+            c.files.commit_listing();
+        }
+        if (c.nodes != nullptr) continue;  // the second pass collects the files only
         FolderFiles& f = index.files_in[n.parent];
         f.bytes = sat_add(f.bytes, size);
         f.files = sat_add(f.files, 1);
@@ -185,8 +215,8 @@ Result<Batches> plan_batches(const MftLayout& mft, const std::atomic<bool>& canc
 Result<void> index_batch(ByteSource& volume, const MftLayout& mft, std::uint64_t start, std::uint64_t end,
                          Pass& pass, const std::atomic<bool>& cancel) {
     const VolumeGeometry& g = mft.geometry;
-    // A file is counted by its names' parents; only folders' names are spelt out.
-    const ParseOptions options{g.cluster_count(), false, false};
+    // A file is counted by its names' parents, and kept in the lists by its name.
+    const ParseOptions options{g.cluster_count(), false, true};
     pass.buffer.resize((end - start) * g.record_size);
     if (Result<void> r = read_records(volume, mft, start, end - start, pass.buffer); !r) return r;
     for (std::uint64_t number = start; number < end; ++number) {
@@ -228,6 +258,7 @@ void merge_pass(Pass& into, Pass& from) {
         if (t.first == 0 || (f.first != 0 && record_of(f.first) < record_of(t.first))) t.first = f.first;
     }
     if (from.index.root_sequence) into.index.root_sequence = from.index.root_sequence;
+    into.index.collection.files.merge(std::move(from.index.collection.files));
     for (auto& w : from.with_lists) into.with_lists.push_back(std::move(w));
     for (auto& [n, e] : from.extensions) into.extensions.insert_or_assign(n, std::move(e));
 }
@@ -250,7 +281,8 @@ Result<void> index_in_parallel(ByteSource& volume, const MftLayout& mft, const B
 // One pass over the used part of the table in large sequential reads, split over several threads
 // when the volume can be read from them at once.
 Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::uint32_t threads,
-                                 const std::atomic<bool>& cancel, ScanProgress& progress) {
+                                 const std::atomic<bool>& cancel, ScanProgress& progress,
+                                 const std::unordered_map<FileRef, NodeId>* nodes = nullptr) {
     const VolumeGeometry& g = mft.geometry;
     if (threads == 0) threads = processor_threads();
     threads = std::min<std::uint32_t>(threads, MAX_THREADS);
@@ -261,7 +293,10 @@ Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::
     if (batches.size() < 2 * threads) threads = 1;  // too little to share
 
     std::vector<Pass> passes(threads);
-    for (Pass& p : passes) p.index.cluster_size = g.cluster_size;
+    for (Pass& p : passes) {
+        p.index.cluster_size = g.cluster_size;
+        p.index.collection.nodes = nodes;
+    }
     if (threads > 1) {
         if (Result<void> r = index_in_parallel(volume, mft, batches, passes, cancel, progress); !r)
             return std::move(r).error();
@@ -282,6 +317,7 @@ Result<VolumeIndex> index_volume(ByteSource& volume, const MftLayout& mft, std::
             return in_record(number, std::move(r).error());
         count_record(pass.index, number, info, pass.progress);
     }
+    if (nodes != nullptr) return std::move(pass.index);  // counted once already
     pass.progress.publish(progress);
     if (!pass.index.root_sequence) return damaged("no root folder");
     return std::move(pass.index);
@@ -502,7 +538,9 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request,
         FileRef ref;
     };
     std::deque<Pending> pending;
+    std::unordered_map<FileRef, NodeId> node_of;                            // the folders the tree holds
     pending.push_back({add_folder_node(nodes, std::nullopt, {}, {}), at});  // named by finish_tree
+    node_of.emplace(at, 0);
     for (Folder& f : index.folders)
         if (f.ref == at) f.entered = true;
     std::uint64_t made = 0;
@@ -524,14 +562,36 @@ Result<ScanTree> scan_ntfs(ByteSource& volume, const NtfsScanRequest& request,
             child.entered = true;
             pending.push_back(
                 {add_folder_node(nodes, p.node, std::move(name), index.names[i].name), child.ref});
+            node_of.emplace(child.ref, pending.back().node);
             atomic_sat_add(progress.folders, 1);
         }
+    }
+
+    // Files outside the tree took part in the first pass's lists and types: collected again.
+    const bool outside = std::any_of(index.files_in.begin(), index.files_in.end(), [&](const auto& entry) {
+        return entry.second.files > 0 && record_of(entry.first) != EXTEND_RECORD &&
+               !node_of.contains(entry.first);
+    });
+    FileCollector files;
+    if (outside) {
+        ScanProgress second;  // the first pass moved the counters
+        auto again = index_volume(volume, mft.value(), request.threads, cancel, second, &node_of);
+        if (!again) return fail(std::move(again).error());
+        files = std::move(again.value().collection.files);
+    } else {
+        files = std::move(index.collection.files);
+        files.remap_folders([&](NodeId ref) -> std::optional<NodeId> {
+            const auto it = node_of.find(ref);
+            if (it == node_of.end()) return std::nullopt;
+            return it->second;
+        });
     }
 
     roll_up(nodes);
     sort_children(nodes);
     ScanTree tree;
     tree.nodes = std::move(nodes);
+    tree.file_stats = std::move(files).finish();
     std::string root_name = request.root_name.empty() ? path_to_text(request.root_path) : request.root_name;
     finish_tree(tree, {request.root_path, std::move(root_name), request.join_rule}, started, progress);
     return tree;

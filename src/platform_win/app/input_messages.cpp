@@ -52,6 +52,7 @@ std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM 
             on_key_down(s, w.host, static_cast<std::uint32_t>(wparam), GetKeyState(VK_CONTROL) < 0);
             return 0;
         case WM_CHAR:
+            views_char(s, w.host, static_cast<std::uint32_t>(wparam & 0xFFFF));
             return 0;
         default:
             return std::nullopt;

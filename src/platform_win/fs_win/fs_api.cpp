@@ -20,6 +20,8 @@ public:
         entry.name = WidePathView(data_.cFileName, wcsnlen(data_.cFileName, MAX_PATH));
         entry.attributes = data_.dwFileAttributes;
         entry.logical_size = (std::uint64_t{data_.nFileSizeHigh} << 32) | data_.nFileSizeLow;
+        entry.last_write =
+            (std::uint64_t{data_.ftLastWriteTime.dwHighDateTime} << 32) | data_.ftLastWriteTime.dwLowDateTime;
         return 0;
     }
 

@@ -17,6 +17,7 @@ struct FoundEntry {
     WidePathView name;
     std::uint32_t attributes = 0;
     std::uint64_t logical_size = 0;
+    std::uint64_t last_write = 0;  // FILETIME ticks
 };
 
 class DirectorySearch {

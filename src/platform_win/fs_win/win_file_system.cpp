@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/disk_size.h"
+#include "core/file_time.h"
 #include "core/saturating.h"
 #include "core/unicode.h"
 
@@ -64,9 +65,9 @@ std::uint32_t cluster_size_for(const std::string& volume_root, const FsApi& api)
 namespace {
 
 // Lists `folder` through the API, handing each entry to the sink as it is measured:
-// sink.file(name, on-disk bytes) and sink.folder(name, shown name, whether the scan is to enter it),
-// in listing order. Returns whether the folder was listed, or why not; a folder that is gone lists
-// as empty.
+// sink.file(name, on-disk bytes, last write) and sink.folder(name, shown name, whether the scan is to enter
+// it), in listing order. Returns whether the folder was listed, or why not; a folder that is gone lists as
+// empty.
 template <class Sink>
 std::optional<ReadDirError> list_folder(const FsApi& api, const PlatformPath& folder,
                                         const std::atomic<bool>& cancel, Sink& sink) {
@@ -110,8 +111,8 @@ std::optional<ReadDirError> list_folder(const FsApi& api, const PlatformPath& fo
                         api.compressed_size(to_extended_path(join_path(base, found.name)));
                     compressed = compressed_size_from(a.low, a.high, a.error);
                 }
-                sink.file(found.name,
-                          on_disk_size(found.attributes, found.logical_size, cluster, compressed));
+                sink.file(found.name, on_disk_size(found.attributes, found.logical_size, cluster, compressed),
+                          unix_seconds_from_filetime(found.last_write));
             }
         }
         if (seen % CANCEL_CHECK_INTERVAL == 0 && cancel.load()) return ReadDirError::cancelled();
@@ -128,21 +129,24 @@ WidePathView own_units(WidePathView name) {
 struct EntrySink {
     ListingCollector entries;
 
-    void file(WidePathView name, std::uint64_t size) {
-        entries.push(DirEntry{wide_to_text(name), PlatformPath(own_units(name)), size, false, false});
+    void file(WidePathView name, std::uint64_t size, std::int64_t modified) {
+        entries.push(
+            DirEntry{wide_to_text(name), PlatformPath(own_units(name)), size, false, false, modified});
     }
     void folder(WidePathView name, std::string text, bool descend) {
-        entries.push(DirEntry{std::move(text), PlatformPath(own_units(name)), 0, true, descend});
+        entries.push(DirEntry{std::move(text), PlatformPath(own_units(name)), 0, true, descend, 0});
     }
 };
 
 // Keeps what a scan needs: the files' totals and the names of the folders to enter.
 struct StagingSink {
     StagedListing staged;
+    FileCollector& files;
 
-    void file(WidePathView, std::uint64_t size) {
+    void file(WidePathView name, std::uint64_t size, std::int64_t modified) {
         staged.own_size = sat_add(staged.own_size, size);
         staged.files = sat_add(staged.files, 1);
+        files.add(wide_to_text(name), own_units(name), size, modified);
     }
     void folder(WidePathView name, std::string text, bool descend) {
         if (descend) staged.names.emplace_back(text, own_units(name));
@@ -158,9 +162,9 @@ ReadDirResult WinFileSystem::read_dir(const PlatformPath& folder, const std::ato
     return sink.entries.take();
 }
 
-StagedListingResult WinFileSystem::stage_dir(const PlatformPath& folder,
-                                             const std::atomic<bool>& cancel) const {
-    StagingSink sink;
+StagedListingResult WinFileSystem::stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                             FileCollector& files) const {
+    StagingSink sink{{}, files};
     if (std::optional<ReadDirError> failed = list_folder(*api_, folder, cancel, sink))
         return std::move(*failed);
     return std::move(sink.staged);

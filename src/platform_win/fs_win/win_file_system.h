@@ -19,7 +19,9 @@ public:
 
     ReadDirResult read_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
     // The same listing, without converting or keeping each file's name.
-    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel) const override;
+    StagedListingResult stage_dir(const PlatformPath& folder, const std::atomic<bool>& cancel,
+                                  FileCollector& files) const override;
+    using FileSystem::stage_dir;
     std::string display_name(const PlatformPath& path) const override;
     // join_path on the folder's display form, as read_dir names its entries.
     JoinRule join_rule() const override;

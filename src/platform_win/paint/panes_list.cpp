@@ -10,6 +10,7 @@
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/scrollbar.h"
+#include "platform_win/paint/views_paint.h"
 #include "ui/scale.h"
 
 namespace vesk::paint {
@@ -44,6 +45,7 @@ constexpr std::array<Column, LIST_COLUMN_COUNT> COLUMNS = {{
 }};
 
 void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout) {
+    if (paint_view_headers(dc, model, layout)) return;
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const HFONT font = font_of(model, &Fonts::heading);
@@ -71,6 +73,7 @@ void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout)
 
 void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row,
                     std::uint64_t index, std::int64_t top, std::int64_t row_height) {
+    if (paint_view_row(dc, model, layout, row, index, top, row_height)) return;
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const Rect& rows = layout.list_rows;
@@ -125,11 +128,12 @@ void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
         clip_to(dc, rows);
         if (model.list_rows.empty()) {
             const std::int64_t left = std::int64_t{rows.left} + scale(20, dpi);
-            draw_text(dc,
-                      model.list_error ? std::string_view(*model.list_error) : std::string_view(EMPTY_FOLDER),
-                      ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)),
-                                   rows.bottom),
-                      font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
+            draw_text(
+                dc,
+                model.list_error ? std::string_view(*model.list_error) : empty_list_text(model, EMPTY_FOLDER),
+                ordered_rect(left, rows.top, std::max<std::int64_t>(left, rows.right - scale(20, dpi)),
+                             rows.bottom),
+                font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED);
         }
         const std::uint64_t end = std::min<std::uint64_t>(shown.end, model.list_rows.size());
         for (std::uint64_t i = shown.first; i < end; ++i)

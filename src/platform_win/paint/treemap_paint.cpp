@@ -8,6 +8,7 @@
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint/views_paint.h"
 #include "ui/scale.h"
 
 namespace vesk::paint {
@@ -56,6 +57,10 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
 
         const Rect& area = layout.treemap_area;
         if (area.width() <= 2 || area.height() <= 2) return;
+        if (model.types_note)
+            draw_text(dc, *model.types_note, heading, font_of(model, &Fonts::small), t.notice_text,
+                      TEXT_RIGHT);
+        if (paint_types_treemap(dc, model, layout)) return;
         // The model's cells are the hit test's; a model made for another layout has its own laid out here.
         std::vector<TreemapCell> own;
         std::span<const TreemapCell> cells = model.treemap_cells;

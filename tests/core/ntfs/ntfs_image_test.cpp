@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
+
 #include <string>
+#include "core/file_stats.h"
 
 #include "cli/ntfs_image.h"
 #include "core/disk_size.h"
@@ -61,9 +64,17 @@ std::uint64_t logical_size(const std::string& path, const struct stat& st) {
     return n < 0 ? 0 : 8 + 2 * utf8_to_utf16(std::string_view(target, static_cast<std::size_t>(n))).size();
 }
 
+// One file the walk met: its path below the root, on-disk size and last write.
+struct WalkedFile {
+    std::string path;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+
 // A walk of the mounted volume, counting by the listing's rules with ntfs-3g's own figures: the
-// allocated size (st_blocks) of compressed and sparse files.
-void walk(const std::string& dir, const std::string& rel, Facts& facts) {
+// allocated size (st_blocks) of compressed and sparse files. Every file counted goes to `files`.
+void walk(const std::string& dir, const std::string& rel, Facts& facts,
+          std::vector<WalkedFile>* files = nullptr) {
     FolderFacts& here = facts[rel];
     DIR* d = opendir(dir.c_str());
     ASSERT_NE(d, nullptr) << dir;
@@ -77,14 +88,17 @@ void walk(const std::string& dir, const std::string& rel, Facts& facts) {
         if ((attributes & attr::DIRECTORY) != 0) {
             if (!should_descend(attributes, name)) continue;
             here.folders.insert(name);
-            walk(path, rel + "/" + name, facts);
+            walk(path, rel + "/" + name, facts, files);
             continue;
         }
         std::optional<std::uint64_t> allocated;
         if ((attributes & (attr::COMPRESSED | attr::SPARSE_FILE)) != 0)
             allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
-        here.own_size += on_disk_size(attributes, logical_size(path, st), 4096, allocated);
+        const std::uint64_t size = on_disk_size(attributes, logical_size(path, st), 4096, allocated);
+        here.own_size += size;
         ++here.files;
+        if (files != nullptr)
+            files->push_back({rel + "/" + name, size, static_cast<std::int64_t>(st.st_mtime)});
     }
     closedir(d);
 }
@@ -168,6 +182,62 @@ TEST_F(NtfsImage, TreeMatchesAWalkOfTheMountedVolume) {
         if (++shown == 20) break;
     }
     EXPECT_GT(walked.size(), 50u);
+}
+
+// The path below the root of a file the reader listed.
+std::string rel_path(const ScanTree& tree, const LargeFile& f) {
+    std::string rel;
+    for (std::optional<NodeId> at = f.folder; at && *at != tree.root; at = tree.nodes[*at].parent())
+        rel.insert(0, "/" + std::string(tree.nodes[*at].name()));
+    return rel + "/" + std::string(f.name.text());
+}
+
+TEST_F(NtfsImage, FilesAndTypesMatchAWalkOfTheMountedVolume) {
+    char dir_template[] = "/tmp/vesk-ntfs-mount.XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string mnt = dir_template;
+    const std::string mount = std::string("'") + FIXTURE_TOOL + "' mount '" + IMAGE + "' '" + mnt + "'";
+    if (std::system(mount.c_str()) != 0) {
+        rmdir(mnt.c_str());
+        GTEST_SKIP() << "ntfs-3g could not mount the fixture here";
+    }
+    Facts walked;
+    std::vector<WalkedFile> files;
+    walk(mnt, "", walked, &files);
+    EXPECT_EQ(std::system(("fusermount -u '" + mnt + "'").c_str()), 0);
+    rmdir(mnt.c_str());
+
+    // Types: every extension's bytes and files, exactly, adding up to the root's bytes.
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> expected, read;
+    for (const WalkedFile& f : files) {
+        auto& t = expected[extension_of(f.path.substr(f.path.rfind('/') + 1))];
+        t.first += f.size;
+        ++t.second;
+    }
+    std::uint64_t sum = 0;
+    for (const TypeStats& t : tree.file_stats.types) {
+        read[t.extension] = {t.size, t.files};
+        sum += t.size;
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(sum, tree.root_node().size);
+
+    // The largest files: the same sizes, each one a file of the walk with its size and last write.
+    std::map<std::string, const WalkedFile*> by_path;
+    for (const WalkedFile& f : files) by_path[f.path] = &f;
+    std::vector<std::uint64_t> sizes;
+    for (const WalkedFile& f : files) sizes.push_back(f.size);
+    std::sort(sizes.rbegin(), sizes.rend());
+    sizes.resize(std::min<std::size_t>(sizes.size(), MAX_LARGEST_FILES));
+    std::vector<std::uint64_t> listed;
+    for (const LargeFile& f : tree.file_stats.largest) {
+        listed.push_back(f.size);
+        const auto it = by_path.find(rel_path(tree, f));
+        ASSERT_NE(it, by_path.end()) << rel_path(tree, f);
+        EXPECT_EQ(it->second->size, f.size) << it->first;
+        EXPECT_EQ(it->second->modified, f.modified) << it->first;
+    }
+    EXPECT_EQ(listed, sizes);
 }
 
 TEST_F(NtfsImage, CountsWhatTheListingCounts) {

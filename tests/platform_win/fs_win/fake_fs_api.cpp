@@ -20,6 +20,7 @@ public:
         entry.name = e.name;
         entry.attributes = e.attributes;
         entry.logical_size = e.logical_size;
+        entry.last_write = e.last_write;
         return 0;
     }
 

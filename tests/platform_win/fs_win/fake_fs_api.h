@@ -25,6 +25,7 @@ struct FakeEntry {
     std::wstring name;
     std::uint32_t attributes = 0x20;
     std::uint64_t logical_size = 0;
+    std::uint64_t last_write = 0;  // FILETIME ticks
 };
 
 struct FakeListing {

@@ -1,6 +1,7 @@
 #include "frame_fixture.h"
 
 #include <atomic>
+#include <cctype>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -121,6 +122,95 @@ AppState results_state(bool dark, std::uint32_t dpi) {
     rebuild_tree_rows(state);
     state.list_rows = root_rows(*state.tree);
     state.list_selection = 1;
+    return state;
+}
+
+namespace {
+
+// What the scan of the fixture tree kept of its files.
+FileStats fixture_file_stats() {
+    struct Spec {
+        NodeId folder;
+        const char* name;
+        std::uint64_t size;
+        std::int64_t modified;
+    };
+    const Spec files[] = {
+        {1, "Holiday 2025 (4K).mp4", 6 * GB + 200 * MB, 1'752'400'000},
+        {1, "Wedding.mov", 4 * GB + 100 * MB, 1'690'100'000},
+        {1, "clip-0193.mp4", 1 * GB + 900 * MB, 1'760'300'000},
+        {0, "disk-image.iso", 1 * GB + 200 * MB, 1'731'000'000},
+        {6, "ubuntu-24.04-desktop-amd64.iso", 900 * MB, 1'714'000'000},
+        {9, "vesk-build.7z", 820 * MB, 1'781'200'000},
+        {0, "backup-2024.zip", 640 * MB, 1'735'600'000},
+        {7, "game-data.pak", 590 * MB, 1'701'800'000},
+        {4, "Concert (live).flac", 520 * MB, 1'655'000'000},
+        {9, "debug.pdb", 410 * MB, 1'781'100'000},
+        {0, "recording.wav", 310 * MB, 1'744'900'000},
+        {0, "installer.msi", 96 * MB, 1'725'300'000},
+        {3, "IMG_4031.CR3", 48 * MB, 1'748'800'000},
+        {5, "Thesis final v7.docx", 38 * MB, 1'779'900'000},
+    };
+    struct Type {
+        const char* extension;
+        FileCategory category;
+        std::uint64_t size, files;
+    };
+    const Type types[] = {
+        {"mp4", FileCategory::Video, 14 * GB + 300 * MB, 38},
+        {"cr3", FileCategory::Images, 4 * GB + 900 * MB, 1204},
+        {"mov", FileCategory::Video, 4 * GB + 100 * MB, 4},
+        {"flac", FileCategory::Audio, 2 * GB + 900 * MB, 310},
+        {"iso", FileCategory::DiskImages, 2 * GB + 100 * MB, 2},
+        {"zip", FileCategory::Archives, 1 * GB + 400 * MB, 21},
+        {"jpg", FileCategory::Images, 1 * GB + 350 * MB, 689},
+        {"wav", FileCategory::Audio, 900 * MB, 302},
+        {"7z", FileCategory::Archives, 820 * MB, 1},
+        {"", FileCategory::Other, 800 * MB, 900},
+        {"docx", FileCategory::Documents, 700 * MB, 140},
+        {"pak", FileCategory::Other, 590 * MB, 18},
+        {"pdf", FileCategory::Documents, 420 * MB, 124},
+        {"pdb", FileCategory::Programs, 410 * MB, 12},
+        {"txt", FileCategory::Code, 300 * MB, 800},
+        {"msi", FileCategory::Programs, 96 * MB, 1},
+        {"md", FileCategory::Code, 50 * MB, 200},
+    };
+    FileStats stats;
+    for (const Spec& f : files) stats.largest.push_back({f.folder, FolderName(f.name), f.size, f.modified});
+    for (const Type& t : types) {
+        TypeStats type{t.extension, false, t.category, t.size, t.files, {}};
+        for (const LargeFile& f : stats.largest) {
+            const std::string_view name = f.name.text();
+            const std::size_t dot = name.rfind('.');
+            std::string ext =
+                dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext == t.extension) type.largest.push_back(f);
+        }
+        stats.types.push_back(std::move(type));
+    }
+    return stats;
+}
+
+}  // namespace
+
+AppState files_state(bool dark, std::uint32_t dpi) {
+    AppState state = results_state(dark, dpi);
+    state.client_width = 1280;
+    state.client_height = 800;
+    state.tree->file_stats = fixture_file_stats();
+    ui::show_view(state, ui::ResultsView::Files);
+    state.list_selection = 1;
+    return state;
+}
+
+AppState types_state(bool dark, std::uint32_t dpi) {
+    AppState state = results_state(dark, dpi);
+    state.client_width = 1280;
+    state.client_height = 800;
+    state.tree->file_stats = fixture_file_stats();
+    ui::show_view(state, ui::ResultsView::Types);
+    state.list_selection = 0;
     return state;
 }
 

@@ -22,6 +22,11 @@ AppState results_state(bool dark, std::uint32_t dpi = 96);
 // The same results compared with a previous scan "since 12 Jul 2026 14:05": Videos, Photos and vesk
 // grew, Downloads shrank, Games is new; the list shows the Change column.
 AppState changes_state(bool dark, std::uint32_t dpi = 96);
+// The same results showing the largest files (`files`) or the space by type, with what a scan keeps of
+// its files: videos, disk images and archives across the folders; the second file or the largest type
+// selected.
+AppState files_state(bool dark, std::uint32_t dpi = 96);
+AppState types_state(bool dark, std::uint32_t dpi = 96);
 // The progress screen of a scan of "C:\\Users\\demo\\Fixture" with fixed counters and no thread behind it;
 // `stopping`: its Stop has been pressed.
 AppState scanning_state(bool dark, std::uint32_t dpi = 96, bool stopping = false);

@@ -93,6 +93,13 @@ int main(int argc, char** argv) {
         results_model.hover = HitTarget::list_row(3);
         ok &= shoot(folder, "results" + suffix, results, results_model);
 
+        const AppState files = files_state(dark);
+        PaintModel files_model = fixture_model(files, &fonts96, W, H);
+        files_model.hover = HitTarget::list_row(4);
+        ok &= shoot(folder, "files" + suffix, files, files_model);
+        const AppState types = types_state(dark);
+        ok &= shoot(folder, "types" + suffix, types, fixture_model(types, &fonts96, W, H));
+
         const AppState changes = changes_state(dark);
         ok &= shoot(folder, "changes" + suffix, changes, fixture_model(changes, &fonts96, W, H));
     }
