@@ -54,6 +54,11 @@ seconds() { # the wall time of one run, in seconds
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
+echo "## The scan with the largest files and the types (file_stats_bench.sh)"
+echo
+echo "Medians of $rounds alternating rounds at 8 threads; base is vesk-cli built from $base, the commit"
+echo "before the collections."
+echo
 echo "| tree | base | ours | probe | ours ÷ base | ours ÷ probe |"
 echo "|---|---|---|---|---|---|"
 for t in "${trees[@]}"; do
