@@ -77,7 +77,7 @@ python3 -c 'import json, sys; d = json.load(open(sys.argv[1], encoding="utf-8"))
 run largest "$cli --csv --largest 5 --no-history \"$(winpath "$work/fixture/My Folder")\""
 expect largest 0
 utc() { date -u -r "$1" +%Y-%m-%dT%H:%M:%SZ; }
-printf 'path,size,modified\r\n%s\\a.bin,8192,%s\r\n%s\\sub\\b.bin,4096,%s\r\n' \
+printf 'path,size,modified\r\n%s\\\\a.bin,8192,%s\r\n%s\\\\sub\\\\b.bin,4096,%s\r\n' \
   "$root" "$(utc "$work/fixture/My Folder/a.bin")" "$root" "$(utc "$work/fixture/My Folder/sub/b.bin")" \
   >"$work/largest.want"
 cmp -s "$work/largest.out" "$work/largest.want" || fail "the largest files read
