@@ -197,4 +197,6 @@ elif [ -f "$win_build/CMakeCache.txt" ]; then
 else
   echo "no Windows tree in $win_build; skipping the MFT scan under Wine"
 fi
+# 8. The collections of largest files and types: the scan with and without them, and their memory.
+"$repo/bench/file_stats_bench.sh" "$build" | "$repo/bench/doc_section.py" "$repo/docs/benchmarks.md"
 echo "wrote docs/benchmarks.md and docs/benchmark-threads.png"

@@ -62,6 +62,24 @@ struct TopList {
         std::push_heap(heap.begin(), heap.end(), item_before);
         return out;
     }
+    // Takes in every file of `other`, keeping the best `cap` of both: in linear time, since a merge
+    // of many workers' lists runs on one thread at the end of a scan.
+    void take(std::size_t cap, TopList&& other) {
+        if (heap.empty() && other.heap.size() <= cap) {
+            heap.swap(other.heap);
+        } else {
+            heap.reserve(heap.size() + other.heap.size());
+            for (Item& i : other.heap) heap.push_back(std::move(i));
+            if (heap.size() > cap) {
+                std::nth_element(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end(),
+                                 item_before);
+                heap.erase(heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end());
+            }
+        }
+        for (Item& i : heap) i.listing = COMMITTED;
+        std::make_heap(heap.begin(), heap.end(), item_before);
+        std::vector<Item>().swap(other.heap);
+    }
     std::vector<LargeFile> sorted() && {
         std::sort(heap.begin(), heap.end(), item_before);
         std::vector<LargeFile> files;
@@ -269,17 +287,9 @@ void FileCollector::merge(FileCollector&& other) {
         Type& t = s.types[target];
         t.size = sat_add(t.size, from.size);
         t.files = sat_add(t.files, from.files);
-        for (Item& i : from.top.heap) {
-            if (!t.top.admits(MAX_TYPE_FILES, i.size, i.name.text(), i.name.units(), i.tie)) continue;
-            i.listing = COMMITTED;
-            (void)t.top.put(MAX_TYPE_FILES, std::move(i));
-        }
+        t.top.take(MAX_TYPE_FILES, std::move(from.top));
     }
-    for (Item& i : o.largest.heap) {
-        if (!s.largest.admits(MAX_LARGEST_FILES, i.size, i.name.text(), i.name.units(), i.tie)) continue;
-        i.listing = COMMITTED;
-        (void)s.largest.put(MAX_LARGEST_FILES, std::move(i));
-    }
+    s.largest.take(MAX_LARGEST_FILES, std::move(o.largest));
     other = FileCollector();
 }
 

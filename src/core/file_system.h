@@ -23,7 +23,7 @@ struct DirEntry {
     PlatformPath units;  // the name's own units when `name` does not spell them exactly, else empty
     std::uint64_t size;  // on-disk bytes of a file; 0 for a directory
     bool is_dir;
-    bool descend;  // a directory the scan is to enter; always false for a file
+    bool descend;               // a directory the scan is to enter; always false for a file
     std::int64_t modified = 0;  // a file's last write, seconds since 1970-01-01 UTC
 };
 

@@ -41,8 +41,8 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
     // keeps the device number. AT_NO_AUTOMOUNT: an automount point is measured as it stands rather
     // than mounted by being looked at.
     struct statx sx;
-    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_BLOCKS | STATX_MTIME,
-                &sx) != 0)
+    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_MODE | STATX_BLOCKS | STATX_MTIME, &sx) != 0)
         return -1;
     st->mode = sx.stx_mode;
     st->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);

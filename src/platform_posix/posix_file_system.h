@@ -23,9 +23,9 @@ namespace vesk::posix {
 struct EntryStat {
     mode_t mode = 0;
     dev_t device = 0;
-    std::uint64_t blocks = 0;  // 512-byte units
+    std::uint64_t blocks = 0;   // 512-byte units
     std::int64_t modified = 0;  // last write, seconds since 1970 UTC
-    bool mount_root = false;   // the root of a mount; false where the system cannot tell
+    bool mount_root = false;    // the root of a mount; false where the system cannot tell
 };
 
 // The system calls a listing makes; a seam so that tests can make each of them fail with an errno.

@@ -172,6 +172,9 @@ TEST(Cli, OptionsThatClashAreRefusedNamingBoth) {
         {{"--ntfs-image", "img", "--cross-mounts", "dir"}, "--ntfs-image and --cross-mounts"},
         {{"--json", "--csv", "root"}, "--json and --csv"},
         {{"--csv", "--changes", "--json", "root"}, "--json and --csv"},  // the first clash is named
+        {{"--changes", "--largest", "5", "root"}, "--changes and --largest"},
+        {{"--types", "--changes", "root"}, "--changes and --types"},
+        {{"--csv", "--types", "--largest=3", "root"}, "--csv, --largest and --types"},
     };
     for (const auto& [args, clash] : refused) {
         SCOPED_TRACE(clash);
@@ -184,10 +187,17 @@ TEST(Cli, OptionsThatClashAreRefusedNamingBoth) {
     }
     // What goes together: each says something the other does not undo.
     const std::vector<std::string> accepted[] = {
-        {"--json", "--no-history", "root"},       {"--csv", "--no-history", "root"},
-        {"--changes", "--cross-mounts", "root"},  {"--changes", "--source", "list", "root"},
-        {"--changes", "--top", "3", "root"},      {"--ntfs-image", "img", "--no-history"},
-        {"--ntfs-image", "img", "--json", "dir"}, {"--ntfs-image", "img", "--csv", "--threads", "2"},
+        {"--json", "--no-history", "root"},
+        {"--csv", "--no-history", "root"},
+        {"--changes", "--cross-mounts", "root"},
+        {"--changes", "--source", "list", "root"},
+        {"--changes", "--top", "3", "root"},
+        {"--ntfs-image", "img", "--no-history"},
+        {"--ntfs-image", "img", "--json", "dir"},
+        {"--ntfs-image", "img", "--csv", "--threads", "2"},
+        {"--json", "--largest", "3", "--types", "root"},
+        {"--csv", "--types", "root"},
+        {"--largest=1000", "--types", "root"},
     };
     for (const auto& args : accepted) {
         Result<CliOptions> r = parse_cli_args(args);

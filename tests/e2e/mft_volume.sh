@@ -56,7 +56,7 @@ ln -sfn "$(cd "$(dirname "$image")" && pwd)/$(basename "$image")" "$work/prefix/
 # 1. vesk-cli.exe with each source.
 started=$(date +%s%N)
 for source in mft list auto; do
-  wine_run "$cli" --source "$source" --json 'N:\' </dev/null >"$work/$source.json" 2>"$work/$source.err"
+  wine_run "$cli" --source "$source" --json --largest 1000 --types 'N:\' </dev/null >"$work/$source.json" 2>"$work/$source.err"
   rc=$?
   [ $rc = 0 ] || fail "--source $source on N:\\ exited with $rc: $(cat "$work/$source.err")"
 done
@@ -83,6 +83,12 @@ def attributes(path):
         return int.from_bytes(os.getxattr(path, "system.ntfs_attrib_be", follow_symlinks=False)[:4], "big")
     except OSError:
         return 0
+
+walked_files = {}  # rel path -> (on-disk size, last write)
+
+def extension(name):
+    dot = name.rfind(".")
+    return "" if dot <= 0 else name[dot + 1:].lower()
 
 def walk(path, rel, facts, blind):
     """The listing's rules on the mount, with ntfs-3g's own figures for what Wine can't see."""
@@ -111,6 +117,7 @@ def walk(path, rel, facts, blind):
             on_disk = -(-size // 4096) * 4096
         here["own_size"] += on_disk
         here["files"] += 1
+        walked_files[rel + "/" + name] = (on_disk, int(st.st_mtime))
 
 def tree_facts(node, rel, facts):
     facts[rel] = {"own_size": node["own_size"], "files": node["file_count"],
@@ -148,6 +155,36 @@ for k in ("path", "size", "files", "folders", "unreadable"):
 docs_facts = tree_facts(docs, "/docs", {})
 compare("N:\\docs alone", docs_facts, {r: v for r, v in mft_facts.items() if r == "/docs" or r.startswith("/docs/")},
         ("own_size", "files", "folders"))
+# The types and the largest files: the MFT's are the walk's, and each source's types add up to its
+# root; outside the folders Wine can't see into, the listing names the same files with the same
+# sizes and last writes.
+import datetime
+def iso(t):
+    return datetime.datetime.fromtimestamp(t, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+walked_types = {}
+for rel, (size, _) in walked_files.items():
+    t = walked_types.setdefault(extension(rel.rsplit("/", 1)[1]), [0, 0])
+    t[0] += size
+    t[1] += 1
+mft_types = {t["extension"]: [t["size"], t["files"]] for t in mft["types"]}
+if mft_types != walked_types:
+    problems.append(f"MFT types {sorted(mft_types.items())[:8]} != the walk's {sorted(walked_types.items())[:8]}")
+for name, tree in (("MFT", mft), ("listing", listed)):
+    if sum(t["size"] for t in tree["types"]) != tree["size"]:
+        problems.append(f"{name}: the types do not add up to the root's size")
+def rel_of(path):
+    return "/" + path[3:].replace("\\", "/")
+for f in mft["largest_files"]:
+    w = walked_files.get(rel_of(f["path"]))
+    if w is None or w[0] != f["size"] or iso(w[1]) != f["modified"]:
+        problems.append(f"MFT largest file {f} is {w} in the walk")
+listed_files = {rel_of(f["path"]): f for f in listed["largest_files"]}
+for f in mft["largest_files"]:
+    rel = rel_of(f["path"])
+    if rel.rsplit("/", 1)[0] in blind or rel not in listed_files:
+        continue
+    if listed_files[rel] != f:
+        problems.append(f"MFT {f} but listed {listed_files[rel]}")
 if len(mft_facts) < 50 or not blind:
     problems.append(f"the fixture is too small: {len(mft_facts)} folders, {len(blind)} Wine can't see")
 for p in problems[:40]:

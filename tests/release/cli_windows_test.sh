@@ -73,6 +73,23 @@ grep -q $'\r' "$work/json.out" && fail "the JSON has CR in it"
 python3 -c 'import json, sys; d = json.load(open(sys.argv[1], encoding="utf-8")); assert d["path"] == sys.argv[2], d["path"]' \
   "$work/json.out" "$(winpath "$work/fixture/My Folder")" || fail "the JSON does not read back: $(cat "$work/json.out")"
 
+# The largest files and the types, from the Windows listing: on-disk sizes, the last write in UTC.
+run largest "$cli --csv --largest 5 --no-history \"$(winpath "$work/fixture/My Folder")\""
+expect largest 0
+utc() { date -u -r "$1" +%Y-%m-%dT%H:%M:%SZ; }
+printf 'path,size,modified\r\n%s\\\\a.bin,8192,%s\r\n%s\\\\sub\\\\b.bin,4096,%s\r\n' \
+  "$root" "$(utc "$work/fixture/My Folder/a.bin")" "$root" "$(utc "$work/fixture/My Folder/sub/b.bin")" \
+  >"$work/largest.want"
+cmp -s "$work/largest.out" "$work/largest.want" || fail "the largest files read
+$(cat "$work/largest.out")
+expected:
+$(cat "$work/largest.want")"
+run types "$cli --csv --types --no-history \"$(winpath "$work/fixture/My Folder")\""
+expect types 0
+printf 'extension,category,size,files\r\n.bin,disk images,12288,2\r\n' >"$work/types.want"
+cmp -s "$work/types.out" "$work/types.want" || fail "the types read
+$(cat "$work/types.out")"
+
 # Names as a Windows program lists them, shown apart from each other and without the raw override.
 run names "$cli --top 5 --no-history \"$(winpath "$work/fixture/names")\""
 expect names 0
@@ -93,4 +110,5 @@ expect clash 2
 grep -q '^Usage: vesk-cli' "$work/clash.err" || fail "a refused call gave no usage"
 grep -q $'\r' "$work/clash.err" && fail "stderr has CR in it"
 echo "vesk-cli.exe: --version, --help, exit codes 2 and 1, clashing options, a quoted folder with a trailing"
-echo "backslash as CSV (CRLF) and as the report and JSON (LF), and odd names shown escaped"
+echo "backslash as CSV (CRLF) and as the report and JSON (LF), the largest files and the types, and odd"
+echo "names shown escaped"

@@ -233,6 +233,38 @@ TEST(ReadDirSeam, TheScansListingIsTheStagedListing) {
     EXPECT_EQ(mix.names[1].text(), "sub");
 }
 
+// Staging hands every file to the collector with the size the sums use and its last write, the
+// name's own units kept where the text can't spell them; a listing that breaks off is discarded.
+TEST(ReadDirSeam, StagingCollectsEachFileWithItsLastWrite) {
+    FakeFsApi api;
+    api.clusters[L"S:\\"] = {true, 8, 512};
+    constexpr std::uint64_t TICKS_2000 = 125'911'584'000'000'000;  // 2000-01-01T00:00:00Z
+    api.listings[L"\\\\?\\S:\\t\\*"] = FakeListing{{
+        {L"Big.ISO", FILE, 9000, TICKS_2000 + 10'000'000},
+        {std::wstring(L"odd\xDC00.txt"), FILE, 1, TICKS_2000},
+    }};
+    api.listings[L"\\\\?\\S:\\broken\\*"] = FakeListing{{{L"lost.iso", FILE, 99999, TICKS_2000}}, 5};
+    const WinFileSystem fs(api);
+    const std::atomic<bool> never{false};
+    FileCollector files;
+    files.begin_listing(1, 1);
+    ASSERT_TRUE(fs.stage_dir(L"S:\\t", never, files).ok());
+    files.commit_listing();
+    files.begin_listing(2, 2);
+    ASSERT_FALSE(fs.stage_dir(L"S:\\broken", never, files).ok());
+    files.discard_listing();
+    const FileStats stats = std::move(files).finish();
+    ASSERT_EQ(stats.largest.size(), 2u);
+    EXPECT_EQ(stats.largest[0].name.text(), "Big.ISO");
+    EXPECT_EQ(stats.largest[0].size, 12288u);
+    EXPECT_EQ(stats.largest[0].modified, 946'684'801);
+    EXPECT_EQ(stats.largest[1].name.units(), std::wstring(L"odd\xDC00.txt"));
+    EXPECT_EQ(stats.largest[1].modified, 946'684'800);
+    ASSERT_EQ(stats.types.size(), 2u);
+    EXPECT_EQ(stats.types[0].extension, "iso");
+    EXPECT_EQ(stats.types[0].files, 1u);
+}
+
 TEST(ReadDirSeam, UsesTheDefaultClusterWithoutAVolumeRoot) {
     FakeFsApi api;
     api.listings[L"relative\\*"] = FakeListing{{{L"a", FILE, 1}}};
