@@ -23,6 +23,7 @@ void ScanProgress::reset() noexcept {
     unreadable = 0;
     done = false;
     cancelled = false;
+    current_folder.reset();
 }
 
 std::optional<std::thread> ThreadLauncher::start(const std::string& name, std::function<void()> body) const {
@@ -236,6 +237,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         } else {
             try {
                 taken.make_path(shared);
+                progress.current_folder.offer(taken.path);
                 StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel);
                 if (listing) {
                     staged = std::move(listing.value());

@@ -13,6 +13,7 @@
 #include "ui/hit_target.h"
 #include "ui/layout.h"
 #include "ui/notice.h"
+#include "ui/pane_drag.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
@@ -31,6 +32,7 @@ struct PaintModel {
     std::optional<NodeId> tree_selection;
     std::optional<std::uint64_t> list_selection;
     HitTarget hover;
+    PaneDrag pane_drag;  // the scrollbars' looks
     const Theme& theme;
     const paint::Fonts* fonts;  // null where no fonts exist (tests without Windows)
     std::span<const TreeRow> tree_rows;
@@ -46,6 +48,7 @@ struct PaintModel {
     std::string status;
     std::string folder_path;  // empty unless the effective mode is Results
     std::string scan_path;    // empty unless scanning
+    std::string scan_folder;  // the folder the scan is reading, when it has said; empty otherwise
     const ScanTree* tree;     // null when there is no tree
     NodeId folder_in_view;
     std::optional<Notice> notice;  // also the status line's text, in the Idle view
@@ -60,8 +63,9 @@ struct PaintModel {
     std::uint32_t dpi;
     std::uint8_t sort_descending;
     ListColumn sort_column;
-    bool stopping;  // scanning, and the stop was asked for or the scan has seen it
-    ViewMode mode;  // the effective mode
+    bool stopping;    // scanning, and the stop was asked for or the scan has seen it
+    bool rescanning;  // the results are shown while their folder is scanned again; the counters are its
+    ViewMode mode;    // the effective mode
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);
