@@ -14,8 +14,9 @@ constexpr char SEP[] = " \u00B7 ";
 
 std::string rescan_progress_text(std::uint64_t files, std::uint64_t folders, std::uint64_t bytes,
                                  std::uint64_t elapsed_ms) {
-    return "Rescanning\u2026 " + scanning_counts_text(files, folders) + SEP + format_size(bytes) + SEP +
-           format_elapsed(elapsed_ms);
+    // The time first: where the toolbar is short, the ellipsis takes the bytes.
+    return "Rescanning\u2026 " + format_elapsed(elapsed_ms) + SEP + scanning_counts_text(files, folders) +
+           SEP + format_size(bytes);
 }
 
 std::string scan_detail_text(std::uint64_t bytes, std::uint64_t elapsed_ms) {
@@ -29,8 +30,8 @@ RescanProgressPlace rescan_progress_place(const Layout& layout) noexcept {
     for (const ButtonRect& b : layout.header_buttons) left = std::max<std::int64_t>(left, b.rect.right);
     left += scale(16, dpi);
     const std::int64_t right = std::int64_t{layout.support.left} - scale(12, dpi);
-    const std::int64_t bar_w = scale(72, dpi);
-    const std::int64_t gap = scale(10, dpi);
+    const std::int64_t bar_w = scale(48, dpi);
+    const std::int64_t gap = scale(8, dpi);
     if (right - left < bar_w + gap + scale(60, dpi)) return {};
     const std::int64_t mid = layout.header.top + layout.header.height() / 2;
     const std::int64_t bar_h = scale(6, dpi);

@@ -10,7 +10,7 @@
 
 namespace vesk::ui {
 
-// "Rescanning… 12 files · 3 folders · 3.40 MB · 1.2 s".
+// "Rescanning… 1.2 s · 12 files · 3 folders · 3.40 MB".
 std::string rescan_progress_text(std::uint64_t files, std::uint64_t folders, std::uint64_t bytes,
                                  std::uint64_t elapsed_ms);
 // The progress screen's line under the counts: "3.40 MB scanned · 1.2 s".

@@ -10,6 +10,7 @@
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/paint_model.h"
+#include "ui/rescan_progress.h"
 #include "ui/scan_lifecycle.h"
 
 namespace vesk::ui {
@@ -111,6 +112,13 @@ TEST(Rescan, KeepsTheResultsOnScreenReadOnlyWhileItRuns) {
     EXPECT_EQ(model.scan_bytes, 3400u);
     EXPECT_EQ(model.scan_elapsed_ms, 1234u);
     EXPECT_EQ(model.mode, ViewMode::Results);
+    EXPECT_EQ(rescan_progress_text(model.scan_files, 3, model.scan_bytes, model.scan_elapsed_ms),
+              "Rescanning\u2026 1.2 s \u00B7 12 files \u00B7 3 folders \u00B7 3.40 KB");
+    // Right of the toolbar's buttons, left of the support button.
+    const RescanProgressPlace place = rescan_progress_place(layout);
+    EXPECT_EQ(place.bar, (Rect{653, 22, 701, 28}));
+    EXPECT_EQ(place.text, (Rect{709, 0, 1224, 50}));
+    EXPECT_EQ(rescan_progress_place(compute_layout(r.state, 700, 500)).text, Rect{});  // no room
 }
 
 TEST(Rescan, StopOrEscapeGoesBackToTheResultsExactlyAsTheyWere) {
