@@ -23,6 +23,7 @@ void ScanProgress::reset() noexcept {
     unreadable = 0;
     done = false;
     cancelled = false;
+    current_folder.reset();
 }
 
 std::optional<std::thread> ThreadLauncher::start(const std::string& name, std::function<void()> body) const {
@@ -238,6 +239,7 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
         } else {
             try {
                 taken.make_path(shared);
+                progress.current_folder.offer(taken.path);
                 files.begin_listing(taken.id, folder_tie_key(taken.path));
                 StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel, files);
                 if (listing)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/channel.h"
+#include "core/current_folder.h"
 #include "core/file_system.h"
 #include "core/scan_tree.h"
 
@@ -37,6 +38,7 @@ struct ScanProgress {
     std::atomic<std::uint64_t> unreadable{0};
     std::atomic<bool> done{false};
     std::atomic<bool> cancelled{false};
+    CurrentFolder current_folder;  // the folder a worker took last, when the screen asked
 
     void reset() noexcept;
 };

@@ -32,6 +32,7 @@ void reset_view(AppState& state) noexcept {
     state.list_scroll = 0;
     state.hover = HitTarget::nothing();
     reset_views(state.views);
+    state.pane_drag.hover = {};
 }
 
 }  // namespace vesk::ui

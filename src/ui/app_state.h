@@ -19,6 +19,8 @@
 #include "ui/hit_target.h"
 #include "ui/notice.h"
 #include "ui/results_views.h"
+#include "ui/pane_drag.h"
+#include "ui/pane_sizes.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
 #include "ui/treemap_cells.h"
@@ -38,9 +40,11 @@ struct HistoryOutcome {
     std::int64_t scanned_at = 0;       // of the new scan, UTC seconds
 };
 
-// Invariants kept by the operations on the state: `scan_job` only in Scanning; `tree` and
-// `scanned_root` only in Results; `notice` only in Idle; `stop_requested` false outside Scanning. The
-// view fields never outlive the tree they refer to: every change of the tree puts them back.
+// Invariants kept by the operations on the state: `scan_job` in Scanning, or in Results while the
+// shown folder is scanned again (a rescan: the results stay, read-only for Recycle, until it
+// finishes); `tree` and `scanned_root` only in Results; `notice` only in Idle; `stop_requested`
+// false outside Scanning (a rescan stops at once). The view fields never outlive the tree they refer
+// to: every change of the tree puts them back, and a finished rescan finds them again by name.
 struct AppState {
     std::uint32_t dpi = 96;
     std::uint32_t client_width = 0;
@@ -69,6 +73,8 @@ struct AppState {
     std::int32_t tree_scroll = 0;  // pixels; changed through set_tree_scroll and set_list_scroll
     std::int32_t list_scroll = 0;
     HitTarget hover;
+    PaneDrag pane_drag;  // a scrollbar, splitter or column edge under or held by the mouse
+    PaneSizes panes;     // kept when the tree is replaced
 
     ListColumn sort_column = ListColumn::Size;
     bool sort_descending = true;

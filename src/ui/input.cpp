@@ -7,6 +7,7 @@
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
 #include "ui/layout.h"
+#include "ui/pane_drag.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
 
@@ -162,13 +163,17 @@ std::int32_t wheel_delta_from_wparam(std::uint64_t wparam) noexcept {
 }
 
 void on_set_cursor(const AppState& state, WindowSurface& window) {
+    if (const auto cursor = grip_cursor(state)) return window.set_cursor(*cursor);
     window.set_cursor(state.hover == HitTarget::nothing() ? CursorKind::Arrow : CursorKind::Hand);
 }
 
 void on_mouse_move(AppState& state, WindowSurface& window, std::int32_t x, std::int32_t y) {
     state.mouse_x = x;
     state.mouse_y = y;
-    const HitTarget target = hit_test(state, current_layout(state), x, y);
+    const Layout layout = current_layout(state);
+    if (drag_grip(state, window, layout, x, y)) return;
+    const bool on_grip = state.pane_drag.hover.kind != GripKind::None;
+    const HitTarget target = on_grip ? HitTarget::nothing() : hit_test(state, layout, x, y);
     if (!(target == state.hover)) {
         state.hover = target;
         window.invalidate();
@@ -179,6 +184,10 @@ void on_mouse_move(AppState& state, WindowSurface& window, std::int32_t x, std::
 
 void on_mouse_leave(AppState& state, WindowSurface& window) {
     state.leave_tracking = false;
+    if (state.pane_drag.pressed.kind == GripKind::None && state.pane_drag.hover.kind != GripKind::None) {
+        state.pane_drag.hover = {};
+        window.invalidate();
+    }
     if (!(state.hover == HitTarget::nothing())) {
         state.hover = HitTarget::nothing();
         window.invalidate();
@@ -190,6 +199,7 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
     state.mouse_y = y;
     state.views.filter_focused = false;  // a click anywhere but on the filter box takes its keyboard
     const Layout layout = current_layout(state);
+    if (press_grip(state, host, layout, x, y)) return;
     const HitTarget target = hit_test(state, layout, x, y);
     switch (target.kind) {
         case HitKind::Nothing:
@@ -232,7 +242,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
 }
 
 void on_left_button_double_click(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
-    const HitTarget target = hit_test(state, current_layout(state), x, y);
+    const Layout layout = current_layout(state);
+    if (double_click_grip(state, host, layout, x, y)) return;
+    const HitTarget target = hit_test(state, layout, x, y);
     switch (target.kind) {
         case HitKind::ListRow:
         case HitKind::TreemapCell:
@@ -254,6 +266,14 @@ void on_left_button_double_click(AppState& state, WindowHost& host, std::int32_t
         default:
             return;
     }
+}
+
+void on_left_button_up(AppState& state, WindowSurface& window) {
+    release_grip(state, window);
+}
+
+void on_capture_lost(AppState& state, WindowSurface& window) {
+    release_grip(state, window);
 }
 
 void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {

@@ -48,6 +48,9 @@ void on_mouse_move(AppState& state, WindowSurface& window, std::int32_t x, std::
 void on_mouse_leave(AppState& state, WindowSurface& window);
 void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
 void on_left_button_double_click(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
+// The end of a drag: the button let go, or the mouse taken away by another window.
+void on_left_button_up(AppState& state, WindowSurface& window);
+void on_capture_lost(AppState& state, WindowSurface& window);
 void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
 // (x, y) in client coordinates: the caller converts the message's screen point.
 void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::int32_t x, std::int32_t y);

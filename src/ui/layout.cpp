@@ -39,7 +39,8 @@ struct Geometry {
     i64 s(double v) const noexcept { return scale(v, dpi); }
 };
 
-void place_results(const Geometry& g, i64 status_top, bool with_changes, Layout& out) {
+void place_results(const Geometry& g, i64 status_top, bool with_changes, const PaneSizes& panes,
+                   Layout& out) {
     const i64 w = g.w;
     out.header = rect(0, 0, w, g.s(50));
 
@@ -67,8 +68,11 @@ void place_results(const Geometry& g, i64 status_top, bool with_changes, Layout&
     const i64 ph = std::max(pt, status_top - g.s(10)) - pt;
     const i64 pb = pt + ph;
 
-    const i64 tw =
-        std::min<i64>(clamp_to(round_saturated(static_cast<double>(iw) * 0.24), g.s(230), g.s(320)), iw);
+    const i64 tw = std::min<i64>(
+        panes.tree_width > 0
+            ? clamp_to(g.s(panes.tree_width), g.s(MIN_TREE_WIDTH), iw - m - g.s(MIN_RIGHT_WIDTH))
+            : clamp_to(round_saturated(static_cast<double>(iw) * 0.24), g.s(230), g.s(320)),
+        iw);
     out.tree_card = rect(m, pt, m + tw, pb);
     const i64 tree_left = m;
     const i64 tree_right = m + tw;
@@ -82,7 +86,12 @@ void place_results(const Geometry& g, i64 status_top, bool with_changes, Layout&
 
     const i64 ah = std::max<i64>(ph - m, 0);
     const i64 e = std::min<i64>(g.s(140), ah);
-    const i64 lh = clamp_to(round_saturated(static_cast<double>(ah) * 0.56), e, std::max(e, ah - g.s(120)));
+    const i64 lh =
+        panes.list_height > 0
+            ? std::min(clamp_to(g.s(panes.list_height), std::min<i64>(g.s(MIN_LIST_HEIGHT), ah),
+                                ah - g.s(MIN_TREEMAP_HEIGHT)),
+                       ah)
+            : clamp_to(round_saturated(static_cast<double>(ah) * 0.56), e, std::max(e, ah - g.s(120)));
     const i64 list_bottom = pt + lh;
     out.list_card = rect(rl, pt, rr, list_bottom);
     const i64 treemap_top = list_bottom + m;
@@ -96,15 +105,16 @@ void place_results(const Geometry& g, i64 status_top, bool with_changes, Layout&
     const i64 nl = rl + 1 + g.s(10);
     const i64 ce = std::max(nl, inner_right - g.s(16));
     const i64 span = std::max<i64>(ce - nl, 0);
-    // The Change column, when shown, is as wide as Size and sits right after it.
-    i64 size_w = g.s(104), change_w = with_changes ? g.s(104) : 0, percent_w = g.s(102), items_w = g.s(74);
+    // The Change column, when shown, sits right after Size.
+    i64 size_w = g.s(panes.size_width), change_w = with_changes ? g.s(panes.change_width) : 0,
+        percent_w = g.s(panes.percent_width), items_w = g.s(panes.items_width);
     i64 fixed = size_w + change_w + percent_w + items_w;
     const i64 name_min = std::min<i64>(g.s(96), span / 2);
     if (span < fixed + name_min) {
         const double k = std::min(
             static_cast<double>(std::max<i64>(span - name_min, 0)) / static_cast<double>(fixed), 1.0);
         size_w = round_saturated(static_cast<double>(size_w) * k);
-        change_w = with_changes ? size_w : 0;
+        change_w = with_changes ? round_saturated(static_cast<double>(change_w) * k) : 0;
         percent_w = round_saturated(static_cast<double>(percent_w) * k);
         items_w = round_saturated(static_cast<double>(items_w) * k);
         fixed = size_w + change_w + percent_w + items_w;
@@ -230,9 +240,13 @@ ViewMode effective(const LayoutInput& input) noexcept {
 }  // namespace
 
 LayoutInput layout_input(const AppState& state) noexcept {
-    return {
-        state.mode, state.tree.has_value(),   state.notice.has_value(), state.system_drive_label.has_value(),
-        state.dpi,  state.history.has_value()};
+    return {state.mode,
+            state.tree.has_value(),
+            state.notice.has_value(),
+            state.system_drive_label.has_value(),
+            state.dpi,
+            state.history.has_value(),
+            state.panes};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {
@@ -250,7 +264,7 @@ Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t
 
     switch (out.mode) {
         case ViewMode::Results:
-            place_results(g, status_top, input.has_changes, out);
+            place_results(g, status_top, input.has_changes, input.panes, out);
             break;
         case ViewMode::Scanning:
             place_scanning(g, status_top, out);
@@ -273,15 +287,16 @@ bool button_enabled(const AppState& state, ButtonId id) noexcept {
         case ButtonId::Support:
             return true;
         case ButtonId::Rescan:
-            return mode == ViewMode::Results && state.scanned_root.has_value();
+            return mode == ViewMode::Results && state.scanned_root.has_value() && !state.scan_job;
         case ButtonId::Stop:
+            if (mode == ViewMode::Results) return state.scan_job.has_value();  // a rescan runs
             return mode == ViewMode::Scanning && !state.stop_requested;
         case ButtonId::Reveal:
             return mode == ViewMode::Results;
         case ButtonId::Recycle:
-            // A type is no item on disk.
+            // A type is no item on disk, and the tree is read-only while it is scanned again.
             return mode == ViewMode::Results && state.list_selection.has_value() &&
-                   state.views.current != ResultsView::Types;
+                   state.views.current != ResultsView::Types && !state.scan_job;
         case ButtonId::HomeFolder:
         case ButtonId::LocalDisk:
             return mode == ViewMode::Idle;

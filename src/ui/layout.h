@@ -9,6 +9,7 @@
 #include "core/geometry.h"
 #include "ui/buttons.h"
 #include "ui/hit_target.h"
+#include "ui/pane_sizes.h"
 #include "ui/view_mode.h"
 
 namespace vesk::ui {
@@ -73,6 +74,7 @@ struct LayoutInput {
     bool has_drive_label = false;
     std::uint32_t dpi = 96;
     bool has_changes = false;  // a previous scan of the root is known: the Change column is shown
+    PaneSizes panes = {};      // what the user dragged the panes and columns to
 };
 
 LayoutInput layout_input(const AppState& state) noexcept;

@@ -11,7 +11,8 @@ namespace vesk::ui {
 PaintModel make_paint_model(const AppState& state, const Layout& layout, const paint::Fonts* fonts,
                             std::string status, std::uint64_t scan_elapsed_ms) {
     const ViewMode mode = effective_mode(state);
-    const bool scanning = mode == ViewMode::Scanning;
+    const bool rescanning = rescan_running(state);
+    const bool scanning = mode == ViewMode::Scanning || rescanning;
     const ScanJob* job = scanning && state.scan_job ? &*state.scan_job : nullptr;
     const ScanProgress* progress = job ? job->progress.get() : nullptr;
 
@@ -29,6 +30,7 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .tree_selection = state.tree_selection,
         .list_selection = state.list_selection,
         .hover = state.hover,
+        .pane_drag = state.pane_drag,
         .theme = state.theme,
         .fonts = fonts,
         .tree_rows = state.tree_rows,
@@ -41,6 +43,7 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .status = std::move(status),
         .folder_path = std::move(folder_path),
         .scan_path = job ? path_to_text(job->path) : std::string(),
+        .scan_folder = job ? path_to_text(job->progress->current_folder.take()) : std::string(),
         .tree = state.tree ? &*state.tree : nullptr,
         .folder_in_view = state.folder_in_view,
         .notice = state.notice,
@@ -55,7 +58,8 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .dpi = state.dpi,
         .sort_descending = static_cast<std::uint8_t>(state.sort_descending),
         .sort_column = state.sort_column,
-        .stopping = scanning && scan_stopping(state),
+        .stopping = mode == ViewMode::Scanning && scan_stopping(state),
+        .rescanning = rescanning,
         .mode = mode,
         .views = results ? &state.views : nullptr,
         .views_layout = results ? views_layout(state, layout) : ViewsLayout{},

@@ -14,6 +14,7 @@
 #include "ui/layout.h"
 #include "ui/notice.h"
 #include "ui/results_views.h"
+#include "ui/pane_drag.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
@@ -32,6 +33,7 @@ struct PaintModel {
     std::optional<NodeId> tree_selection;
     std::optional<std::uint64_t> list_selection;
     HitTarget hover;
+    PaneDrag pane_drag;  // the scrollbars' looks
     const Theme& theme;
     const paint::Fonts* fonts;  // null where no fonts exist (tests without Windows)
     std::span<const TreeRow> tree_rows;
@@ -47,6 +49,7 @@ struct PaintModel {
     std::string status;
     std::string folder_path;  // empty unless the effective mode is Results
     std::string scan_path;    // empty unless scanning
+    std::string scan_folder;  // the folder the scan is reading, when it has said; empty otherwise
     const ScanTree* tree;     // null when there is no tree
     NodeId folder_in_view;
     std::optional<Notice> notice;  // also the status line's text, in the Idle view
@@ -61,8 +64,9 @@ struct PaintModel {
     std::uint32_t dpi;
     std::uint8_t sort_descending;
     ListColumn sort_column;
-    bool stopping;  // scanning, and the stop was asked for or the scan has seen it
-    ViewMode mode;  // the effective mode
+    bool stopping;    // scanning, and the stop was asked for or the scan has seen it
+    bool rescanning;  // the results are shown while their folder is scanned again; the counters are its
+    ViewMode mode;    // the effective mode
     // The view shown and its controls, the Types treemap's cells and what the Types list says of its
     // totals; empty outside Results.
     const ResultsViews* views = nullptr;

@@ -132,6 +132,11 @@ RecycleItem recycle_item(const ScanTree& tree, NodeId folder_in_view, const List
 void move_to_recycle_bin(AppState& state, WindowHost& host) {
     if (state.mode != ViewMode::Results || !state.tree) return;
     if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return;
+    if (state.scan_job) {
+        // The rescan's tree would bring the item back, or lose the correction of the sizes.
+        host.show_error("Move to Recycle Bin", RECYCLE_DURING_RESCAN);
+        return;
+    }
     // A copy: the boxes below pump messages, and the rows may be rebuilt before we look again.
     const ListRow row = state.list_rows[*state.list_selection];
     if (row.path.empty()) return;

@@ -23,6 +23,9 @@ inline constexpr std::string_view RECYCLE_STEP_PERFORM =
 inline constexpr std::string_view RECYCLE_STEP_VERIFY = "Windows did not remove the item";
 
 inline constexpr std::string_view RECYCLE_FAILED_CAPTION = "Couldn't move it to the Recycle Bin";
+inline constexpr std::string_view RECYCLE_DURING_RESCAN =
+    "The folder is being scanned again. Wait until the scan finishes, or stop it, to move items to the "
+    "Recycle Bin.";
 
 // The whole move, for the selected row; does nothing outside Results, without a tree, or without a
 // selected row that carries a path. Nothing is moved without the user's Yes, nothing but the object

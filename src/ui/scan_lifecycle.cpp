@@ -8,6 +8,7 @@
 #include "core/format.h"
 #include "ui/folder_views.h"
 #include "ui/scan_history.h"
+#include "ui/view_place.h"
 
 namespace vesk::ui {
 namespace {
@@ -39,6 +40,18 @@ void open_results(AppState& state, WindowHost& host, ScanTree tree) {
 // says so, since that is why it came so fast (and why a run without elevation may not).
 std::string source_mark(ScanSource source) {
     return source == ScanSource::Mft ? " \u00B7 MFT" : "";
+}
+
+// A scan of the folder whose results are shown keeps them on screen until it finishes.
+bool keeps_results(const AppState& state, const PlatformPath& path) {
+    return state.mode == ViewMode::Results && state.tree && state.scanned_root &&
+           same_path(*state.scanned_root, path);
+}
+
+// A rescan that failed: the results it would have replaced stay, and the box says why.
+void refuse_rescan(WindowHost& host, std::string_view text) {
+    host.show_error("Couldn't scan that folder",
+                    text.empty() ? "It may have been moved or isn't readable." : text);
 }
 
 // A scan that could not be started. A scan that was running has been cancelled already: the screen
@@ -88,6 +101,12 @@ void start_scan(AppState& state, WindowHost& host, const PlatformPath& path) {
 
     state.scan_job = ScanJob{std::move(receiver), path, host.now(), cancel, progress};
     state.stop_requested = false;
+    if (keeps_results(state, path)) {
+        // The results stay as they are, to be looked at (not changed) while the rescan runs.
+        state.hover = HitTarget::nothing();
+        host.invalidate();
+        return;
+    }
     state.mode = ViewMode::Scanning;
     state.tree.reset();
     state.scanned_root.reset();
@@ -133,6 +152,26 @@ void poll_scan(AppState& state, WindowHost& host) {
     state.stop_requested = false;
     host.kill_poll_timer();
 
+    if (shows_results(state)) {
+        // A rescan ended. Only a finished one replaces the results, keeping the user's place in them.
+        if (auto* finished = std::get_if<ScanEvent::Finished>(&event.outcome)) {
+            const ViewPlace place = view_place(state);
+            open_results(state, host, std::move(finished->tree));
+            restore_view_place(state, host, place);
+            start_history(state, host);
+        } else if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
+            const std::string text(trimmed(failed->message));
+            if (state.history_job) (void)host.start_poll_timer();  // the comparison still on its way
+            host.invalidate();
+            refuse_rescan(host, text);
+            return;
+        } else if (state.history_job) {
+            (void)host.start_poll_timer();
+        }
+        host.invalidate();
+        return;
+    }
+
     if (auto* failed = std::get_if<ScanEvent::Failed>(&event.outcome)) {
         const std::string_view text = trimmed(failed->message);
         enter_idle(
@@ -149,7 +188,17 @@ void poll_scan(AppState& state, WindowHost& host) {
 }
 
 void request_stop(AppState& state, WindowSurface& window) {
-    if (state.mode != ViewMode::Scanning || state.stop_requested || !state.scan_job) return;
+    if (state.stop_requested || !state.scan_job) return;
+    if (shows_results(state)) {
+        // A rescan: the results it would have replaced are on screen already and stay exactly as they
+        // are. Its threads wind down on their own; dropping the receiver discards what they still send.
+        state.scan_job->cancel->store(true);
+        state.scan_job.reset();
+        state.hover = HitTarget::nothing();
+        window.invalidate();
+        return;
+    }
+    if (state.mode != ViewMode::Scanning) return;
     state.stop_requested = true;
     state.scan_job->cancel->store(true);
     state.hover = HitTarget::nothing();
@@ -164,6 +213,10 @@ void rescan(AppState& state, WindowHost& host) {
         return;
     }
     start_scan(state, host, root);
+}
+
+bool rescan_running(const AppState& state) noexcept {
+    return state.scan_job.has_value() && shows_results(state);
 }
 
 bool scan_stopping(const AppState& state) {

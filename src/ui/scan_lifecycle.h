@@ -18,9 +18,11 @@ inline constexpr std::uint32_t SCAN_POLL_MS = 100;
 void start_scan(AppState& state, WindowHost& host, const PlatformPath& path);
 // One timer tick: takes at most one event and acts on it.
 void poll_scan(AppState& state, WindowHost& host);
-// Asks the running scan to stop, once.
+// Asks the running scan to stop, once. A rescan stops at once and leaves the results it would have
+// replaced as they are.
 void request_stop(AppState& state, WindowSurface& window);
-// Scans the last scanned root again.
+// Scans the last scanned root again, keeping the results on screen until the new ones are in: a
+// finished rescan replaces them and keeps the folder in view and the selection where they still exist.
 void rescan(AppState& state, WindowHost& host);
 // Drops the results and shows the welcome screen with `notice`.
 void enter_idle(AppState& state, WindowSurface& window, Notice notice);
@@ -29,6 +31,8 @@ void enter_idle(AppState& state, WindowSurface& window, Notice notice);
 std::string status_text(const AppState& state);
 // Milliseconds since the running scan started; 0 without one.
 std::uint64_t scan_elapsed_ms(const AppState& state, std::chrono::steady_clock::time_point now);
+// A rescan runs while the results of the folder's last scan are shown.
+bool rescan_running(const AppState& state) noexcept;
 // The scan is running and a stop was requested or has taken effect.
 bool scan_stopping(const AppState& state);
 

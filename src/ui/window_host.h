@@ -22,7 +22,7 @@
 
 namespace vesk::ui {
 
-enum class CursorKind : std::uint8_t { Arrow, Hand };
+enum class CursorKind : std::uint8_t { Arrow, Hand, SizeWE, SizeNS };
 
 // The window itself: repainting, the scan poll timer, the cursor, and whether it still exists.
 class WindowSurface {
@@ -41,6 +41,9 @@ public:
     virtual void set_cursor(CursorKind cursor) = 0;
     // Asks for one mouse-leave notification; false when the system refused.
     virtual bool track_mouse_leave() = 0;
+    // While something is dragged: the mouse's messages keep coming when it leaves the window.
+    virtual void capture_mouse() {}
+    virtual void release_mouse() {}
 };
 
 // What a scan runs on: the file system, threads and the clock.

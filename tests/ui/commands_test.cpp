@@ -160,9 +160,11 @@ TEST(Commands, RescanStopAndSupport) {
     Results r(TREE);
     run_command(r.state, r.host, ButtonId::Rescan);
     EXPECT_EQ(r.state.scan_job->path, r.fs->root());
+    const auto cancel = r.state.scan_job->cancel;
     run_command(r.state, r.host, ButtonId::Stop);
-    EXPECT_TRUE(r.state.stop_requested);
-    EXPECT_TRUE(r.state.scan_job->cancel->load());
+    EXPECT_TRUE(cancel->load());
+    EXPECT_FALSE(r.state.scan_job);  // a rescan stops at once, back to the results it kept
+    EXPECT_EQ(r.state.mode, ViewMode::Results);
 }
 
 TEST(ContextMenu, ChoicesRunRevealOrRecycleOnTheSelectedRow) {

@@ -160,6 +160,9 @@ public:
         return track_leave_ok;
     }
 
+    void capture_mouse() override { ++captures; }
+    void release_mouse() override { ++releases; }
+
     bool window_closed() override { return closed; }
 
     // Runs the body of the n-th started thread (a scan coordinator) to its end.
@@ -227,6 +230,7 @@ public:
     std::uint32_t menu_choice = 0;
     std::vector<ui::CursorKind> cursors;
     int leave_requests = 0;
+    int captures = 0, releases = 0;  // capture_mouse and release_mouse calls
     bool track_leave_ok = true;
 
 private:

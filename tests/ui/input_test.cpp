@@ -209,14 +209,19 @@ TEST(LeftClick, LandsOnWhatThePaintSnapshotShows) {
     check_buttons("results");
     r.state.list_selection = 0;
     check_buttons("results with a selection");
-    start_scan(r.state, r.host, r.fs->root());
+    rescan(r.state, r.host);
+    check_buttons("rescanning");
+    request_stop(r.state, r.host);
+    start_scan(r.state, r.host, r.fs->path("a11"));
     check_buttons("scanning");
     request_stop(r.state, r.host);
     check_buttons("stopping");
     enter_idle(r.state, r.host, plain_notice("Scan cancelled."));
     check_buttons("welcome");
-    EXPECT_EQ(enabled, 15);
-    EXPECT_EQ(disabled, 4);  // Stop in both Results frames, Recycle without a selection, Stop while stopping
+    EXPECT_EQ(enabled, 19);
+    // Stop in both Results frames, Recycle without a selection, Rescan and Recycle while rescanning,
+    // Stop while stopping.
+    EXPECT_EQ(disabled, 6);
 }
 
 TEST(DoubleClick, FileRevealsFolderOpensTreeRowExpandsButNeverCollapses) {
@@ -406,9 +411,10 @@ TEST(Keys, CommandsAndTheirGuards) {
     EXPECT_EQ(r.host.confirms.size(), 1u);
 
     on_key_down(r.state, r.host, KEY_R, true);
-    EXPECT_EQ(r.state.mode, ViewMode::Scanning);
+    EXPECT_TRUE(rescan_running(r.state));
     on_key_down(r.state, r.host, KEY_ESCAPE, false);
-    EXPECT_TRUE(r.state.stop_requested);
+    EXPECT_FALSE(r.state.scan_job);  // a rescan stops at once
+    EXPECT_EQ(r.state.mode, ViewMode::Results);
     on_key_down(r.state, r.host, KEY_O, true);  // the picker also during a scan
     EXPECT_EQ(r.host.picker_calls.size(), 2u);
 }

@@ -200,7 +200,7 @@ TEST(ScanHistory, NoStoreNoThreadAndAScanStartedMeanwhileDropsTheOutcome) {
     TempFolder dir;
     Results r("a/b 1\n", std::make_shared<HistoryStore>(dir.platform()));
     ASSERT_TRUE(r.state.history_job);
-    rescan(r.state, r.host);
+    start_scan(r.state, r.host, r.fs->path("a"));
     EXPECT_FALSE(r.state.history_job);
     EXPECT_EQ(r.state.mode, ViewMode::Scanning);
 }

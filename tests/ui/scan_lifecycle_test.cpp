@@ -251,8 +251,9 @@ TEST(Rescan, OfADeletedRootKeepsTheResults) {
 
     f.host.missing.clear();
     rescan(f.state, f.host);
-    EXPECT_EQ(f.state.mode, ViewMode::Scanning);
-    EXPECT_FALSE(f.state.tree);  // the old tree is dropped at once
+    EXPECT_TRUE(f.state.scan_job);
+    EXPECT_EQ(f.state.mode, ViewMode::Results);  // the old tree stays on screen while it runs
+    EXPECT_TRUE(f.state.tree);
 }
 
 TEST(Rescan, DoesNothingWithoutResults) {

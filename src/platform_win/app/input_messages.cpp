@@ -34,6 +34,12 @@ std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM 
         case WM_LBUTTONDOWN:
             on_left_button_down(s, w.host, p.x, p.y);
             return 0;
+        case WM_LBUTTONUP:
+            ui::on_left_button_up(s, w.host);
+            return 0;
+        case WM_CAPTURECHANGED:
+            ui::on_capture_lost(s, w.host);
+            return 0;
         case WM_LBUTTONDBLCLK:
             on_left_button_double_click(s, w.host, p.x, p.y);
             return 0;

@@ -149,6 +149,13 @@ std::optional<PlatformPath> WinWindowHost::system_drive_root() {
 }
 
 void WinWindowHost::set_cursor(CursorKind cursor) {
+    // The sizing cursors are the system's shared ones: loaded when first wanted, never destroyed.
+    if (cursor == CursorKind::SizeWE || cursor == CursorKind::SizeNS) {
+        if (HCURSOR c = LoadCursorW(nullptr, cursor == CursorKind::SizeWE ? IDC_SIZEWE : IDC_SIZENS)) {
+            SetCursor(c);
+            return;
+        }
+    }
     if (HCURSOR c = cursor == CursorKind::Hand ? hand_ : arrow_) SetCursor(c);
 }
 
@@ -156,6 +163,14 @@ bool WinWindowHost::track_mouse_leave() {
     if (!window_) return false;
     TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, window_, 0};
     return TrackMouseEvent(&tme) != FALSE;
+}
+
+void WinWindowHost::capture_mouse() {
+    if (window_) SetCapture(window_);
+}
+
+void WinWindowHost::release_mouse() {
+    if (window_ && GetCapture() == window_) ReleaseCapture();
 }
 
 }  // namespace vesk::app

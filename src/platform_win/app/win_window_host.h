@@ -62,6 +62,8 @@ public:
     std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) override;
     void set_cursor(CursorKind cursor) override;
     bool track_mouse_leave() override;
+    void capture_mouse() override;
+    void release_mouse() override;
 
     // The cursors set_cursor switches between.
     void set_cursors(HCURSOR arrow, HCURSOR hand) noexcept { arrow_ = arrow, hand_ = hand; }

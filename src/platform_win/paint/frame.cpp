@@ -22,6 +22,7 @@ void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept
             paint_progress(dc, model, layout);
         } else if (model.mode == ViewMode::Results && model.tree) {
             paint_toolbar(dc, model, layout);
+            paint_rescan_progress(dc, model, layout);
             paint_tree_pane(dc, model, layout);
             paint_list_pane(dc, model, layout);
             paint_treemap(dc, model, layout);

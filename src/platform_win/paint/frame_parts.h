@@ -30,6 +30,7 @@ inline HFONT font_of(const PaintModel& model, unique_font Fonts::*which) noexcep
 void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_progress(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_rescan_progress(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout);
 

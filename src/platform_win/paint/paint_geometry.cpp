@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/scale.h"
+#include "ui/scrollbars.h"
 
 namespace vesk::paint {
 
@@ -57,19 +58,7 @@ std::int32_t button_content_left(const Rect& button, std::int64_t content_width,
 
 std::optional<Rect> scrollbar_thumb(const Rect& track, std::int64_t content, std::int64_t view,
                                     std::int64_t scroll, std::uint32_t dpi) noexcept {
-    if (track.empty() || view >= content || content <= 0) return std::nullopt;
-    view = std::max<std::int64_t>(view, 0);
-    const std::int64_t range = content - view;
-    const std::int64_t s = std::clamp<std::int64_t>(scroll, 0, range);
-    const std::int64_t track_h = track.height();
-    const std::int64_t length = std::clamp(
-        round_to_int(static_cast<double>(view) * static_cast<double>(track_h) / static_cast<double>(content)),
-        std::min<std::int64_t>(scale(26, dpi), track_h), track_h);
-    const std::int64_t top =
-        track.top + round_to_int(static_cast<double>(s) *
-                                 static_cast<double>(std::max<std::int64_t>(track_h - length, 0)) /
-                                 static_cast<double>(range));
-    return ordered_rect(track.left, top, track.right, top + length);
+    return ui::scrollbar_thumb(track, content, view, scroll, dpi);  // where input finds it too
 }
 
 std::array<Point, 3> disclosure_triangle(std::int32_t cx, std::int32_t cy, bool expanded,

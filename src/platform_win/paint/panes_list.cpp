@@ -139,14 +139,7 @@ void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {
         for (std::uint64_t i = shown.first; i < end; ++i)
             paint_list_row(dc, model, layout, model.list_rows[i], i, shown.top_of(i), shown.row_height);
     }
-    if (shown.overflows()) {
-        const std::int64_t track_top = std::int64_t{rows.top} + scale(2, dpi);
-        draw_scrollbar(dc,
-                       ordered_rect(std::int64_t{layout.list_card.right} - scale(9, dpi), track_top,
-                                    std::int64_t{layout.list_card.right} - scale(5, dpi),
-                                    std::max<std::int64_t>(track_top, rows.bottom - scale(3, dpi))),
-                       shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
-    }
+    if (shown.overflows()) paint_pane_scrollbar(dc, model, layout, ui::ScrollPane::List, shown);
 }
 
 }  // namespace

@@ -95,14 +95,7 @@ void paint_tree_pane(HDC dc, const PaintModel& model, const Layout& layout) noex
                 paint_tree_row(dc, model, rows, model.tree_rows[i], i, shown.top_of(i), shown.row_height);
         }
 
-        if (shown.overflows()) {
-            draw_scrollbar(
-                dc,
-                ordered_rect(std::int64_t{rows.right} - scale(7, dpi), std::int64_t{rows.top} + scale(2, dpi),
-                             std::int64_t{rows.right} - scale(3, dpi),
-                             std::int64_t{rows.bottom} - scale(2, dpi)),
-                shown.content, rows.height(), shown.scroll, t.scroll_track, t.scroll_thumb, dpi);
-        }
+        if (shown.overflows()) paint_pane_scrollbar(dc, model, layout, ui::ScrollPane::Tree, shown);
     } catch (...) {
         // Out of memory for a row's text: the rest of this pane is missing from this frame.
     }

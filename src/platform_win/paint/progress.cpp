@@ -5,6 +5,7 @@
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/paint_geometry.h"
 #include "platform_win/paint/primitives.h"
+#include "ui/rescan_progress.h"
 
 namespace vesk::paint {
 
@@ -32,12 +33,13 @@ void paint_progress(HDC dc, const PaintModel& model, const Layout& layout) {
     draw_app_icon(dc, layout.scan_icon);
     draw_text(dc, scanning_headline(model.stopping), layout.scan_title, font_of(model, &Fonts::title), t.text,
               TEXT_CENTRED);
-    draw_text(dc, model.scan_path, layout.scan_path, font_of(model, &Fonts::small), t.text_secondary,
-              TEXT_CENTRED | DT_PATH_ELLIPSIS);
+    // The folder being read, once the scan has said, so that a long scan visibly moves.
+    draw_text(dc, model.scan_folder.empty() ? model.scan_path : model.scan_folder, layout.scan_path,
+              font_of(model, &Fonts::small), t.text_secondary, TEXT_CENTRED | DT_PATH_ELLIPSIS);
     draw_text(dc, scanning_counts_text(model.scan_files, model.scan_folders), layout.scan_counts,
               font_of(model, &Fonts::title), t.text, TEXT_CENTRED);
-    draw_text(dc, scanned_volume_text(model.scan_bytes), layout.scan_detail, font_of(model, &Fonts::small),
-              t.text_tertiary, TEXT_CENTRED);
+    draw_text(dc, ui::scan_detail_text(model.scan_bytes, model.scan_elapsed_ms), layout.scan_detail,
+              font_of(model, &Fonts::small), t.text_tertiary, TEXT_CENTRED);
     paint_activity_bar(dc, model, layout.scan_progress);
     draw_button(dc, model, ButtonId::Stop, button_label(ButtonId::Stop), layout.scan_stop,
                 model.is_enabled(ButtonId::Stop), model.hover == HitTarget::button(ButtonId::Stop), false);

@@ -86,7 +86,24 @@ int main(int argc, char** argv) {
         ok &= shoot(folder, "idle-long-path" + suffix, missing, fixture_model(missing, &fonts96, W, H));
 
         const AppState scanning = scanning_state(dark);
+        // The folder a worker is reading, as the scan hands it to the screen.
+        (void)scanning.scan_job->progress->current_folder.take();
+        scanning.scan_job->progress->current_folder.offer(
+            path_from_text("C:\\Users\\demo\\Fixture\\Projects\\vesk\\build\\win"));
         ok &= shoot(folder, "scanning" + suffix, scanning, fixture_model(scanning, &fonts96, W, H, 425));
+
+        // The same results again while their folder is rescanned: the toolbar shows the progress.
+        AppState rescanning = results_state(dark);
+        ScanJob job;
+        job.path = *rescanning.scanned_root;
+        job.cancel = std::make_shared<std::atomic<bool>>(false);
+        job.progress = std::make_shared<ScanProgress>();
+        job.progress->files = 18402;
+        job.progress->folders = 2113;
+        job.progress->bytes = 7'340'000'000;
+        rescanning.scan_job = std::move(job);
+        ok &=
+            shoot(folder, "rescanning" + suffix, rescanning, fixture_model(rescanning, &fonts96, W, H, 2300));
 
         const AppState results = results_state(dark);
         PaintModel results_model = fixture_model(results, &fonts96, W, H);
