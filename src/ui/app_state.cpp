@@ -31,6 +31,7 @@ void reset_view(AppState& state) noexcept {
     state.tree_scroll = 0;
     state.list_scroll = 0;
     state.hover = HitTarget::nothing();
+    state.keyboard.forget_tree();
 }
 
 }  // namespace vesk::ui

@@ -6,6 +6,7 @@
 #include "ui/commands.h"
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
+#include "ui/keyboard.h"
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
@@ -286,7 +287,7 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
     host.invalidate();
 }
 
-void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl) {
+void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl, bool shift) {
     if (key == KEY_ENTER && ctrl) return run_command(state, host, ButtonId::Reveal);
     if (key == KEY_ESCAPE) return request_stop(state, host);
     if (key == KEY_O && ctrl) return run_command(state, host, ButtonId::ScanFolder);
@@ -295,6 +296,7 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_F5) return rescan(state, host);
     if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
+    if (on_navigation_key(state, host, key, shift)) return;
     if (key == KEY_DELETE) {
         if (state.list_has_focus) run_command(state, host, ButtonId::Recycle);
         return;
