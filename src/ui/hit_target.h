@@ -14,6 +14,7 @@ enum class HitKind : std::uint8_t {
     ListRow = 3,
     TreeRow = 4,
     TreemapCell = 5,
+    SmallerItems = 6,  // the treemap's aggregate cell; the index is the largest row it stands for
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -45,6 +46,9 @@ struct HitTarget {
     static constexpr HitTarget treemap_cell(std::uint64_t row) noexcept {
         return {HitKind::TreemapCell, 0, row};
     }
+    static constexpr HitTarget smaller_items(std::uint64_t first_row) noexcept {
+        return {HitKind::SmallerItems, 0, first_row};
+    }
 
     // Only the field that names the target takes part: id for buttons and headers, index for rows and
     // cells, nothing else for Nothing.
@@ -57,6 +61,7 @@ struct HitTarget {
             case HitKind::ListRow:
             case HitKind::TreeRow:
             case HitKind::TreemapCell:
+            case HitKind::SmallerItems:
                 return a.index == b.index;
             case HitKind::Nothing:
                 break;

@@ -5,6 +5,7 @@
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/treemap_cells.h"
+#include "ui/treemap_pick.h"
 
 namespace vesk::ui {
 
@@ -43,9 +44,13 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
         if (auto row = visible_list_rows(state, layout).row_at(y)) return HitTarget::list_row(*row);
     }
     if (layout.treemap_area.contains(x, y)) {
-        for (const TreemapCell& c : treemap_cells(state, layout)) {
+        const std::span<const TreemapCell> cells = treemap_cells(state, layout);
+        for (const TreemapCell& c : cells) {
             if (!c.rect.contains(x, y)) continue;
             if (c.row) return HitTarget::treemap_cell(*c.row);
+            // "smaller items" stands for the rows from its largest on, which a click selects.
+            if (auto first = first_smaller_row(state.list_rows, cells))
+                return HitTarget::smaller_items(*first);
             break;
         }
     }

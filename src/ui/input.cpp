@@ -30,6 +30,15 @@ void select_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
     host.invalidate();
 }
 
+// A cell of the treemap was chosen: its row is scrolled into the list's view.
+void show_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
+    const std::int32_t before = state.list_scroll;
+    ensure_list_row_visible(state, index);
+    if (state.list_scroll == before) return;
+    state.hover = hit_test(state, current_layout(state), state.mouse_x, state.mouse_y);
+    host.invalidate();
+}
+
 void select_tree_row(AppState& state, WindowHost& host, std::size_t index) {
     state.list_has_focus = false;
     select_folder(state, host, state.tree_rows[index].node);
@@ -204,11 +213,13 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
             return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
+        case HitKind::SmallerItems:
             state.list_has_focus = true;
             if (state.list_selection != target.index) {
                 state.list_selection = target.index;
                 host.invalidate();
             }
+            if (target.kind != HitKind::ListRow) show_list_row(state, host, target.index);
             return;
         case HitKind::TreeRow: {
             if (target.index >= state.tree_rows.size()) return;

@@ -5,6 +5,7 @@
 #include "ui/app_state.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/treemap_cells.h"
+#include "ui/treemap_pick.h"
 
 namespace vesk::ui {
 
@@ -57,6 +58,9 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .sort_column = state.sort_column,
         .stopping = scanning && scan_stopping(state),
         .mode = mode,
+        .list_has_focus = state.list_has_focus,
+        .window_focused = state.keyboard.window_focused,
+        .selection_status = results ? selection_status_text(state) : std::string(),
     };
 }
 

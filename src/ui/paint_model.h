@@ -62,6 +62,9 @@ struct PaintModel {
     ListColumn sort_column;
     bool stopping;  // scanning, and the stop was asked for or the scan has seen it
     ViewMode mode;  // the effective mode
+    bool list_has_focus = true;    // else the tree has the keyboard
+    bool window_focused = true;    // the window has the keyboard: the focused pane shows it
+    std::string selection_status;  // the status line's words on the selected item
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);
