@@ -14,7 +14,8 @@ enum class HitKind : std::uint8_t {
     ListRow = 3,
     TreeRow = 4,
     TreemapCell = 5,
-    SmallerItems = 6,  // the treemap's aggregate cell; the index is the largest row it stands for
+    SmallerItems = 6,     // the treemap's aggregate cell; the index is the largest row it stands for
+    UnreadableCount = 7,  // the status line's count of folders that could not be read
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -64,6 +65,7 @@ struct HitTarget {
             case HitKind::SmallerItems:
                 return a.index == b.index;
             case HitKind::Nothing:
+            case HitKind::UnreadableCount:
                 break;
         }
         return true;

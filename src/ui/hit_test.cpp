@@ -6,6 +6,7 @@
 #include "ui/scroll.h"
 #include "ui/treemap_cells.h"
 #include "ui/treemap_pick.h"
+#include "ui/unreadable.h"
 
 namespace vesk::ui {
 
@@ -28,6 +29,7 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
 
     for (const auto& b : layout.header_buttons)
         if (b.rect.contains(x, y) && button_enabled(state, b.id)) return HitTarget::button(b.id);
+    if (unreadable_count_rect(state, layout).contains(x, y)) return {HitKind::UnreadableCount, 0, 0};
 
     if (layout.list_header.top <= y && y < layout.list_header.bottom) {
         for (std::uint8_t c = 0; c < LIST_COLUMN_COUNT; ++c) {

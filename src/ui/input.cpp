@@ -10,6 +10,7 @@
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
+#include "ui/unreadable.h"
 
 namespace vesk::ui {
 namespace {
@@ -211,6 +212,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
         case HitKind::ColumnHeader:
             set_sort(state, host, static_cast<ListColumn>(target.id));
             return;
+        case HitKind::UnreadableCount:
+            show_unreadable_folders(state, host);
+            return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
         case HitKind::SmallerItems:
@@ -225,7 +229,7 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
             if (target.index >= state.tree_rows.size()) return;
             const TreeRow row = state.tree_rows[target.index];
             if (row.has_children &&
-                tree_row_geometry(state.dpi, layout.tree_rows.left, row.depth).in_expander(x)) {
+                tree_row_geometry(state.dpi, layout.tree_rows, row.depth).in_expander(x)) {
                 if (state.expanded.contains(row.node))
                     collapse(state, host, row.node);
                 else

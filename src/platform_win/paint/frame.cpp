@@ -6,6 +6,7 @@
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/treemap_paint.h"
+#include "platform_win/paint/unreadable_mark.h"
 
 namespace vesk::paint {
 
@@ -24,6 +25,7 @@ void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept
             paint_tree_pane(dc, model, layout);
             paint_list_pane(dc, model, layout);
             paint_treemap(dc, model, layout);
+            paint_focus_ring(dc, model, layout);
         } else {
             paint_welcome(dc, model, layout);
         }

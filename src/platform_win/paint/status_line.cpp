@@ -30,7 +30,10 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
                   ordered_rect(message.left, message.top, split + scale(8, dpi), message.bottom), font,
                   model.theme.text_secondary, TEXT_LEFT);
     } else {
-        draw_text(dc, model.status, message, font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+        // The count of unreadable folders in it opens their list: it looks like a link under the mouse.
+        const bool link = model.hover.kind == ui::HitKind::UnreadableCount;
+        draw_text(dc, model.status, message, font, link ? model.theme.accent : model.theme.text_secondary,
+                  TEXT_LEFT_ELLIPSIS);
     }
     std::int64_t path_left = split + scale(8, dpi);
     if (!model.selection_status.empty()) {
