@@ -5,6 +5,7 @@
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint/tooltip_paint.h"
 #include "platform_win/paint/treemap_paint.h"
 #include "platform_win/paint/unreadable_mark.h"
 
@@ -31,6 +32,7 @@ void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept
         }
         paint_support_button(dc, model, layout);
         paint_status_line(dc, model, layout);
+        paint_tooltip(dc, model);
     } catch (...) {
         // Only the texts of a frame allocate; out of memory leaves this frame unfinished, the next one
         // is painted in full.
