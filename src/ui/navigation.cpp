@@ -23,6 +23,26 @@ bool in_tree(const ScanTree& tree, NodeId id) {
     return true;
 }
 
+// After a move from folder `from` up to the folder in view, selects the row on the way back down to
+// `from`: the folder the eye looks for, as in Explorer. Nothing when `from` is not below it.
+void select_row_toward(AppState& state, WindowHost& host, NodeId from) {
+    std::optional<NodeId> child = from;
+    while (child && parent_of(*state.tree, *child) != state.folder_in_view)
+        child = parent_of(*state.tree, *child);
+    if (!child || *child == state.folder_in_view) return;
+    // Folder rows are among the rows made whole, so no file's row is made to look.
+    const std::span<const std::uint32_t> order = state.list_rows.order();
+    const std::span<const ListRow> whole = state.list_rows.whole_rows();
+    for (std::uint64_t i = 0; i < order.size(); ++i) {
+        if (order[i] < whole.size() && whole[order[i]].node == child) {
+            state.list_selection = i;
+            ensure_list_row_visible(state, i);
+            host.invalidate();
+            return;
+        }
+    }
+}
+
 // Opens a folder taken from the history without writing the history: the entry is current already,
 // so the visit that select_folder records is none.
 template <class Step>
@@ -31,7 +51,9 @@ void step_through_history(AppState& state, WindowHost& host, Step step) {
     const NavigationHistory before = state.keyboard.navigation;
     while (const std::optional<NodeId> next = step(state.keyboard.navigation)) {
         if (*next == state.folder_in_view || !in_tree(*state.tree, *next)) continue;
+        const NodeId from = state.folder_in_view;
         select_folder(state, host, *next);
+        if (state.folder_in_view == *next) select_row_toward(state, host, from);
         return;
     }
     state.keyboard.navigation = before;  // nothing to go to: stay where the history was
@@ -72,19 +94,7 @@ void go_to_parent(AppState& state, WindowHost& host) {
     const std::optional<NodeId> up = parent_of(*state.tree, from);
     if (!up) return;
     select_folder(state, host, *up);
-    if (state.folder_in_view != *up) return;
-    // The folder just left is the row the eye looks for, as in Explorer.
-    // Folder rows are among the rows made whole, so no file's row is made to look.
-    const std::span<const std::uint32_t> order = state.list_rows.order();
-    const std::span<const ListRow> whole = state.list_rows.whole_rows();
-    for (std::uint64_t i = 0; i < order.size(); ++i) {
-        if (order[i] < whole.size() && whole[order[i]].node == from) {
-            state.list_selection = i;
-            ensure_list_row_visible(state, i);
-            break;
-        }
-    }
-    host.invalidate();
+    if (state.folder_in_view == *up) select_row_toward(state, host, from);
 }
 
 void go_back(AppState& state, WindowHost& host) {

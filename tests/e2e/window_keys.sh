@@ -3,8 +3,9 @@
 #   window_keys.sh VESK_EXE LAYOUT_DUMP WORKDIR
 # Home Folder scans the prefix's profile, whose largest folder is a fixture of one sub-folder and 40
 # files. A double click opens the fixture; Backspace goes up to the profile with the fixture's row
-# selected; Enter opens it again, and a click on the treemap's smallest cell selects a file far down the
-# list and scrolls the list to it. Tab moves the focus ring to the tree. Screenshots are left in WORKDIR.
+# selected; Alt+Left and Alt+Right go back and forward; Enter opens it again, and a click on the
+# treemap's smallest cell selects a file far down the list and scrolls the list to it; typing a name
+# selects it. Tab moves the focus ring to the tree. Screenshots are left in WORKDIR.
 set -u
 exe=$1 dump=$2 work=$3
 source "$(dirname "$0")/window_test_setup.sh"
@@ -65,7 +66,17 @@ shot up
 [ "$(first_row up)" = Keys ] || fail "after Backspace the first row reads '$(first_row up)'"
 [ "$(selected_row up)" = 0 ] || fail "after Backspace Keys is not selected (row $(selected_row up))"
 
-# 4. Enter opens it again; the treemap's bottom right corner holds the smallest files' cells. A click
+# 4. Alt+Left goes back into Keys, Alt+Right forward to the profile again.
+xdotool key alt+Left
+sleep 1
+shot back
+[ "$(first_row back)" = Inner ] || fail "Alt+Left did not go back into Keys ('$(first_row back)')"
+xdotool key alt+Right
+sleep 1
+shot forward
+[ "$(first_row forward)" = Keys ] || fail "Alt+Right did not go forward to the profile ('$(first_row forward)')"
+
+# 5. Enter opens it again; the treemap's bottom right corner holds the smallest files' cells. A click
 #    there selects one of them, far below the list's view, and the list scrolls to it.
 xdotool key Return
 sleep 1
@@ -81,7 +92,16 @@ row=$(selected_row treemap)
 picked=$(read_text "$work/treemap.png" "$name_left" $((lt + row * row_h)) "$nr" $((lt + (row + 1) * row_h)))
 case "$picked" in f13[0-9].bin | f12[0-9].bin) ;; *) fail "the treemap click selected '$picked', not a small file" ;; esac
 
-# 5. The focus ring: the list's card edge is the accent colour; after Tab the tree's is.
+# 6. Type-ahead: typing "f137" selects that file by its name.
+xdotool type --delay 60 f137
+sleep 1
+shot typed
+row=$(selected_row typed)
+[ "$row" -ge 0 ] || fail "typing selected no row in view"
+typed=$(read_text "$work/typed.png" "$name_left" $((lt + row * row_h)) "$nr" $((lt + (row + 1) * row_h)))
+[ "$typed" = f137.bin ] || fail "typing f137 selected '$typed'"
+
+# 7. The focus ring: the list's card edge is the accent colour; after Tab the tree's is.
 read -r kl kt _ kb <<<"$(rect tree_card)"
 read -r cl ct _ cb <<<"$(rect list_card)"
 ringed() {  # image left top bottom: the accent on the card's left edge, half way down

@@ -99,10 +99,13 @@ TEST(GoBack, AltLeftAndRightWalkTheFoldersViewed) {
     k.open("media");
     k.alt(KEY_LEFT);
     EXPECT_EQ(k.state.folder_in_view, k.node_named("inner"));
+    EXPECT_EQ(k.selected_name(), "(none)");  // media is not below inner
     k.alt(KEY_LEFT);
     EXPECT_EQ(k.state.folder_in_view, k.node_named("docs"));
+    EXPECT_EQ(k.selected_name(), "inner");  // back up: the folder left is selected
     k.alt(KEY_LEFT);
     EXPECT_EQ(k.state.folder_in_view, 0u);
+    EXPECT_EQ(k.selected_name(), "docs");
     k.alt(KEY_LEFT);  // nothing before the first folder
     EXPECT_EQ(k.state.folder_in_view, 0u);
     k.alt(KEY_RIGHT);
