@@ -98,8 +98,10 @@ sleep 1
 shot typed
 row=$(selected_row typed)
 [ "$row" -ge 0 ] || fail "typing selected no row in view"
-typed=$(read_text "$work/typed.png" "$name_left" $((lt + row * row_h)) "$nr" $((lt + (row + 1) * row_h)))
-[ "$typed" = f137.bin ] || fail "typing f137 selected '$typed'"
+# OCR reads these names loosely; the size tells f137.bin (3 clusters) from its neighbours.
+read -r sl _ sr _ <<<"$(rect column_size)"
+typed=$(read_text "$work/typed.png" "$sl" $((lt + row * row_h)) "$sr" $((lt + (row + 1) * row_h)))
+[ "$typed" = 12.3KB ] || fail "typing f137 selected a row of size '$typed', not 12.3 KB"
 
 # 7. The focus ring: the list's card edge is the accent colour; after Tab the tree's is.
 read -r kl kt _ kb <<<"$(rect tree_card)"
