@@ -63,9 +63,10 @@ struct PaintModel {
     ListColumn sort_column;
     bool stopping;  // scanning, and the stop was asked for or the scan has seen it
     ViewMode mode;  // the effective mode
-    bool list_has_focus = true;    // else the tree has the keyboard
-    bool window_focused = true;    // the window has the keyboard: the focused pane shows it
-    std::string selection_status;  // the status line's words on the selected item
+
+    bool list_has_focus = true;      // else the tree has the keyboard
+    bool window_focused = true;      // the window has the keyboard: the focused pane shows it
+    std::string selection_status;    // the status line's words on the selected item
     std::optional<Tooltip> tooltip;  // of what the mouse rests on
 
     bool is_enabled(ButtonId id) const noexcept {
