@@ -33,6 +33,7 @@ void reset_view(AppState& state) noexcept {
     state.hover = HitTarget::nothing();
     reset_views(state.views);
     state.pane_drag.hover = {};
+    state.keyboard.forget_tree();
 }
 
 }  // namespace vesk::ui

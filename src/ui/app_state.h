@@ -17,6 +17,7 @@
 #include "core/scan.h"
 #include "core/scan_tree.h"
 #include "ui/hit_target.h"
+#include "ui/keyboard_state.h"
 #include "ui/notice.h"
 #include "ui/results_views.h"
 #include "ui/pane_drag.h"
@@ -79,6 +80,7 @@ struct AppState {
     ListColumn sort_column = ListColumn::Size;
     bool sort_descending = true;
     bool list_has_focus = true;  // false: the tree has the keyboard
+    KeyboardState keyboard;
     std::int32_t mouse_x = -1;
     std::int32_t mouse_y = -1;
     bool leave_tracking = false;  // a mouse-leave notification has been requested

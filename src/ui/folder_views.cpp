@@ -222,6 +222,7 @@ void select_folder(AppState& state, WindowHost& host, NodeId node) {
     for (std::optional<NodeId> up = parent_of(*state.tree, node); up; up = parent_of(*state.tree, *up))
         state.expanded.insert(*up);
     const bool changed = node != state.folder_in_view;
+    if (changed) state.keyboard.navigation.visit(state.folder_in_view, node);
     state.folder_in_view = node;
     state.tree_selection = node;
     if (changed) {

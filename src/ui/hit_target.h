@@ -15,6 +15,8 @@ enum class HitKind : std::uint8_t {
     TreeRow = 4,
     TreemapCell = 5,
     ViewControl = 6,  // the views' tabs, filter box and Types treemap categories (ui/results_views.h)
+    SmallerItems = 7,     // the treemap's aggregate cell; the index is the largest row it stands for
+    UnreadableCount = 8,  // the status line's count of folders that could not be read
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -46,6 +48,9 @@ struct HitTarget {
     static constexpr HitTarget treemap_cell(std::uint64_t row) noexcept {
         return {HitKind::TreemapCell, 0, row};
     }
+    static constexpr HitTarget smaller_items(std::uint64_t first_row) noexcept {
+        return {HitKind::SmallerItems, 0, first_row};
+    }
 
     // Only the field that names the target takes part: id for buttons and headers, index for rows and
     // cells, nothing else for Nothing.
@@ -59,8 +64,10 @@ struct HitTarget {
             case HitKind::ListRow:
             case HitKind::TreeRow:
             case HitKind::TreemapCell:
+            case HitKind::SmallerItems:
                 return a.index == b.index;
             case HitKind::Nothing:
+            case HitKind::UnreadableCount:
                 break;
         }
         return true;

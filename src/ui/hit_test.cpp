@@ -5,6 +5,8 @@
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/treemap_cells.h"
+#include "ui/treemap_pick.h"
+#include "ui/unreadable.h"
 
 namespace vesk::ui {
 
@@ -27,6 +29,7 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
 
     for (const auto& b : layout.header_buttons)
         if (b.rect.contains(x, y) && button_enabled(state, b.id)) return HitTarget::button(b.id);
+    if (unreadable_count_rect(state, layout).contains(x, y)) return {HitKind::UnreadableCount, 0, 0};
 
     if (auto target = views_hit_test(state, layout, x, y)) return *target;
 
@@ -45,9 +48,13 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
         if (auto row = visible_list_rows(state, layout).row_at(y)) return HitTarget::list_row(*row);
     }
     if (layout.treemap_area.contains(x, y)) {
-        for (const TreemapCell& c : treemap_cells(state, layout)) {
+        const std::span<const TreemapCell> cells = treemap_cells(state, layout);
+        for (const TreemapCell& c : cells) {
             if (!c.rect.contains(x, y)) continue;
             if (c.row) return HitTarget::treemap_cell(*c.row);
+            // "smaller items" stands for the rows from its largest on, which a click selects.
+            if (auto first = first_smaller_row(state.list_rows, cells))
+                return HitTarget::smaller_items(*first);
             break;
         }
     }

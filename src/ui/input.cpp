@@ -6,10 +6,12 @@
 #include "ui/commands.h"
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
+#include "ui/keyboard.h"
 #include "ui/layout.h"
 #include "ui/pane_drag.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
+#include "ui/unreadable.h"
 
 namespace vesk::ui {
 namespace {
@@ -27,6 +29,15 @@ std::optional<std::uint64_t> list_selection_in_range(const AppState& state) {
 void select_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
     state.list_selection = index;
     ensure_list_row_visible(state, index);
+    host.invalidate();
+}
+
+// A cell of the treemap was chosen: its row is scrolled into the list's view.
+void show_list_row(AppState& state, WindowHost& host, std::uint64_t index) {
+    const std::int32_t before = state.list_scroll;
+    ensure_list_row_visible(state, index);
+    if (state.list_scroll == before) return;
+    state.hover = hit_test(state, current_layout(state), state.mouse_x, state.mouse_y);
     host.invalidate();
 }
 
@@ -215,19 +226,24 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
         case HitKind::ViewControl:
             on_view_control(state, host, target.id);
             return;
+        case HitKind::UnreadableCount:
+            show_unreadable_folders(state, host);
+            return;
         case HitKind::ListRow:
         case HitKind::TreemapCell:
+        case HitKind::SmallerItems:
             state.list_has_focus = true;
             if (state.list_selection != target.index) {
                 state.list_selection = target.index;
                 host.invalidate();
             }
+            if (target.kind != HitKind::ListRow) show_list_row(state, host, target.index);
             return;
         case HitKind::TreeRow: {
             if (target.index >= state.tree_rows.size()) return;
             const TreeRow row = state.tree_rows[target.index];
             if (row.has_children &&
-                tree_row_geometry(state.dpi, layout.tree_rows.left, row.depth).in_expander(x)) {
+                tree_row_geometry(state.dpi, layout.tree_rows, row.depth).in_expander(x)) {
                 if (state.expanded.contains(row.node))
                     collapse(state, host, row.node);
                 else
@@ -310,7 +326,7 @@ void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::
     host.invalidate();
 }
 
-void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl) {
+void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl, bool shift) {
     if (views_key_down(state, host, key, ctrl)) return;
     if (key == KEY_ENTER && ctrl) return run_command(state, host, ButtonId::Reveal);
     if (key == KEY_ESCAPE) return request_stop(state, host);
@@ -320,6 +336,7 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_F5) return rescan(state, host);
     if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
+    if (on_navigation_key(state, host, key, shift)) return;
     if (key == KEY_DELETE) {
         if (state.list_has_focus) run_command(state, host, ButtonId::Recycle);
         return;

@@ -54,7 +54,7 @@ void on_capture_lost(AppState& state, WindowSurface& window);
 void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y);
 // (x, y) in client coordinates: the caller converts the message's screen point.
 void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::int32_t x, std::int32_t y);
-// `ctrl`: the Control key is held (GetKeyState(VK_CONTROL) negative).
-void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl);
+// `ctrl`, `shift`: the Control or Shift key is held (GetKeyState negative).
+void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl, bool shift = false);
 
 }  // namespace vesk::ui

@@ -320,11 +320,25 @@ const Rect& column_rect(const Layout& layout, ListColumn column) noexcept {
     return layout.column_items;
 }
 
-TreeRowGeometry tree_row_geometry(std::uint32_t dpi, std::int32_t rows_left, std::uint64_t depth) noexcept {
-    constexpr std::uint64_t DEEPEST = std::uint64_t{1} << 20;
-    const std::int64_t indent = static_cast<std::int64_t>(std::min(depth, DEEPEST)) * scale(14, dpi);
-    const std::int64_t left = std::int64_t{rows_left} + scale(8, dpi) + indent;
-    return {left, left + scale(15, dpi), left + scale(6, dpi)};
+TreeRowGeometry tree_row_geometry(std::uint32_t dpi, const Rect& rows, std::uint64_t depth) noexcept {
+    const std::int64_t step = scale(14, dpi);
+    const std::int64_t expander = scale(15, dpi), icon = scale(16, dpi), gap = scale(6, dpi);
+    const std::int64_t size_right = std::int64_t{rows.right} - scale(10, dpi);
+    const std::int64_t size_width = scale(60, dpi);
+    // What a row needs besides its indent: the margin, the expander, the icon, the least name and the size.
+    const std::int64_t fixed = scale(8, dpi) + expander + icon + gap + scale(TREE_NAME_MIN_WIDTH, dpi) + gap +
+                               size_width + scale(10, dpi);
+    const std::int64_t room = std::max<std::int64_t>(0, std::int64_t{rows.right} - rows.left - fixed);
+    const std::uint64_t deepest = step > 0 ? static_cast<std::uint64_t>(room / step) : 0;
+    const std::int64_t indent = static_cast<std::int64_t>(std::min(depth, deepest)) * step;
+    const std::int64_t left = std::int64_t{rows.left} + scale(8, dpi) + indent;
+    TreeRowGeometry g{left, left + expander, left + scale(6, dpi)};
+    g.name_left = g.expander_right + icon + gap;
+    g.size_right = size_right;
+    // In a pane too narrow for both, the name keeps the row and the size gives way: nothing is drawn
+    // over the icon.
+    g.size_left = size_right - size_width - gap >= g.name_left ? size_right - size_width : size_right;
+    return g;
 }
 
 std::int32_t tree_row_height(std::uint32_t dpi) noexcept {

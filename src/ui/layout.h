@@ -98,12 +98,17 @@ struct TreeRowGeometry {
     std::int64_t expander_left = 0;   // the row's content starts with the expander box,
     std::int64_t expander_right = 0;  // which ends (exclusive) where the folder icon begins
     std::int64_t triangle_x = 0;      // the centre of the disclosure triangle inside the box
+    std::int64_t name_left = 0;       // after the icon
+    std::int64_t size_left = 0;       // the size, right-aligned up to size_right; none when
+    std::int64_t size_right = 0;      // size_left == size_right (no room beside the name)
 
     bool in_expander(std::int64_t x) const noexcept { return expander_left <= x && x < expander_right; }
 };
 
-// The row at `depth` in a pane whose rows start at `rows_left`. Depths past 2^20 count as 2^20, which
-// already indents the row past the widest pane at any DPI.
-TreeRowGeometry tree_row_geometry(std::uint32_t dpi, std::int32_t rows_left, std::uint64_t depth) noexcept;
+// The row at `depth` in the pane's rows `rows`. The indent stops growing where the name would have less
+// than TREE_NAME_MIN_WIDTH (at 96 DPI) beside the size, so a deep folder's name never vanishes: rows
+// deeper than that are drawn at the deepest indent that fits.
+inline constexpr std::int32_t TREE_NAME_MIN_WIDTH = 48;
+TreeRowGeometry tree_row_geometry(std::uint32_t dpi, const Rect& rows, std::uint64_t depth) noexcept;
 
 }  // namespace vesk::ui

@@ -5,6 +5,7 @@
 #include "ui/app_state.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/treemap_cells.h"
+#include "ui/treemap_pick.h"
 
 namespace vesk::ui {
 
@@ -67,6 +68,10 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
                           ? type_cells(state, layout.treemap_area)
                           : std::vector<TypeCell>{},
         .types_note = types_note(state),
+        .list_has_focus = state.list_has_focus,
+        .window_focused = state.keyboard.window_focused,
+        .selection_status = results ? selection_status_text(state) : std::string(),
+        .tooltip = hover_tooltip(state, layout),
     };
 }
 

@@ -18,6 +18,7 @@
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
+#include "ui/tooltip.h"
 #include "ui/view_mode.h"
 
 namespace vesk::paint {
@@ -73,6 +74,11 @@ struct PaintModel {
     ViewsLayout views_layout = {};
     std::vector<TypeCell> type_cells = {};
     std::optional<std::string_view> types_note = {};
+
+    bool list_has_focus = true;      // else the tree has the keyboard
+    bool window_focused = true;      // the window has the keyboard: the focused pane shows it
+    std::string selection_status;    // the status line's words on the selected item
+    std::optional<Tooltip> tooltip;  // of what the mouse rests on
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);

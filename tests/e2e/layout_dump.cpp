@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     put("scan_progress", l.scan_progress);
     put("tree_card", l.tree_card);
     put("tree_rows", l.tree_rows);
+    put("list_card", l.list_card);
     put("list_rows", l.list_rows);
     put("list_header", l.list_header);
     put("treemap_area", l.treemap_area);

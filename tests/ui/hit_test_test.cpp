@@ -100,7 +100,7 @@ TEST_F(ResultsHit, StoredScrollOffsetsAreClamped) {
     EXPECT_EQ(at(100, 91), HitTarget::tree_row(414 / 27));
 }
 
-TEST_F(ResultsHit, TreemapCellsMapToTheirListRows) {
+TEST_F(ResultsHit, TreemapCellsMapToTheirListRowsAndSmallerItemsToTheLargestOfThem) {
     fill(60, 0);  // more rows than cells: the tail folds into "smaller items"
     const auto cells =
         layout_treemap(state.list_rows.size(), treemap_rows(state.list_rows), layout.treemap_area);
@@ -113,7 +113,8 @@ TEST_F(ResultsHit, TreemapCellsMapToTheirListRows) {
             EXPECT_EQ(at(x, y), HitTarget::treemap_cell(*cell.row)) << cell.name;
         } else {
             saw_aggregate = true;
-            EXPECT_EQ(at(x, y), HitTarget::nothing());
+            // Rows 48 to 59 fold into it; a click on it selects the largest of them.
+            EXPECT_EQ(at(x, y), HitTarget::smaller_items(48));
         }
     }
     EXPECT_TRUE(saw_aggregate);

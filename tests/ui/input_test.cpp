@@ -167,7 +167,7 @@ TEST(LeftClick, LandsOnWhatThePaintSnapshotShows) {
         const std::int64_t top = std::max<std::int64_t>(shown.top_of(i), pane.top);
         const std::int64_t bottom = std::min<std::int64_t>(shown.top_of(i) + shown.row_height, pane.bottom);
         const auto y = static_cast<std::int32_t>((top + bottom - 1) / 2);
-        const TreeRowGeometry place = tree_row_geometry(r.state.dpi, pane.left, row.depth);
+        const TreeRowGeometry place = tree_row_geometry(r.state.dpi, pane, row.depth);
         const auto left = static_cast<std::int32_t>(place.expander_left);
         const auto right = static_cast<std::int32_t>(place.expander_right);
         ASSERT_EQ(hit_test(r.state, layout, left, y), HitTarget::tree_row(i));

@@ -1,6 +1,7 @@
 #include "platform_win/app/input_messages.h"
 
 #include "ui/input.h"
+#include "ui/keyboard.h"
 
 namespace vesk::app {
 
@@ -55,10 +56,22 @@ std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM 
             return 0;
         }
         case WM_KEYDOWN:
-            on_key_down(s, w.host, static_cast<std::uint32_t>(wparam), GetKeyState(VK_CONTROL) < 0);
+            on_key_down(s, w.host, static_cast<std::uint32_t>(wparam), GetKeyState(VK_CONTROL) < 0,
+                        GetKeyState(VK_SHIFT) < 0);
             return 0;
+        case WM_SYSKEYDOWN:
+            // Bit 29: Alt is held. Keys left alone go to the system (Alt+F4, Alt+Space).
+            if (ui::on_system_key_down(s, w.host, static_cast<std::uint32_t>(wparam),
+                                       (lparam & (1 << 29)) != 0, GetKeyState(VK_SHIFT) < 0))
+                return 0;
+            return std::nullopt;
         case WM_CHAR:
-            views_char(s, w.host, static_cast<std::uint32_t>(wparam & 0xFFFF));
+            ui::on_char(s, w.host, static_cast<char16_t>(wparam));
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            s.keyboard.window_focused = message == WM_SETFOCUS;
+            w.host.invalidate();
             return 0;
         default:
             return std::nullopt;

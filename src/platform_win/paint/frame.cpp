@@ -5,8 +5,10 @@
 #include "platform_win/paint/frame_parts.h"
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
+#include "platform_win/paint/tooltip_paint.h"
 #include "platform_win/paint/treemap_paint.h"
 #include "platform_win/paint/views_paint.h"
+#include "platform_win/paint/unreadable_mark.h"
 
 namespace vesk::paint {
 
@@ -27,11 +29,13 @@ void paint_frame(HDC dc, const PaintModel& model, const Layout& layout) noexcept
             paint_list_pane(dc, model, layout);
             paint_treemap(dc, model, layout);
             paint_views_bar(dc, model, layout);  // over the treemap's heading when the toolbar is narrow
+            paint_focus_ring(dc, model, layout);
         } else {
             paint_welcome(dc, model, layout);
         }
         paint_support_button(dc, model, layout);
         paint_status_line(dc, model, layout);
+        paint_tooltip(dc, model);
     } catch (...) {
         // Only the texts of a frame allocate; out of memory leaves this frame unfinished, the next one
         // is painted in full.

@@ -11,7 +11,9 @@
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/scrollbar.h"
 #include "platform_win/paint/views_paint.h"
+#include "platform_win/paint/unreadable_mark.h"
 #include "ui/scale.h"
+#include "ui/unreadable.h"
 
 namespace vesk::paint {
 
@@ -95,8 +97,10 @@ void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const
     const std::int32_t icon = scale(16, dpi);
     const std::int32_t icon_left = name.left + scale(2, dpi);
     const auto icon_top = static_cast<std::int32_t>(top + (row_height - icon) / 2);
+    const bool unreadable = row.node && model.tree && ui::is_unreadable(*model.tree, *row.node);
     if (row.is_folder) {
         draw_folder_icon(dc, icon_left, icon_top, icon, t);
+        if (unreadable) draw_unreadable_mark(dc, icon_left, icon_top, icon, t);
     } else {
         draw_file_icon(dc, icon_left, icon_top, icon, t);
     }
@@ -115,7 +119,11 @@ void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const
     cell_text(layout.column_size, format_size(row.size), t.text);
     if (layout.column_change.width() > 0) cell_text(layout.column_change, change_text(row.change), minor);
     cell_text(layout.column_percent, format_percent(row.percent), minor);
-    cell_text(layout.column_items, row.items ? format_count(*row.items) : std::string(EM_DASH), minor);
+    cell_text(layout.column_items,
+              unreadable  ? std::string(ui::UNREADABLE_ITEMS)
+              : row.items ? format_count(*row.items)
+                          : std::string(EM_DASH),
+              minor);
 }
 
 void paint_rows(HDC dc, const PaintModel& model, const Layout& layout) {

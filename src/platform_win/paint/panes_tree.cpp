@@ -8,7 +8,9 @@
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/scrollbar.h"
+#include "platform_win/paint/unreadable_mark.h"
 #include "ui/scale.h"
+#include "ui/unreadable.h"
 
 namespace vesk::paint {
 
@@ -44,7 +46,7 @@ void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const Tre
             scale(6, dpi), solid_fill(in_view ? t.row_selected : t.row_hover), NO_PEN);
     }
 
-    const TreeRowGeometry place = tree_row_geometry(dpi, rows.left, row.depth);
+    const TreeRowGeometry place = tree_row_geometry(dpi, rows, row.depth);
     if (place.expander_left >= rows.right) return;  // indented past the pane: nothing of the row is visible
     const auto y = static_cast<std::int32_t>(top);
     if (row.has_children) {
@@ -54,18 +56,21 @@ void paint_tree_row(HDC dc, const PaintModel& model, const Rect& rows, const Tre
     }
     const std::int32_t icon = scale(16, dpi);
     const std::int32_t icon_left = to_int32(place.expander_right);
-    draw_folder_icon(dc, icon_left, static_cast<std::int32_t>(y + (row_height - icon) / 2), icon, t);
+    const auto icon_top = static_cast<std::int32_t>(y + (row_height - icon) / 2);
+    draw_folder_icon(dc, icon_left, icon_top, icon, t);
 
     const Node* node = model.tree ? model.tree->node(row.node) : nullptr;
     if (!node) return;
-    const std::int64_t size_right = std::int64_t{rows.right} - scale(10, dpi);
-    const std::int64_t size_left = std::max<std::int64_t>(icon_left, size_right - scale(60, dpi));
-    const std::int64_t name_left = std::int64_t{icon_left} + icon + scale(6, dpi);
-    draw_text(dc, node->name(),
-              ordered_rect(name_left, top, std::max(name_left, size_left - scale(6, dpi)), bottom),
+    if (model.tree && ui::is_unreadable(*model.tree, row.node))
+        draw_unreadable_mark(dc, icon_left, icon_top, icon, t);
+    const std::int64_t name_left = place.name_left;
+    const bool sized = place.size_left < place.size_right;
+    const std::int64_t name_right = sized ? place.size_left - scale(6, dpi) : place.size_right;
+    draw_text(dc, node->name(), ordered_rect(name_left, top, std::max(name_left, name_right), bottom),
               font_of(model, in_view ? &Fonts::body_strong : &Fonts::body), t.text, TEXT_LEFT_ELLIPSIS);
-    draw_text(dc, format_size(node->size), ordered_rect(size_left, top, size_right, bottom),
-              font_of(model, &Fonts::small), in_view ? t.text_secondary : t.text_tertiary, TEXT_RIGHT);
+    if (sized)
+        draw_text(dc, format_size(node->size), ordered_rect(place.size_left, top, place.size_right, bottom),
+                  font_of(model, &Fonts::small), in_view ? t.text_secondary : t.text_tertiary, TEXT_RIGHT);
 }
 
 }  // namespace

@@ -30,9 +30,22 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
                   ordered_rect(message.left, message.top, split + scale(8, dpi), message.bottom), font,
                   model.theme.text_secondary, TEXT_LEFT);
     } else {
-        draw_text(dc, model.status, message, font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+        // The count of unreadable folders in it opens their list: it looks like a link under the mouse.
+        const bool link = model.hover.kind == ui::HitKind::UnreadableCount;
+        draw_text(dc, model.status, message, font, link ? model.theme.accent : model.theme.text_secondary,
+                  TEXT_LEFT_ELLIPSIS);
     }
-    const std::int64_t path_left = split + scale(8, dpi);
+    std::int64_t path_left = split + scale(8, dpi);
+    if (!model.selection_status.empty()) {
+        // The selected item first, in at most half the room, then the folder in view in what is left.
+        const std::int64_t right = std::int64_t{r.right} - scale(14, dpi);
+        const std::int64_t room = std::max<std::int64_t>(0, right - path_left);
+        const std::int64_t width =
+            std::min<std::int64_t>(text_width(dc, model.selection_status, font), room / 2);
+        draw_text(dc, model.selection_status, ordered_rect(path_left, r.top, path_left + width, r.bottom),
+                  font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
+        path_left += width + scale(16, dpi);
+    }
     draw_text(
         dc, model.folder_path,
         ordered_rect(path_left, r.top, std::max<std::int64_t>(path_left, r.right - scale(14, dpi)), r.bottom),

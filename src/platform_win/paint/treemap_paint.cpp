@@ -10,6 +10,7 @@
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/views_paint.h"
 #include "ui/scale.h"
+#include "ui/treemap_pick.h"
 
 namespace vesk::paint {
 
@@ -22,13 +23,14 @@ using ui::treemap_rows;
 
 namespace {
 
-void paint_tile(HDC dc, const PaintModel& model, const TreemapCell& cell) {
+// `aggregate_selected`: the selected row is one of those "smaller items" stands for.
+void paint_tile(HDC dc, const PaintModel& model, const TreemapCell& cell, bool aggregate_selected) {
     const std::optional<TreemapTile> tile = treemap_tile(cell.rect, model.dpi);
     if (!tile) return;
     const Theme& t = model.theme;
     round_rect(dc, tile->fill, tile->radius, solid_fill(cell.row ? cell_color(t, cell.order) : t.cell_other),
                NO_PEN);
-    if (cell.row && model.list_selection == *cell.row) {
+    if (cell.row ? model.list_selection == *cell.row : aggregate_selected) {
         round_rect(dc, tile->outline, tile->outline_radius, NO_FILL,
                    solid_pen(t.cell_selected_outline, tile->outline_width));
     }
@@ -79,7 +81,8 @@ void paint_treemap(HDC dc, const PaintModel& model, const Layout& layout) noexce
                   TEXT_RIGHT | DT_NOCLIP);
         const saved_dc keep(dc);
         clip_to(dc, area);
-        for (const TreemapCell& cell : cells) paint_tile(dc, model, cell);
+        const bool aggregate_selected = ui::aggregate_holds(model.list_rows, cells, model.list_selection);
+        for (const TreemapCell& cell : cells) paint_tile(dc, model, cell, aggregate_selected);
     } catch (...) {
         // Out of memory for the cells or a label: the rest of the treemap is missing from this frame.
     }

@@ -12,6 +12,8 @@
 #include "platform_win/paint/frame.h"
 #include "platform_win/paint/offscreen.h"
 #include "png_writer.h"
+#include "ui/folder_views.h"
+#include "ui/hit_test.h"
 #include "ui/layout.h"
 #include "ui/start_folder.h"
 
@@ -57,6 +59,35 @@ std::string face_of(HFONT font) {
     std::string out;
     for (const wchar_t* p = face; *p; ++p) out.push_back(*p < 128 ? static_cast<char>(*p) : '?');
     return out;
+}
+
+// A folder 24 levels deep open in the tree of the window size where names used to vanish, two
+// folders that could not be read beside the root's others, and the tooltip of a treemap cell.
+AppState deep_state(bool dark) {
+    AppState state = results_state(dark);
+    ScanTree& tree = *state.tree;
+    NodeId parent = 2;  // "Projects"
+    for (int level = 1; level <= 24; ++level) {
+        parent = append_folder(tree.nodes, parent, "level " + std::to_string(level) + " of the archive");
+        tree.nodes[parent].size = 700'000'000;
+        state.expanded.insert(parent);
+    }
+    std::vector<ListRow> rows(state.list_rows.begin(), state.list_rows.end());
+    for (const char* name : {"System Volume Information", "Locked by admin"}) {
+        const NodeId id = append_folder(tree.nodes, 0, name);
+        tree.unreadable_ids.push_back(id);
+        ++tree.unreadable_folders;
+        rows.push_back(ListRow{id, 0, name, node_path(tree, id), 0, 0, true});
+    }
+    state.list_rows = std::move(rows);
+    state.expanded.insert(2);
+    rebuild_tree_rows(state);
+    state.tree_selection = parent;
+    state.tree_scroll = 1'000'000;
+    state.client_width = 1060;
+    state.client_height = 720;
+    clamp_scrolls(state);
+    return state;
 }
 
 }  // namespace
@@ -119,6 +150,13 @@ int main(int argc, char** argv) {
 
         const AppState changes = changes_state(dark);
         ok &= shoot(folder, "changes" + suffix, changes, fixture_model(changes, &fonts96, W, H));
+
+        AppState deep = deep_state(dark);
+        const Layout deep_layout = compute_layout(deep, 1060, 720);
+        deep.mouse_x = (deep_layout.treemap_area.left + deep_layout.treemap_area.right) / 2;
+        deep.mouse_y = (deep_layout.treemap_area.top + deep_layout.treemap_area.bottom) / 2;
+        deep.hover = hit_test(deep, deep_layout, deep.mouse_x, deep.mouse_y);
+        ok &= shoot(folder, "deep-unreadable" + suffix, deep, fixture_model(deep, &fonts96, 1060, 720));
     }
 
     // The same results at 150 % scaling, in a window of the same physical proportions.
