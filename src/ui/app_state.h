@@ -18,6 +18,7 @@
 #include "core/scan_tree.h"
 #include "ui/hit_target.h"
 #include "ui/notice.h"
+#include "ui/remembered.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
 #include "ui/treemap_cells.h"
@@ -77,6 +78,7 @@ struct AppState {
     bool leave_tracking = false;  // a mouse-leave notification has been requested
     Theme theme = build_palette(false);
     std::optional<std::string> system_drive_label;
+    Remembered remembered;  // the settings kept between runs, the drives and recent folders
 };
 
 // A fresh state for a window at `dpi` in the given theme, labelling the system drive button.

@@ -14,6 +14,7 @@ enum class HitKind : std::uint8_t {
     ListRow = 3,
     TreeRow = 4,
     TreemapCell = 5,
+    WelcomeEntry = 6,  // a drive or recent folder of the welcome screen, by its place in the layout
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -45,6 +46,9 @@ struct HitTarget {
     static constexpr HitTarget treemap_cell(std::uint64_t row) noexcept {
         return {HitKind::TreemapCell, 0, row};
     }
+    static constexpr HitTarget welcome_entry(std::uint64_t i) noexcept {
+        return {HitKind::WelcomeEntry, 0, i};
+    }
 
     // Only the field that names the target takes part: id for buttons and headers, index for rows and
     // cells, nothing else for Nothing.
@@ -57,6 +61,7 @@ struct HitTarget {
             case HitKind::ListRow:
             case HitKind::TreeRow:
             case HitKind::TreemapCell:
+            case HitKind::WelcomeEntry:
                 return a.index == b.index;
             case HitKind::Nothing:
                 break;

@@ -209,6 +209,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
                 host.invalidate();
             }
             return;
+        case HitKind::WelcomeEntry:
+            open_welcome_entry(state, host, layout, target.index);
+            return;
         case HitKind::TreeRow: {
             if (target.index >= state.tree_rows.size()) return;
             const TreeRow row = state.tree_rows[target.index];
@@ -293,6 +296,8 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_R && ctrl) return rescan(state, host);
     if (key == KEY_F1) return run_command(state, host, ButtonId::Support);
     if (key == KEY_F5) return rescan(state, host);
+    if (key == KEY_ENTER && effective_mode(state) == ViewMode::Idle)
+        return open_welcome_entry_by_key(state, host, current_layout(state));
     if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
     if (key == KEY_DELETE) {

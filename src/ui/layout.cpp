@@ -230,9 +230,13 @@ ViewMode effective(const LayoutInput& input) noexcept {
 }  // namespace
 
 LayoutInput layout_input(const AppState& state) noexcept {
-    return {
-        state.mode, state.tree.has_value(),   state.notice.has_value(), state.system_drive_label.has_value(),
-        state.dpi,  state.history.has_value()};
+    return {state.mode,
+            state.tree.has_value(),
+            state.notice.has_value(),
+            state.system_drive_label.has_value(),
+            state.dpi,
+            state.history.has_value(),
+            welcome_entry_counts(state)};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {
@@ -257,6 +261,7 @@ Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t
             break;
         case ViewMode::Idle:
             place_idle(g, input, status_top, out);
+            place_welcome_entries(out, input.welcome_entries);
             break;
     }
     return out;

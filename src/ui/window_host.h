@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "core/scan.h"
 #include "ui/message_boxes.h"
+#include "ui/remembered.h"
 
 namespace vesk::ui {
 
@@ -134,6 +135,7 @@ class WindowHost : public MessageBoxes,
                    public WindowSurface,
                    public ScanServices,
                    public ShellActions,
-                   public SystemPlaces {};
+                   public SystemPlaces,
+                   public MachineServices {};
 
 }  // namespace vesk::ui
