@@ -57,6 +57,7 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .sort_column = state.sort_column,
         .stopping = scanning && scan_stopping(state),
         .mode = mode,
+        .remembered = &state.remembered,
     };
 }
 

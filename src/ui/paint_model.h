@@ -26,6 +26,7 @@ struct Fonts;
 namespace vesk::ui {
 
 struct AppState;
+struct Remembered;
 
 struct PaintModel {
     std::optional<NodeId> tree_selection;
@@ -62,6 +63,7 @@ struct PaintModel {
     ListColumn sort_column;
     bool stopping;  // scanning, and the stop was asked for or the scan has seen it
     ViewMode mode;  // the effective mode
+    const Remembered* remembered = nullptr;  // the drives and recent folders of the welcome screen
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);

@@ -7,6 +7,7 @@
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/fs_api.h"
 #include "platform_win/shell/context_menu.h"
+#include "platform_win/shell/drive_queries.h"
 #include "platform_win/shell/folder_picker.h"
 #include "platform_win/shell/known_folders.h"
 #include "platform_win/shell/recycle_bin.h"
@@ -91,12 +92,18 @@ const ThreadLauncher& win_thread_launcher() {
 }
 
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
-    : fs_(std::move(fs)), fast_(std::move(fast)) {
+    : fs_(std::move(fs)), fast_(std::move(fast)), drives_(shell::make_drive_queries()) {
     const auto env = [](std::string_view name) {
         return sys::environment_variable(utf8_to_utf16<wchar_t>(name).c_str());
     };
     if (std::optional<PlatformPath> folder = default_history_folder(env))
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));
+}
+
+std::function<void()> WinWindowHost::place_facts_waker() {
+    // A posted message to a window that has gone is dropped by the system: safe from any thread.
+    HWND window = window_;
+    return [window] { (void)PostMessageW(window, WM_PLACE_FACTS, 0, 0); };
 }
 
 void WinWindowHost::set_window(HWND window) noexcept {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "platform_win/app/settings_file.h"
 #include "platform_win/shell/message_boxes.h"
 #include "platform_win/win_handle.h"
 #include "ui/window_host.h"
@@ -83,6 +84,9 @@ public:
     std::uint32_t show_context_menu(std::int32_t x, std::int32_t y) override;
     void set_cursor(CursorKind cursor) override;
     bool track_mouse_leave() override;
+    std::shared_ptr<const ui::DriveQueries> drive_queries() override { return drives_; }
+    std::function<void()> place_facts_waker() override;
+    ui::SettingsStore* settings_store() override { return &settings_; }
 
     // The cursors set_cursor switches between.
     void set_cursors(HCURSOR arrow, HCURSOR hand) noexcept { arrow_ = arrow, hand_ = hand; }
@@ -96,7 +100,12 @@ private:
     std::shared_ptr<const FileSystem> fs_;
     std::shared_ptr<const HistoryStore> history_;  // under %LOCALAPPDATA%; none without that variable
     std::shared_ptr<const FastScan> fast_;
+    std::shared_ptr<const ui::DriveQueries> drives_;
+    SettingsFile settings_{default_settings_folder()};
 };
+
+// Posted by the drive worker after each answer; the window then takes them.
+inline constexpr UINT WM_PLACE_FACTS = WM_APP + 2;
 
 // Names the calling thread where the system supports it (Windows 10 1607 and later).
 void name_current_thread(const std::string& name) noexcept;
