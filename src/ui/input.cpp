@@ -6,6 +6,7 @@
 #include "ui/commands.h"
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
+#include "ui/item_menu.h"
 #include "ui/layout.h"
 #include "ui/scan_lifecycle.h"
 #include "ui/scroll.h"
@@ -260,6 +261,7 @@ void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::
     // The list rows, the treemap and the toolbar never overlap, so the full hit test finds the same row
     // as looking at the list and then the treemap alone.
     const HitTarget target = hit_test(state, current_layout(state), x, y);
+    if (target.kind == HitKind::TreeRow) return show_tree_row_menu(state, host, target.index, x, y);
     if (target.kind != HitKind::ListRow && target.kind != HitKind::TreemapCell) return;
     state.list_selection = target.index;
     state.list_has_focus = true;
@@ -296,6 +298,7 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_R && ctrl) return rescan(state, host);
     if (key == KEY_F1) return run_command(state, host, ButtonId::Support);
     if (key == KEY_F5) return rescan(state, host);
+    if (key == KEY_C && ctrl) return copy_selected_path(state, host);
     if (key == KEY_ENTER && effective_mode(state) == ViewMode::Idle)
         return open_welcome_entry_by_key(state, host, current_layout(state));
     if (!shows_results(state)) return;
@@ -308,6 +311,10 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
         list_key(state, host, key);
     else
         tree_key(state, host, key);
+}
+
+void on_alt_enter(AppState& state, WindowHost& host) {
+    show_selected_properties(state, host);
 }
 
 }  // namespace vesk::ui
