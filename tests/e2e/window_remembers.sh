@@ -2,8 +2,8 @@
 # What the window keeps between runs and what the welcome screen lists, in the real window under Wine
 # on a private virtual display:
 #   window_remembers.sh VESK_EXE LAYOUT_DUMP CLIPBOARD_READER WORKDIR
-# The welcome screen lists the prefix's drives C: and Z: with their sizes. Home Folder scans a small
-# fixture in the profile; the folder list's context menu copies its first row's path, which the
+# The welcome screen lists the prefix's drives C: and Z: with their sizes. A small fixture in the
+# profile is scanned; the folder list's context menu copies its first row's path, which the
 # clipboard then holds. The window is resized and closed; started again it comes back at that size and
 # lists the scanned folder first among the recent ones. Screenshots are left in WORKDIR.
 set -u
@@ -44,17 +44,20 @@ for i in 1 2; do
   text=$(read_text "$work/welcome.png" "$l" "$t" "$r" "$b")
   echo "drive row $i: $text"
   case "$i:$text" in
-    1:*"(C:)"*"free of"*B | 2:*"(Z:)"*"free of"*B) ;;
+    # OCR reads the last "B" loosely at times.
+    1:*"(C:)"*[0-9]" "[KMGT]*" free of "[0-9]* | 2:*"(Z:)"*[0-9]" "[KMGT]*" free of "[0-9]*) ;;
     *) fail "drive row $i reads '$text'" ;;
   esac
 done
 
-# 2. Home Folder scans the fixture; it is remembered as soon as the scan has finished.
-wine_run "$dump" idle 1060 720 96 drive drives=2 </dev/null 2>/dev/null | tr -d '\r' >"$work/layout.txt"
-read -r l t r b <<<"$(rect welcome_5)"
-xdotool mousemove --window "$wid" $(((l + r) / 2)) $(((t + b) / 2)) click 1
+close
+
+# 2. A scan of the fixture is remembered as soon as it has finished.
+user=$(id -un)
+start "C:\\users\\$user\\Fixture"
 for _ in $(seq 120); do grep -q 'Fixture' "$settings" 2>/dev/null && break; sleep 0.25; done
-grep -q '^folder=[0-9]* C:\\\\users\\\\' "$settings" || fail "no recent folder in $settings: $(cat "$settings" 2>&1)"
+grep -qiF " C:\\\\users\\\\$user\\\\Fixture" "$settings" ||
+  fail "no recent folder in $settings: $(cat "$settings" 2>&1)"
 sleep 1
 shot results
 
@@ -64,10 +67,10 @@ read -r l t r _ <<<"$(rect list_rows)"
 xdotool mousemove --window "$wid" $((l + 80)) $((t + 14)) click 3
 sleep 1
 shot menu
-xdotool key --clearmodifiers Down Down Return  # Open, Reveal in Explorer, Copy path
+xdotool key --clearmodifiers Down Down Down Return  # Open, Reveal in Explorer, Copy path
 sleep 1
 copied=$(wine_run "$clip" </dev/null 2>/dev/null | tr -d '\r')
-[ "$copied" = "C:\\users\\$(id -un)\\Fixture" ] || fail "the clipboard holds '$copied'"
+[ "$copied" = "C:\\users\\$user\\Fixture\\inside" ] || fail "the clipboard holds '$copied'"
 
 # 4. Resized and closed, the window comes back at that size with the folder first among the recent.
 xdotool windowsize --sync "$wid" 940 690

@@ -9,6 +9,7 @@
 #include "platform_win/shell/context_menu.h"
 #include "platform_win/shell/drive_queries.h"
 #include "platform_win/shell/folder_picker.h"
+#include "platform_win/shell/item_actions.h"
 #include "platform_win/shell/known_folders.h"
 #include "platform_win/shell/recycle_bin.h"
 #include "platform_win/shell/reveal.h"
@@ -203,6 +204,23 @@ std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
     static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL},
                                          {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
     return shell::show_context_menu(window_, x, y, items);
+}
+
+std::uint32_t WinWindowHost::show_item_menu(std::int32_t x, std::int32_t y,
+                                            std::span<const ui::ItemMenuEntry> entries) {
+    return shell::show_item_menu(window_, x, y, entries);
+}
+
+Result<void> WinWindowHost::open_item(const RecycleItem& item) {
+    return shell::open_with_default_program(window_, item);
+}
+
+Result<void> WinWindowHost::copy_to_clipboard(const PlatformPath& text) {
+    return shell::copy_to_clipboard(window_, text);
+}
+
+Result<void> WinWindowHost::show_item_properties(const RecycleItem& item) {
+    return shell::show_item_properties(window_, item);
 }
 
 bool WinWindowHost::item_exists(const PlatformPath& path, const ItemIdentity& identity) {

@@ -87,6 +87,11 @@ public:
     std::shared_ptr<const ui::DriveQueries> drive_queries() override { return drives_; }
     std::function<void()> place_facts_waker() override;
     ui::SettingsStore* settings_store() override { return &settings_; }
+    std::uint32_t show_item_menu(std::int32_t x, std::int32_t y,
+                                 std::span<const ui::ItemMenuEntry> entries) override;
+    Result<void> open_item(const RecycleItem& item) override;
+    Result<void> copy_to_clipboard(const PlatformPath& text) override;
+    Result<void> show_item_properties(const RecycleItem& item) override;
 
     // The cursors set_cursor switches between.
     void set_cursors(HCURSOR arrow, HCURSOR hand) noexcept { arrow_ = arrow, hand_ = hand; }
