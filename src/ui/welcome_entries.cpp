@@ -68,9 +68,9 @@ void place_welcome_entries(Layout& layout, const WelcomeEntryCounts& counts) {
     while (drives > 0 && height_of(z, drives, recent) > room) --drives;
     if (drives == 0 && recent == 0) return;
 
-    const i64 needed = block + z.top_gap + height_of(z, drives, recent);
-    const i64 new_top = std::max<i64>((bottom - needed) / 2, 0);
-    const i64 dy = std::min<i64>(new_top - top, 0);
+    // The screen above moves up only as far as the rows need, so where they fit nothing moves.
+    const i64 overflow = i64{layout.welcome_hint.bottom} + z.top_gap + height_of(z, drives, recent) - bottom;
+    const i64 dy = overflow > 0 ? -std::min(overflow, top) : 0;
     for (Rect* r : {&layout.welcome_icon, &layout.welcome_title, &layout.welcome_subtitle,
                     &layout.welcome_tagline, &layout.welcome_notice, &layout.welcome_hint})
         shift(*r, dy);

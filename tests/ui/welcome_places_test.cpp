@@ -195,6 +195,16 @@ TEST(WelcomePlaces, ASmallWindowDropsTheOldestFoldersFirst) {
         EXPECT_GE(l->welcome_icon.top, 0);
         EXPECT_LE(l->welcome_entries.back().rect.bottom, l->welcome_footer.top);
     }
+    // Where the rows fit below, the screen above them stays where it was.
+    AppState two = make_app_state(96, false, std::string("Local Disk (C:)"));
+    const Layout without = compute_layout(two, 1060, 720);
+    two.remembered.drives = {drive("C:\\", DriveKind::Fixed, "", 1, 0),
+                             drive("Z:\\", DriveKind::Fixed, "", 1, 0)};
+    const Layout with = compute_layout(two, 1060, 720);
+    EXPECT_EQ(with.welcome_entries.size(), 3u);
+    EXPECT_EQ(with.welcome_buttons, without.welcome_buttons);
+    EXPECT_LT(compute_layout(s.state, 1060, 720).welcome_buttons[0].rect.top,
+              without.welcome_buttons[0].rect.top);  // eight folders need room
     // Without rows the screen is what it was.
     AppState plain = make_app_state(96, false, std::string("Local Disk (C:)"));
     LayoutInput in = layout_input(plain);
