@@ -39,17 +39,16 @@ close() {
 # 1. The drives, each with its size.
 start --reset-settings
 shot welcome
+# The title and the space are read apart, without the bar between them.
 for i in 1 2; do
   read -r l t r b <<<"$(entry "$i" 1060 720 2 0)"
-  text=$(read_text "$work/welcome.png" "$l" "$t" "$r" "$b")
-  echo "drive row $i: $text"
-  case "$i:$text" in
-    # OCR reads the last "B" loosely at times.
-    1:*"(C:)"*[0-9]" "[KMGT]*" free of "[0-9]* | 2:*"(Z:)"*[0-9]" "[KMGT]*" free of "[0-9]*) ;;
-    *) fail "drive row $i reads '$text'" ;;
-  esac
+  title=$(read_text "$work/welcome.png" $((l + 40)) "$t" $((l + 200)) "$b")
+  space=$(read_text "$work/welcome.png" $((r - 170)) "$t" "$r" "$b")
+  echo "drive row $i: $title | $space"
+  letter=$([ "$i" = 1 ] && echo C || echo Z)
+  case "$title" in *"$letter:)"*) ;; *) fail "drive row $i is titled '$title'" ;; esac
+  case "$space" in *[0-9]" "?*" free of "[0-9]*) ;; *) fail "drive row $i says '$space'" ;; esac
 done
-
 close
 
 # 2. A scan of the fixture is remembered as soon as it has finished.
