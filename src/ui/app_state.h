@@ -22,6 +22,7 @@
 #include "ui/results_views.h"
 #include "ui/pane_drag.h"
 #include "ui/pane_sizes.h"
+#include "ui/remembered.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
 #include "ui/treemap_cells.h"
@@ -87,6 +88,7 @@ struct AppState {
     Theme theme = build_palette(false);
     std::optional<std::string> system_drive_label;
     ResultsViews views;  // Folders, Files or Types, and the filter
+    Remembered remembered;  // the settings kept between runs, the drives and recent folders
 };
 
 // A fresh state for a window at `dpi` in the given theme, labelling the system drive button.

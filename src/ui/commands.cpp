@@ -1,6 +1,7 @@
 #include "ui/commands.h"
 
 #include "ui/folder_views.h"
+#include "ui/item_menu.h"
 #include "ui/recycle.h"
 #include "ui/scan_lifecycle.h"
 
@@ -106,13 +107,20 @@ void run_command(AppState& state, WindowHost& host, ButtonId id) {
 }
 
 void run_menu_choice(AppState& state, WindowHost& host, std::uint32_t id) {
-    if (id == MENU_RECYCLE)
+    if (id >= MENU_OPEN && state.list_selection) {
+        if (const auto target = list_row_target(state, *state.list_selection))
+            run_item_action(state, host, *target, id);
+    } else if (id == MENU_RECYCLE)
         run_command(state, host, ButtonId::Recycle);
     else if (id == MENU_REVEAL)
         run_command(state, host, ButtonId::Reveal);
 }
 
 void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
+    if (state.list_selection) {
+        if (const auto target = list_row_target(state, *state.list_selection))
+            return show_item_menu(state, host, *target, x, y);
+    }
     const std::uint32_t choice = host.show_context_menu(x, y);
     if (host.window_closed()) return;
     run_menu_choice(state, host, choice);

@@ -17,6 +17,7 @@ enum class HitKind : std::uint8_t {
     ViewControl = 6,  // the views' tabs, filter box and Types treemap categories (ui/results_views.h)
     SmallerItems = 7,     // the treemap's aggregate cell; the index is the largest row it stands for
     UnreadableCount = 8,  // the status line's count of folders that could not be read
+    WelcomeEntry = 9,  // a drive or recent folder of the welcome screen, by its place in the layout
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column
@@ -51,6 +52,9 @@ struct HitTarget {
     static constexpr HitTarget smaller_items(std::uint64_t first_row) noexcept {
         return {HitKind::SmallerItems, 0, first_row};
     }
+    static constexpr HitTarget welcome_entry(std::uint64_t i) noexcept {
+        return {HitKind::WelcomeEntry, 0, i};
+    }
 
     // Only the field that names the target takes part: id for buttons and headers, index for rows and
     // cells, nothing else for Nothing.
@@ -65,6 +69,7 @@ struct HitTarget {
             case HitKind::TreeRow:
             case HitKind::TreemapCell:
             case HitKind::SmallerItems:
+            case HitKind::WelcomeEntry:
                 return a.index == b.index;
             case HitKind::Nothing:
             case HitKind::UnreadableCount:

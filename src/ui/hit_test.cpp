@@ -18,6 +18,8 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
         case ViewMode::Idle:
             for (const auto& b : layout.welcome_buttons)
                 if (b.rect.contains(x, y) && button_enabled(state, b.id)) return HitTarget::button(b.id);
+            if (const auto entry = welcome_entry_at(state, layout, x, y))
+                return HitTarget::welcome_entry(*entry);
             return HitTarget::nothing();
         case ViewMode::Scanning:
             if (layout.scan_stop.contains(x, y) && button_enabled(state, ButtonId::Stop))

@@ -7,6 +7,7 @@
 #include "ui/folder_views.h"
 #include "ui/hit_test.h"
 #include "ui/keyboard.h"
+#include "ui/item_menu.h"
 #include "ui/layout.h"
 #include "ui/pane_drag.h"
 #include "ui/scan_lifecycle.h"
@@ -239,6 +240,9 @@ void on_left_button_down(AppState& state, WindowHost& host, std::int32_t x, std:
             }
             if (target.kind != HitKind::ListRow) show_list_row(state, host, target.index);
             return;
+        case HitKind::WelcomeEntry:
+            open_welcome_entry(state, host, layout, target.index);
+            return;
         case HitKind::TreeRow: {
             if (target.index >= state.tree_rows.size()) return;
             const TreeRow row = state.tree_rows[target.index];
@@ -297,6 +301,7 @@ void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::
     // The list rows, the treemap and the toolbar never overlap, so the full hit test finds the same row
     // as looking at the list and then the treemap alone.
     const HitTarget target = hit_test(state, current_layout(state), x, y);
+    if (target.kind == HitKind::TreeRow) return show_tree_row_menu(state, host, target.index, x, y);
     if (target.kind != HitKind::ListRow && target.kind != HitKind::TreemapCell) return;
     state.list_selection = target.index;
     state.list_has_focus = true;
@@ -334,6 +339,9 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_R && ctrl) return rescan(state, host);
     if (key == KEY_F1) return run_command(state, host, ButtonId::Support);
     if (key == KEY_F5) return rescan(state, host);
+    if (key == KEY_C && ctrl) return copy_selected_path(state, host);
+    if (key == KEY_ENTER && effective_mode(state) == ViewMode::Idle)
+        return open_welcome_entry_by_key(state, host, current_layout(state));
     if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
     if (on_navigation_key(state, host, key, shift)) return;
@@ -345,6 +353,10 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
         list_key(state, host, key);
     else
         tree_key(state, host, key);
+}
+
+void on_alt_enter(AppState& state, WindowHost& host) {
+    show_selected_properties(state, host);
 }
 
 }  // namespace vesk::ui

@@ -23,6 +23,7 @@ inline constexpr std::uint32_t KEY_UP = 0x26;
 inline constexpr std::uint32_t KEY_RIGHT = 0x27;
 inline constexpr std::uint32_t KEY_DOWN = 0x28;
 inline constexpr std::uint32_t KEY_DELETE = 0x2E;
+inline constexpr std::uint32_t KEY_C = 0x43;
 inline constexpr std::uint32_t KEY_O = 0x4F;
 inline constexpr std::uint32_t KEY_R = 0x52;
 inline constexpr std::uint32_t KEY_F1 = 0x70;
@@ -56,5 +57,7 @@ void on_right_button_up(AppState& state, WindowHost& host, std::int32_t x, std::
 void on_mouse_wheel(AppState& state, WindowHost& host, std::int32_t delta, std::int32_t x, std::int32_t y);
 // `ctrl`, `shift`: the Control or Shift key is held (GetKeyState negative).
 void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl, bool shift = false);
+// Alt+Enter (a system key): the properties of the selected item.
+void on_alt_enter(AppState& state, WindowHost& host);
 
 }  // namespace vesk::ui

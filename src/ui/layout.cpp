@@ -246,7 +246,8 @@ LayoutInput layout_input(const AppState& state) noexcept {
             state.system_drive_label.has_value(),
             state.dpi,
             state.history.has_value(),
-            state.panes};
+            state.panes,
+            welcome_entry_counts(state)};
 }
 
 Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t height) {
@@ -271,6 +272,7 @@ Layout compute_layout(const LayoutInput& input, std::int64_t width, std::int64_t
             break;
         case ViewMode::Idle:
             place_idle(g, input, status_top, out);
+            place_welcome_entries(out, input.welcome_entries);
             break;
     }
     return out;

@@ -11,6 +11,7 @@
 #include "ui/hit_target.h"
 #include "ui/pane_sizes.h"
 #include "ui/view_mode.h"
+#include "ui/welcome_entries.h"
 
 namespace vesk::ui {
 
@@ -27,6 +28,7 @@ struct ButtonRect {
 struct Layout {
     std::vector<ButtonRect> header_buttons;   // Results: buttons 0 to 4
     std::vector<ButtonRect> welcome_buttons;  // Idle: 0, 5 and, with a system drive label, 6
+    std::vector<WelcomeEntryRect> welcome_entries;  // Idle: the drives and recent folders below them
     Rect status;
     Rect support;
     Rect header;
@@ -75,6 +77,7 @@ struct LayoutInput {
     std::uint32_t dpi = 96;
     bool has_changes = false;  // a previous scan of the root is known: the Change column is shown
     PaneSizes panes = {};      // what the user dragged the panes and columns to
+    WelcomeEntryCounts welcome_entries{};
 };
 
 LayoutInput layout_input(const AppState& state) noexcept;

@@ -72,6 +72,7 @@ PaintModel make_paint_model(const AppState& state, const Layout& layout, const p
         .window_focused = state.keyboard.window_focused,
         .selection_status = results ? selection_status_text(state) : std::string(),
         .tooltip = hover_tooltip(state, layout),
+        .remembered = &state.remembered,
     };
 }
 

@@ -29,6 +29,7 @@ struct Fonts;
 namespace vesk::ui {
 
 struct AppState;
+struct Remembered;
 
 struct PaintModel {
     std::optional<NodeId> tree_selection;
@@ -79,6 +80,7 @@ struct PaintModel {
     bool window_focused = true;      // the window has the keyboard: the focused pane shows it
     std::string selection_status;    // the status line's words on the selected item
     std::optional<Tooltip> tooltip;  // of what the mouse rests on
+    const Remembered* remembered = nullptr;  // the drives and recent folders of the welcome screen
 
     bool is_enabled(ButtonId id) const noexcept {
         const auto i = static_cast<std::size_t>(id);

@@ -201,6 +201,7 @@ void remove_item_from_tree(AppState& state, WindowHost& host, const ListRow& row
     clamp_scrolls(state);
     state.list_selection.reset();
     state.list_has_focus = true;
+    query_scanned_volume(state, host);  // the space the move freed, if the volume's own bin took it
     host.invalidate();
 }
 

@@ -183,6 +183,7 @@ void poll_scan(AppState& state, WindowHost& host) {
     } else {
         open_results(state, host, std::move(std::get<ScanEvent::Finished>(event.outcome).tree));
         start_history(state, host);
+        remember_scanned_folder(state, host);
     }
     host.invalidate();
 }
@@ -241,7 +242,10 @@ std::string status_text(const AppState& state) {
             const ScanTree& t = *state.tree;
             return finished_status_text(t.root_node().size, t.total_files, t.total_folders, t.elapsed_ms,
                                         t.unreadable_folders) +
-                   source_mark(t.source) + change_status_text(state);
+                   source_mark(t.source) + change_status_text(state) +
+                   (state.remembered.scanned_space && state.scanned_root
+                        ? free_space_suffix(*state.remembered.scanned_space, *state.scanned_root)
+                        : std::string());
         }
         case ViewMode::Idle:
             break;

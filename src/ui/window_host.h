@@ -18,7 +18,9 @@
 #include "core/native_path.h"
 #include "core/result.h"
 #include "core/scan.h"
+#include "ui/item_shell.h"
 #include "ui/message_boxes.h"
+#include "ui/remembered.h"
 
 namespace vesk::ui {
 
@@ -137,6 +139,14 @@ class WindowHost : public MessageBoxes,
                    public WindowSurface,
                    public ScanServices,
                    public ShellActions,
-                   public SystemPlaces {};
+                   public SystemPlaces,
+                   public MachineServices,
+                   public ItemShell {
+public:
+    // A host without a menu of its own shows the list's menu and answers with its ids.
+    std::uint32_t show_item_menu(std::int32_t x, std::int32_t y, std::span<const ItemMenuEntry>) override {
+        return show_context_menu(x, y);
+    }
+};
 
 }  // namespace vesk::ui

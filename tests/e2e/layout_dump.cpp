@@ -1,6 +1,6 @@
 // Prints the rectangles the window lays out, for the window tests that click and probe real pixels:
 //   layout_dump MODE WIDTH HEIGHT DPI [tree] [notice] [drive] [changes] [files|types]
-//               [size=BYTES] [files=N] [folders=N]
+//               [drives=N] [recent=N] [size=BYTES] [files=N] [folders=N]
 // MODE is idle, scanning or results; one line per region: "name left top right bottom". With files or
 // types the Results view shows that list: its column headers follow as view_column_0 to 3. With totals
 // given, also the texts the status line shows for them, which the tests read back by OCR:
@@ -51,12 +51,16 @@ int main(int argc, char** argv) {
         in.has_changes |= flag == "changes";
         if (flag == "files") view = ResultsView::Files;
         if (flag == "types") view = ResultsView::Types;
+        if (flag.rfind("drives=", 0) == 0) in.welcome_entries.drives = std::atoi(flag.c_str() + 7);
+        if (flag.rfind("recent=", 0) == 0) in.welcome_entries.recent = std::atoi(flag.c_str() + 7);
     }
     const Layout l = compute_layout(in, std::atoll(argv[2]), std::atoll(argv[3]));
     const auto put = [](const char* name, const Rect& r) {
         std::printf("%s %d %d %d %d\n", name, r.left, r.top, r.right, r.bottom);
     };
     for (const auto& b : l.welcome_buttons) put(("welcome_" + std::to_string(int(b.id))).c_str(), b.rect);
+    for (std::size_t i = 0; i < l.welcome_entries.size(); ++i)
+        put(("welcome_entry_" + std::to_string(i)).c_str(), l.welcome_entries[i].rect);
     for (const auto& b : l.header_buttons) put(("header_" + std::to_string(int(b.id))).c_str(), b.rect);
     put("support", l.support);
     put("status", l.status);

@@ -103,6 +103,8 @@ close
 
 # 4. No folder there: the welcome screen, with the notice. The path is too long for the box at this size.
 long='C:\start\Clients\Northwind Traders\Quarterly reports\2024\Budget review\Final deliverables'
+# The folders scanned above would be listed below the buttons and move the notice up.
+rm -f "$profile/AppData/Local/Vesk/settings.ini"
 start missing "$work" "$exe" "$long"
 sleep 1.5
 shot missing

@@ -276,7 +276,6 @@ TEST(RightClick, SelectsTheRowAndTheMenuActsOnIt) {
 TEST(RightClick, NoMenuOffTheRowsOrWithoutResults) {
     Input r;
     on_right_button_up(r.state, r.host, LIST_X, list_y(3));  // empty list space
-    on_right_button_up(r.state, r.host, TREE_X, tree_y(0));  // the tree has no menu
     on_right_button_up(r.state, r.host, 100, 20);
     r.state.tree.reset();
     on_right_button_up(r.state, r.host, LIST_X, list_y(0));

@@ -9,6 +9,8 @@
 
 #include "platform_win/app/app_icon_data.h"
 #include "platform_win/app/main_window.h"
+#include "platform_win/app/settings_file.h"
+#include "platform_win/app/settings_placement.h"
 #include "platform_win/app/window_proc.h"
 #include "platform_win/fs_rules/error_text.h"
 #include "platform_win/fs_rules/folder_arguments.h"
@@ -21,7 +23,9 @@
 #include "platform_win/system/system_error_text.h"
 #include "ui/icon_select.h"
 #include "ui/placement.h"
+#include "ui/remembered.h"
 #include "ui/scan_lifecycle.h"
+#include "ui/window_events.h"
 
 namespace vesk::app {
 
@@ -62,8 +66,11 @@ Rect work_area(UINT dpi) {
 // The folders named on the command line, resolved against the current folder.
 std::vector<PlatformPath> start_folders_of_command_line() {
     const wchar_t* line = GetCommandLineW();
-    return fs::folder_argument_candidates(line ? PlatformPathView(line) : PlatformPathView(),
-                                          fs::current_directory());
+    PlatformPath text = line ? PlatformPath(line) : PlatformPath();
+    // The one option is no folder: without it the rest of the line is read as before.
+    constexpr std::wstring_view RESET = L" --reset-settings";
+    for (std::size_t at; (at = text.find(RESET)) != PlatformPath::npos;) text.erase(at, RESET.size());
+    return fs::folder_argument_candidates(text, fs::current_directory());
 }
 
 // Everything that needs the window thread's COM apartment: the window class, the main window and its
@@ -119,12 +126,24 @@ std::optional<StartFailure> start_and_run() {
     window->host.set_cursors(arrow, hand);
     window->icons = std::move(icons);
     window->start_folders = start_folders_of_command_line();
+    // Held Shift or --reset-settings: the defaults, and the file is replaced at the next write.
+    ui::apply_settings(window->state,
+                       settings_reset_requested() ? std::nullopt : window->host.settings_store()->read());
+    WindowPlacement restored = place;
+    bool maximized = false;
+    if (const auto& saved = window->state.remembered.settings.placement) {
+        const ui::MinimumSize least = ui::minimum_window_size(window->state);
+        const RECT r = restored_window_rect(*saved, least.width, least.height);
+        restored.x = r.left, restored.y = r.top;
+        restored.outer_width = r.right - r.left, restored.outer_height = r.bottom - r.top;
+        maximized = saved->maximized;
+    }
 
     MainWindow* w = window.get();
     bool attached = false;
     w->attached = &attached;
-    HWND hwnd = CreateWindowExW(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WINDOW_STYLE, place.x, place.y,
-                                place.outer_width, place.outer_height, nullptr, nullptr, instance, w);
+    HWND hwnd = CreateWindowExW(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WINDOW_STYLE, restored.x, restored.y,
+                                restored.outer_width, restored.outer_height, nullptr, nullptr, instance, w);
     if (!hwnd) {
         // The window may have taken the state over and freed it before failing.
         const DWORD error = GetLastError();
@@ -147,6 +166,7 @@ std::optional<StartFailure> start_and_run() {
     }
     w->state.hover = HitTarget::nothing();
     w->state.mouse_x = w->state.mouse_y = -1;
+    ui::query_welcome_places(w->state, w->host);
     // A folder from the command line is opened before the first frame, so the window shows its scan
     // (or the notice about it) from the start. The handler may show a box, and the window may be
     // closed from it: the record is not touched after it.
@@ -154,7 +174,7 @@ std::optional<StartFailure> start_and_run() {
     if (IsWindow(hwnd)) {
         (void)InvalidateRect(hwnd, nullptr, FALSE);
         apply_frame_theme(hwnd, w->state.theme.dark);
-        ShowWindow(hwnd, SW_SHOW);
+        ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
         UpdateWindow(hwnd);
     }
 

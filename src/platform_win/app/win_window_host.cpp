@@ -7,7 +7,9 @@
 #include "platform_win/fs_rules/path_forms.h"
 #include "platform_win/fs_win/fs_api.h"
 #include "platform_win/shell/context_menu.h"
+#include "platform_win/shell/drive_queries.h"
 #include "platform_win/shell/folder_picker.h"
+#include "platform_win/shell/item_actions.h"
 #include "platform_win/shell/known_folders.h"
 #include "platform_win/shell/recycle_bin.h"
 #include "platform_win/shell/reveal.h"
@@ -34,9 +36,15 @@ using ui::SCAN_POLL_MS;
 using ui::SCAN_TIMER_ID;
 
 WinWindowHost::WinWindowHost(std::shared_ptr<const FileSystem> fs, std::shared_ptr<const FastScan> fast)
-    : fs_(std::move(fs)), fast_(std::move(fast)) {
+    : fs_(std::move(fs)), fast_(std::move(fast)), drives_(shell::make_drive_queries()) {
     if (std::optional<PlatformPath> folder = sys::history_folder())
         history_ = std::make_shared<const HistoryStore>(std::move(*folder));
+}
+
+std::function<void()> WinWindowHost::place_facts_waker() {
+    // A posted message to a window that has gone is dropped by the system: safe from any thread.
+    HWND window = window_;
+    return [window] { (void)PostMessageW(window, WM_PLACE_FACTS, 0, 0); };
 }
 
 void WinWindowHost::set_window(HWND window) noexcept {
@@ -134,6 +142,23 @@ std::uint32_t WinWindowHost::show_context_menu(std::int32_t x, std::int32_t y) {
     static constexpr MenuItem items[] = {{MENU_REVEAL, MENU_REVEAL_LABEL},
                                          {MENU_RECYCLE, MENU_RECYCLE_LABEL}};
     return shell::show_context_menu(window_, x, y, items);
+}
+
+std::uint32_t WinWindowHost::show_item_menu(std::int32_t x, std::int32_t y,
+                                            std::span<const ui::ItemMenuEntry> entries) {
+    return shell::show_item_menu(window_, x, y, entries);
+}
+
+Result<void> WinWindowHost::open_item(const RecycleItem& item) {
+    return shell::open_with_default_program(window_, item);
+}
+
+Result<void> WinWindowHost::copy_to_clipboard(const PlatformPath& text) {
+    return shell::copy_to_clipboard(window_, text);
+}
+
+Result<void> WinWindowHost::show_item_properties(const RecycleItem& item) {
+    return shell::show_item_properties(window_, item);
 }
 
 bool WinWindowHost::item_exists(const PlatformPath& path, const ItemIdentity& identity) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "platform_win/app/settings_file.h"
 #include "platform_win/shell/message_boxes.h"
 #include "platform_win/system/named_thread.h"
 #include "platform_win/win_handle.h"
@@ -64,6 +65,14 @@ public:
     bool track_mouse_leave() override;
     void capture_mouse() override;
     void release_mouse() override;
+    std::shared_ptr<const ui::DriveQueries> drive_queries() override { return drives_; }
+    std::function<void()> place_facts_waker() override;
+    ui::SettingsStore* settings_store() override { return &settings_; }
+    std::uint32_t show_item_menu(std::int32_t x, std::int32_t y,
+                                 std::span<const ui::ItemMenuEntry> entries) override;
+    Result<void> open_item(const RecycleItem& item) override;
+    Result<void> copy_to_clipboard(const PlatformPath& text) override;
+    Result<void> show_item_properties(const RecycleItem& item) override;
 
     // The cursors set_cursor switches between.
     void set_cursors(HCURSOR arrow, HCURSOR hand) noexcept { arrow_ = arrow, hand_ = hand; }
@@ -77,6 +86,11 @@ private:
     std::shared_ptr<const FileSystem> fs_;
     std::shared_ptr<const HistoryStore> history_;  // under %LOCALAPPDATA%; none without that variable
     std::shared_ptr<const FastScan> fast_;
+    std::shared_ptr<const ui::DriveQueries> drives_;
+    SettingsFile settings_{default_settings_folder()};
 };
+
+// Posted by the drive worker after each answer; the window then takes them.
+inline constexpr UINT WM_PLACE_FACTS = WM_APP + 2;
 
 }  // namespace vesk::app

@@ -8,6 +8,7 @@
 
 #include "platform_win/app/input_messages.h"
 #include "platform_win/app/main_window.h"
+#include "platform_win/app/settings_placement.h"
 #include "platform_win/paint/frame.h"
 #include "platform_win/paint/frame_theme.h"
 #include "platform_win/shell/system_queries.h"
@@ -136,8 +137,12 @@ LRESULT handle(MainWindow& w, UINT message, WPARAM wparam, LPARAM lparam) {
             on_theme_change(s, w.host, query_dark_mode());
             apply_frame_theme(w.hwnd, s.theme.dark);
             return 0;
+        case WM_PLACE_FACTS:
+            ui::take_place_facts(s, w.host);
+            return 0;
         case WM_CLOSE:
             if (s.scan_job) s.scan_job->cancel->store(true);
+            save_settings_at_close(w);
             DestroyWindow(w.hwnd);
             return 0;
         case WM_DESTROY:

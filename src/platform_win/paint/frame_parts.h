@@ -28,6 +28,7 @@ inline HFONT font_of(const PaintModel& model, unique_font Fonts::*which) noexcep
 
 // The screen parts; each draws nothing for the empty rectangles of a view that does not use them.
 void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout);
+void paint_welcome_entries(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_progress(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_rescan_progress(HDC dc, const PaintModel& model, const Layout& layout);

@@ -75,6 +75,7 @@ void paint_welcome(HDC dc, const PaintModel& model, const Layout& layout) {
                     b.id == ButtonId::ScanFolder);
     }
     draw_text(dc, HINT, layout.welcome_hint, font_of(model, &Fonts::small), t.text_tertiary, TEXT_CENTRED);
+    paint_welcome_entries(dc, model, layout);
 }
 
 }  // namespace vesk::paint
