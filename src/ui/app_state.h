@@ -19,10 +19,10 @@
 #include "ui/hit_target.h"
 #include "ui/keyboard_state.h"
 #include "ui/notice.h"
-#include "ui/results_views.h"
 #include "ui/pane_drag.h"
 #include "ui/pane_sizes.h"
 #include "ui/remembered.h"
+#include "ui/results_views.h"
 #include "ui/rows.h"
 #include "ui/theme.h"
 #include "ui/treemap_cells.h"
@@ -87,7 +87,7 @@ struct AppState {
     bool leave_tracking = false;  // a mouse-leave notification has been requested
     Theme theme = build_palette(false);
     std::optional<std::string> system_drive_label;
-    ResultsViews views;  // Folders, Files or Types, and the filter
+    ResultsViews views;     // Folders, Files or Types, and the filter
     Remembered remembered;  // the settings kept between runs, the drives and recent folders
 };
 

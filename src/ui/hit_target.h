@@ -14,10 +14,10 @@ enum class HitKind : std::uint8_t {
     ListRow = 3,
     TreeRow = 4,
     TreemapCell = 5,
-    ViewControl = 6,  // the views' tabs, filter box and Types treemap categories (ui/results_views.h)
+    ViewControl = 6,      // the views' tabs, filter box and Types treemap categories (ui/results_views.h)
     SmallerItems = 7,     // the treemap's aggregate cell; the index is the largest row it stands for
     UnreadableCount = 8,  // the status line's count of folders that could not be read
-    WelcomeEntry = 9,  // a drive or recent folder of the welcome screen, by its place in the layout
+    WelcomeEntry = 9,     // a drive or recent folder of the welcome screen, by its place in the layout
 };
 
 // The columns of the folder list, left to right: what the list is sorted by and the id of a column

@@ -6,6 +6,7 @@
 #include "ui/commands.h"
 #include "ui/folder_views.h"
 #include "ui/recycle.h"
+#include "ui/results_views.h"
 
 namespace vesk::ui {
 namespace {
@@ -43,9 +44,13 @@ std::optional<ItemTarget> selected_target(const AppState& state) {
 }  // namespace
 
 std::optional<ItemTarget> list_row_target(const AppState& state, std::uint64_t row) {
-    if (!state.tree || row >= state.list_rows.size()) return std::nullopt;
+    // A type is no item on disk.
+    if (!state.tree || row >= state.list_rows.size() || state.views.current == ResultsView::Types)
+        return std::nullopt;
     const ListRow& r = state.list_rows[row];
-    ItemTarget t{recycle_item(*state.tree, state.folder_in_view, r), r.is_folder, std::nullopt, row};
+    // A row of the largest files sits in a folder of its own, not in the folder in view: its names are
+    // the ones the shell is asked to confirm, so they must be that file's.
+    ItemTarget t{recycle_item(*state.tree, row_folder(state, r), r), r.is_folder, std::nullopt, row};
     if (r.is_folder && r.node && state.tree->node(*r.node)) t.node = r.node;
     return t;
 }

@@ -89,6 +89,9 @@ bool on_system_key_down(AppState& state, WindowHost& host, std::uint32_t key, bo
     if (!alt) return false;
     void (*go)(AppState&, WindowHost&) = nullptr;
     switch (key) {
+        case KEY_ENTER:
+            go = on_alt_enter;  // the properties of the selected item
+            break;
         case KEY_UP:
             go = go_to_parent;
             break;

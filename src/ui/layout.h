@@ -26,8 +26,8 @@ struct ButtonRect {
 
 // A field the current view does not use is all zeros.
 struct Layout {
-    std::vector<ButtonRect> header_buttons;   // Results: buttons 0 to 4
-    std::vector<ButtonRect> welcome_buttons;  // Idle: 0, 5 and, with a system drive label, 6
+    std::vector<ButtonRect> header_buttons;         // Results: buttons 0 to 4
+    std::vector<ButtonRect> welcome_buttons;        // Idle: 0, 5 and, with a system drive label, 6
     std::vector<WelcomeEntryRect> welcome_entries;  // Idle: the drives and recent folders below them
     Rect status;
     Rect support;

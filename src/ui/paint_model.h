@@ -13,8 +13,8 @@
 #include "ui/hit_target.h"
 #include "ui/layout.h"
 #include "ui/notice.h"
-#include "ui/results_views.h"
 #include "ui/pane_drag.h"
+#include "ui/results_views.h"
 #include "ui/rows.h"
 #include "ui/scroll.h"
 #include "ui/theme.h"
@@ -76,10 +76,10 @@ struct PaintModel {
     std::vector<TypeCell> type_cells = {};
     std::optional<std::string_view> types_note = {};
 
-    bool list_has_focus = true;      // else the tree has the keyboard
-    bool window_focused = true;      // the window has the keyboard: the focused pane shows it
-    std::string selection_status;    // the status line's words on the selected item
-    std::optional<Tooltip> tooltip;  // of what the mouse rests on
+    bool list_has_focus = true;              // else the tree has the keyboard
+    bool window_focused = true;              // the window has the keyboard: the focused pane shows it
+    std::string selection_status;            // the status line's words on the selected item
+    std::optional<Tooltip> tooltip;          // of what the mouse rests on
     const Remembered* remembered = nullptr;  // the drives and recent folders of the welcome screen
 
     bool is_enabled(ButtonId id) const noexcept {

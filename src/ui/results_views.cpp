@@ -201,7 +201,6 @@ void show_folders(AppState& state, WindowHost& host) {
     host.invalidate();
 }
 
-
 }  // namespace
 
 void show_view(AppState& state, ResultsView view) {

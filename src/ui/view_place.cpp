@@ -54,7 +54,8 @@ ViewPlace view_place(const AppState& state) {
     place.filter = views.filter;
     // Another view holds the list now; the folder list waits in the views, as it was.
     const ListRows& folder_rows = folders_shown ? state.list_rows : views.folder_rows;
-    const std::optional<std::uint64_t> selection = folders_shown ? state.list_selection : views.folder_selection;
+    const std::optional<std::uint64_t> selection =
+        folders_shown ? state.list_selection : views.folder_selection;
     place.list_scroll = folders_shown ? state.list_scroll : views.folder_scroll;
     if (!state.tree) return place;
     const ScanTree& tree = *state.tree;

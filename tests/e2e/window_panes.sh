@@ -9,7 +9,7 @@ set -u
 exe=$1 dump=$2 work=$3
 source "$(dirname "$0")/window_test_setup.sh"
 
-# Sixty files in the profile itself make the list longer than its card; one folder of 150,000 files
+# Sixty files in the profile itself make the list longer than its card; one folder of 300,000 files
 # takes seconds to list under Wine, so a rescan is still running when it is stopped.
 python3 - "$profile" <<'PY'
 import os, sys
@@ -19,7 +19,7 @@ for i in range(10, 70):
         f.write(b"\0" * (i * 1000))
 big = os.path.join(root, "Big")
 os.makedirs(big, exist_ok=True)
-for i in range(150000):
+for i in range(300000):
     open(os.path.join(big, "%06d" % i), "wb").close()
 PY
 wine_run "$dump" results 1060 720 96 tree </dev/null 2>/dev/null | tr -d "\r" >"$work/layout.txt"
@@ -59,15 +59,16 @@ crop before
 
 # 1. F5: the results stay and the toolbar shows the rescan moving.
 xdotool windowactivate --sync "$wid" key F5
-sleep 0.6
+sleep 0.4
 shot rescanning
+# Stopped at once, before the checks: a rescan that finished first would replace the results.
+xdotool windowactivate --sync "$wid" key Escape
 crop rescanning
 same before-tree.png rescanning-tree.png || fail "the tree changed when the rescan started"
 same before-list.png rescanning-list.png || fail "the list changed when the rescan started"
 read -r _ _ hr _ <<<"$(rect header_4)"
 convert "$work/rescanning.png" -crop "80x10+$((hr + 16))+20" +repage -unique-colors txt: 2>/dev/null |
   grep -qi '#0F6CBD' || fail "no activity bar in the toolbar while rescanning"
-xdotool windowactivate --sync "$wid" key Escape
 sleep 1
 park
 shot stopped

@@ -46,7 +46,8 @@ for i in 1 2; do
   space=$(read_text "$work/welcome.png" $((r - 170)) "$t" "$r" "$b")
   echo "drive row $i: $title | $space"
   letter=$([ "$i" = 1 ] && echo C || echo Z)
-  case "$title" in *"$letter:)"*) ;; *) fail "drive row $i is titled '$title'" ;; esac
+  # OCR reads this font's Z as a 2 at times.
+  case "$letter:$title" in C:*"(C:)"* | Z:*"(Z:)"* | Z:*"(2:)"*) ;; *) fail "drive row $i is titled '$title'" ;; esac
   case "$space" in *[0-9]" "?*" free of "[0-9]*) ;; *) fail "drive row $i says '$space'" ;; esac
 done
 close

@@ -4,7 +4,9 @@
 
 #include "results_fixture.h"
 #include "ui/input.h"
+#include "ui/keyboard.h"
 #include "ui/layout.h"
+#include "ui/results_views.h"
 #include "ui/scan_lifecycle.h"
 
 namespace vesk::ui {
@@ -141,7 +143,8 @@ TEST(ItemMenu, TheShortcutsWorkWithoutTheMenu) {
     f.state.list_selection = f.row("top.bin");
     f.state.list_has_focus = true;
     on_key_down(f.state, f.host, KEY_C, true);
-    on_alt_enter(f.state, f.host);
+    // Alt+Enter arrives as a system key, as Windows sends it.
+    EXPECT_TRUE(on_system_key_down(f.state, f.host, KEY_ENTER, true, false));
     ASSERT_EQ(f.host.copied.size(), 1u);
     EXPECT_EQ(f.host.copied[0], f.state.list_rows[*f.state.list_selection].path);
     EXPECT_EQ(f.host.properties, f.host.copied);
@@ -161,6 +164,34 @@ TEST(ItemMenu, TheTreeHasAMenuForItsFolder) {
     on_right_button_up(f.state, f.host, x, y);
     ASSERT_EQ(f.host.shown.size(), 1u);
     EXPECT_EQ(f.host.copied, std::vector<PlatformPath>{f.fs->root()});
+}
+
+// In the largest files, a row's file sits in its own folder, not in the folder in view: the menu acts
+// on that file even when the folder in view holds a file of the same name. A type is no item.
+TEST(ItemMenu, ARowOfTheLargestFilesNamesItsOwnFile) {
+    auto fs = std::make_shared<ShellFileSystem>(R"(
+    docs/a.txt 100
+    a.txt 10
+)");
+    MenuHost host{fs};
+    AppState state = make_app_state(96, false, std::nullopt);
+    state.client_width = 1280;
+    state.client_height = 800;
+    start_scan(state, host, fs->root());
+    host.run_thread(0);
+    poll_scan(state, host);
+    switch_view(state, host, ResultsView::Files);
+    ASSERT_EQ(state.list_rows.size(), 2u);
+    ASSERT_EQ(state.list_rows[0].size, 100u);  // docs/a.txt, the larger
+    const auto target = list_row_target(state, 0);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->item.names, (std::vector<std::string>{"docs", "a.txt"}));
+    EXPECT_EQ(target->item.path, fs->path("docs/a.txt"));
+    run_item_action(state, host, *target, MENU_PROPERTIES);
+    EXPECT_EQ(host.properties, std::vector<PlatformPath>{fs->path("docs/a.txt")});
+
+    switch_view(state, host, ResultsView::Types);
+    EXPECT_FALSE(list_row_target(state, 0));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/navigation.h"
+#include "ui/results_views.h"
 #include "ui/scroll.h"
 #include "ui/type_ahead.h"
 
@@ -231,6 +232,17 @@ TEST(TypeAhead, TypingInTheListAndTheTreeWithThePauseOfTheClock) {
     on_char(r.state, r.host, u'l');  // "al"
     EXPECT_EQ(r.state.folder_in_view, r.node_named("alpha"));
     EXPECT_FALSE(r.state.list_has_focus);
+}
+
+// While the filter box has the keyboard, letters are typed into it and select nothing.
+TEST(TypeAhead, LettersGoToTheFilterBoxWhenItHasTheKeyboard) {
+    Keys r;
+    r.state.list_selection.reset();
+    focus_filter(r.state, r.host);
+    r.type(u"do");
+    EXPECT_EQ(r.state.views.filter, "do");
+    EXPECT_EQ(r.state.list_rows.size(), 1u);  // docs
+    EXPECT_FALSE(r.state.list_selection);
 }
 
 TEST(ContextMenuKeys, AppsAndShiftF10OpenTheMenuAtTheSelectedRow) {

@@ -348,14 +348,24 @@ TEST(ResultsViews, NothingIsRecycledFromTheTypesList) {
     EXPECT_EQ(r.host.revealed, std::vector<PlatformPath>{r.fs->root()});
 }
 
-TEST(ResultsViews, ANewScanShowsTheFolders) {
+// A rescan of the same folder keeps the view and its filter; a scan of another folder is a new tree,
+// shown in the Folders view with nothing filtered.
+TEST(ResultsViews, ARescanKeepsTheViewAndANewScanShowsTheFolders) {
     FileResults r;
     set_filter(r.state, r.host, "x");
     r.key(KEY_2, true);
     rescan(r.state, r.host);
     r.host.run_thread(1);
     poll_scan(r.state, r.host);
+    EXPECT_EQ(r.state.views.current, ResultsView::Files);
+    EXPECT_EQ(r.state.views.filter, "x");
+    EXPECT_EQ(r.names(), (std::vector<std::string>{"Notes.TXT", "a.txt"}));  // largest first
+
+    start_scan(r.state, r.host, r.fs->path("docs"));
+    r.host.run_thread(2);
+    poll_scan(r.state, r.host);
     EXPECT_EQ(r.state.views.current, ResultsView::Folders);
+    EXPECT_EQ(r.state.views.filter, "");
     EXPECT_EQ(r.state.list_rows.size(), 3u);
 }
 

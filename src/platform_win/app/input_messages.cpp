@@ -55,10 +55,6 @@ std::optional<LRESULT> handle_input_message(MainWindow& w, UINT message, WPARAM 
                            screen.y);
             return 0;
         }
-        case WM_SYSKEYDOWN:
-            if (wparam != VK_RETURN) return std::nullopt;  // the system's own Alt keys (Alt+F4, the menu)
-            ui::on_alt_enter(s, w.host);
-            return 0;
         case WM_KEYDOWN:
             on_key_down(s, w.host, static_cast<std::uint32_t>(wparam), GetKeyState(VK_CONTROL) < 0,
                         GetKeyState(VK_SHIFT) < 0);

@@ -7,8 +7,8 @@
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/tooltip_paint.h"
 #include "platform_win/paint/treemap_paint.h"
-#include "platform_win/paint/views_paint.h"
 #include "platform_win/paint/unreadable_mark.h"
+#include "platform_win/paint/views_paint.h"
 
 namespace vesk::paint {
 

@@ -10,8 +10,8 @@
 #include "platform_win/paint/panes.h"
 #include "platform_win/paint/primitives.h"
 #include "platform_win/paint/scrollbar.h"
-#include "platform_win/paint/views_paint.h"
 #include "platform_win/paint/unreadable_mark.h"
+#include "platform_win/paint/views_paint.h"
 #include "ui/scale.h"
 #include "ui/unreadable.h"
 
