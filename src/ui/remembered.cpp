@@ -79,6 +79,7 @@ void apply_settings(AppState& state, const std::optional<std::string>& text) {
     state.remembered.settings = settings ? std::move(*settings) : Settings{};
     state.sort_column = state.remembered.settings.sort_column;
     state.sort_descending = state.remembered.settings.sort_descending;
+    state.panes = state.remembered.settings.panes;
 }
 
 void save_settings(AppState& state, WindowHost& host) {
@@ -87,6 +88,7 @@ void save_settings(AppState& state, WindowHost& host) {
     Settings& s = state.remembered.settings;
     s.sort_column = state.sort_column;
     s.sort_descending = state.sort_descending;
+    s.panes = state.panes;
     const Result<void> written = store->write(settings_text(s));
     if (written || state.remembered.write_failure_shown) return;
     state.remembered.write_failure_shown = true;

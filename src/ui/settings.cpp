@@ -11,6 +11,23 @@ constexpr char HEX[] = "0123456789ABCDEF";
 
 // A screen coordinate further out than this is no placement any monitor gives.
 constexpr std::int64_t MAX_COORDINATE = 1'000'000;
+// Nor is a pane or a column wider than this (pixels at 96 DPI).
+constexpr std::int64_t MAX_PANE_SIZE = 32'767;
+
+// The [panes] keys, each with its field and the smallest value it may hold (0: the layout's share).
+struct PaneKey {
+    std::string_view key;
+    std::int32_t PaneSizes::*field;
+    std::int32_t least;
+};
+constexpr PaneKey PANE_KEYS[] = {
+    {"tree", &PaneSizes::tree_width, 0},
+    {"list", &PaneSizes::list_height, 0},
+    {"size", &PaneSizes::size_width, MIN_COLUMN_WIDTH},
+    {"change", &PaneSizes::change_width, MIN_COLUMN_WIDTH},
+    {"percent", &PaneSizes::percent_width, MIN_COLUMN_WIDTH},
+    {"items", &PaneSizes::items_width, MIN_COLUMN_WIDTH},
+};
 
 void append_hex(std::string& out, std::uint32_t value, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(HEX[(value >> shift) & 0xF]);
@@ -85,6 +102,7 @@ public:
         if (!version_seen_) return false;  // the version comes first: a later format is never half-read
         if (section == "window") return window(key, value);
         if (section == "list") return list(key, value);
+        if (section == "panes") return panes(key, value);
         if (section == "recent") return recent(key, value);
         return true;  // a section added by a later minor version
     }
@@ -131,6 +149,16 @@ private:
             const auto v = parse_flag(value);
             if (!v) return false;
             settings_.sort_descending = *v;
+        }
+        return true;
+    }
+
+    bool panes(std::string_view key, std::string_view value) {
+        for (const PaneKey& k : PANE_KEYS) {
+            if (key != k.key) continue;
+            const auto v = parse_integer<std::int64_t>(value);
+            if (!v || *v < k.least || *v > MAX_PANE_SIZE) return false;
+            settings_.panes.*k.field = static_cast<std::int32_t>(*v);
         }
         return true;
     }
@@ -278,6 +306,11 @@ std::string settings_text(const Settings& s) {
     out += "\n[list]\nsort=";
     out += column < std::size(COLUMN_NAMES) ? COLUMN_NAMES[column] : COLUMN_NAMES[1];
     out += std::string("\ndescending=") + (s.sort_descending ? "1" : "0") + "\n";
+    if (s.panes != PaneSizes{}) {
+        out += "\n[panes]\n";
+        for (const PaneKey& k : PANE_KEYS)
+            out += std::string(k.key) + "=" + std::to_string(s.panes.*k.field) + "\n";
+    }
     out += "\n[recent]\n";
     std::vector<RecentFolder> kept;
     for (const RecentFolder& r : s.recent) {

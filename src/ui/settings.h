@@ -16,6 +16,7 @@
 
 #include "core/native_path.h"
 #include "ui/hit_target.h"
+#include "ui/pane_sizes.h"
 
 namespace vesk::ui {
 
@@ -41,6 +42,7 @@ struct Settings {
     std::optional<SavedPlacement> placement;
     ListColumn sort_column = ListColumn::Size;
     bool sort_descending = true;
+    PaneSizes panes;                   // what the panes and the list's columns were dragged to
     std::vector<RecentFolder> recent;  // most recent first, at most MAX_RECENT_FOLDERS, no duplicates
     friend bool operator==(const Settings&, const Settings&) = default;
 };

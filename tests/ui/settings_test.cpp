@@ -14,6 +14,8 @@ Settings sample() {
     s.placement = SavedPlacement{-1200, 40, -100, 900, true};
     s.sort_column = ListColumn::Name;
     s.sort_descending = false;
+    s.panes.tree_width = 420;
+    s.panes.items_width = 60;
     s.recent = {{path_from_text("C:\\Users\\Ann\\Downloads"), 1'766'700'000},
                 {path_from_text("D:\\caf\xC3\xA9 = [x]"), 1'700'000'000}};
     return s;
@@ -73,6 +75,10 @@ TEST(Settings, DamagedFilesGiveNothing) {
         head + "[window]\nleft=0\ntop=0\nright=0\nbottom=600\nmaximized=0\n[end]\n",  // empty
         head + "[window]\nleft=-99999999\ntop=0\nright=800\nbottom=600\nmaximized=0\n[end]\n",
         head + "[window]\nleft=1e3\ntop=0\nright=800\nbottom=600\nmaximized=0\n[end]\n",
+        head + "[panes]\ntree=-1\n[end]\n",
+        head + "[panes]\nlist=40000\n[end]\n",  // taller than any screen
+        head + "[panes]\nsize=3\n[end]\n",      // narrower than a column can be dragged
+        head + "[panes]\nitems=wide\n[end]\n",
         head + "[recent]\nfolder=12\n[end]\n",
         head + "[recent]\nfolder=x C:\\\\a\n[end]\n",
         head + "[recent]\nfolder=12 \n[end]\n",
@@ -101,6 +107,8 @@ TEST(Settings, ToleratesWhatEditorsAndLaterMinorVersionsAdd) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->sort_column, ListColumn::Items);
     EXPECT_TRUE(s->sort_descending);
+    EXPECT_EQ(s->panes.tree_width, 300);
+    EXPECT_EQ(s->panes.size_width, PaneSizes{}.size_width);  // the keys not written keep their defaults
     EXPECT_FALSE(s->placement);
 }
 

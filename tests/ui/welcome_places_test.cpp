@@ -220,6 +220,7 @@ TEST(Remembered, AFinishedScanGoesFirstAndIsSavedWithTheSort) {
     s.state.scanned_root = p("C:\\gone");
     s.state.sort_column = ListColumn::Name;
     s.state.sort_descending = false;
+    s.state.panes.tree_width = 333;  // as a drag of the splitter leaves it
     remember_scanned_folder(s.state, s.host);
     ASSERT_TRUE(s.host.store.text);
     const auto saved = parse_settings(*s.host.store.text);
@@ -237,9 +238,11 @@ TEST(Remembered, AFinishedScanGoesFirstAndIsSavedWithTheSort) {
     AppState fresh = make_app_state(96, false, std::nullopt);
     apply_settings(fresh, s.host.store.text);
     EXPECT_EQ(fresh.sort_column, ListColumn::Name);
+    EXPECT_EQ(fresh.panes.tree_width, 333);
     EXPECT_EQ(fresh.remembered.settings.recent, saved->recent);
     apply_settings(fresh, std::string("[vesk]\nversion=1\n"));  // cut short: defaults
     EXPECT_EQ(fresh.sort_column, ListColumn::Size);
+    EXPECT_EQ(fresh.panes, PaneSizes{});
     EXPECT_TRUE(fresh.remembered.settings.recent.empty());
 }
 
