@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "ui/layout.h"
+#include "ui/results_views.h"
 
 namespace vesk::ui {
 
@@ -17,12 +18,12 @@ std::string rescan_progress_text(std::uint64_t files, std::uint64_t folders, std
 std::string scan_detail_text(std::uint64_t bytes, std::uint64_t elapsed_ms);
 
 // Where the toolbar shows a rescan's progress: a short activity bar, then the text, in the band
-// between the last toolbar button and the support button. Empty outside Results or when the window
-// is too narrow for it.
+// between the last toolbar button (or the views' tabs, when they are in the toolbar) and the filter
+// box or the support button. Empty outside Results or when the window is too narrow for it.
 struct RescanProgressPlace {
     Rect bar;
     Rect text;
 };
-RescanProgressPlace rescan_progress_place(const Layout& layout) noexcept;
+RescanProgressPlace rescan_progress_place(const Layout& layout, const ViewsLayout& views) noexcept;
 
 }  // namespace vesk::ui

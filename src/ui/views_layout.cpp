@@ -82,7 +82,12 @@ ViewsLayout views_layout(const AppState& state, const Layout& layout) {
     const i64 room_left = x + scale(10, dpi);
     const i64 room_right = i64{layout.support.left} - scale(10, dpi);
     const bool in_use = v.filter_focused || !v.filter.empty();
-    if (room_right - room_left >= scale(90, dpi)) {
+    // While the results are scanned again, the toolbar's room goes to the rescan's progress unless the
+    // filter is in use (Ctrl+F still brings it).
+    const bool rescanning = state.scan_job.has_value();
+    if (rescanning && !in_use) {
+        // no filter box in the toolbar
+    } else if (room_right - room_left >= scale(90, dpi)) {
         const i64 w = std::min<i64>(room_right - room_left, scale(220, dpi));
         out.filter = rect(room_right - w, last.top, room_right, last.bottom);
     } else if (in_use && !layout.list_header.empty()) {

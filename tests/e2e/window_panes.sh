@@ -66,8 +66,9 @@ xdotool windowactivate --sync "$wid" key Escape
 crop rescanning
 same before-tree.png rescanning-tree.png || fail "the tree changed when the rescan started"
 same before-list.png rescanning-list.png || fail "the list changed when the rescan started"
-read -r _ _ hr _ <<<"$(rect header_4)"
-convert "$work/rescanning.png" -crop "80x10+$((hr + 16))+20" +repage -unique-colors txt: 2>/dev/null |
+# The activity bar follows the views' tabs.
+read -r _ _ hr _ <<<"$(rect tab_2)"
+convert "$work/rescanning.png" -crop "48x10+$((hr + 16))+20" +repage -unique-colors txt: 2>/dev/null |
   grep -qi '#0F6CBD' || fail "no activity bar in the toolbar while rescanning"
 sleep 1
 park

@@ -114,11 +114,23 @@ TEST(Rescan, KeepsTheResultsOnScreenReadOnlyWhileItRuns) {
     EXPECT_EQ(model.mode, ViewMode::Results);
     EXPECT_EQ(rescan_progress_text(model.scan_files, 3, model.scan_bytes, model.scan_elapsed_ms),
               "Rescanning\u2026 1.2 s \u00B7 12 files \u00B7 3 folders \u00B7 3.40 KB");
-    // Right of the toolbar's buttons, left of the support button.
-    const RescanProgressPlace place = rescan_progress_place(layout);
-    EXPECT_EQ(place.bar, (Rect{653, 22, 701, 28}));
-    EXPECT_EQ(place.text, (Rect{709, 0, 1224, 50}));
-    EXPECT_EQ(rescan_progress_place(compute_layout(r.state, 700, 500)).text, Rect{});  // no room
+    // Right of the toolbar's buttons and the views' tabs, left of the support button: the filter box
+    // gives up its room while it is not in use.
+    const ViewsLayout views = views_layout(r.state, layout);
+    EXPECT_EQ(views.filter, Rect{});
+    const RescanProgressPlace place = rescan_progress_place(layout, views);
+    EXPECT_EQ(place.bar.left, views.tabs[RESULTS_VIEW_COUNT - 1].right + 16);
+    EXPECT_EQ(place.text.left, place.bar.right + 8);
+    EXPECT_EQ(place.text.right, layout.support.left - 12);
+    EXPECT_GE(place.text.width(), 300);  // the time and the counts
+    // In use, the filter keeps its box and the progress ends before it.
+    r.state.views.filter_focused = true;
+    const ViewsLayout with_filter = views_layout(r.state, layout);
+    ASSERT_FALSE(with_filter.filter.empty());
+    EXPECT_EQ(rescan_progress_place(layout, with_filter).text.right, with_filter.filter.left - 12);
+    r.state.views.filter_focused = false;
+    const Layout narrow = compute_layout(r.state, 700, 500);
+    EXPECT_EQ(rescan_progress_place(narrow, views_layout(r.state, narrow)).text, Rect{});  // no room
 }
 
 TEST(Rescan, StopOrEscapeGoesBackToTheResultsExactlyAsTheyWere) {

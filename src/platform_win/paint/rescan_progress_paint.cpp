@@ -14,7 +14,7 @@ using ui::RescanProgressPlace;
 
 void paint_rescan_progress(HDC dc, const PaintModel& model, const Layout& layout) {
     if (!model.rescanning) return;
-    const RescanProgressPlace place = rescan_progress_place(layout);
+    const RescanProgressPlace place = rescan_progress_place(layout, model.views_layout);
     if (place.text.empty()) return;
     const ui::Theme& t = model.theme;
     if (const auto segment = activity_segment(place.bar, model.scan_elapsed_ms, model.dpi)) {

@@ -40,8 +40,9 @@ void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout) {
         // The selected item first, in at most half the room, then the folder in view in what is left.
         const std::int64_t right = std::int64_t{r.right} - scale(14, dpi);
         const std::int64_t room = std::max<std::int64_t>(0, right - path_left);
-        const std::int64_t width =
-            std::min<std::int64_t>(text_width(dc, model.selection_status, font), room / 2);
+        // A few pixels past the measured width: DrawText's ellipsis cuts a line that fits exactly.
+        const std::int64_t width = std::min<std::int64_t>(
+            std::int64_t{text_width(dc, model.selection_status, font)} + scale(4, dpi), room / 2);
         draw_text(dc, model.selection_status, ordered_rect(path_left, r.top, path_left + width, r.bottom),
                   font, model.theme.text_secondary, TEXT_LEFT_ELLIPSIS);
         path_left += width + scale(16, dpi);

@@ -94,9 +94,10 @@ void paint_recent(HDC dc, const PaintModel& model, const WelcomeEntryRect& e, co
     draw_text(dc, path_to_text(folder.path),
               Rect{r.left + pad + icon + scale(14, dpi), r.top, r.right - pad - date_w, r.bottom},
               font_of(model, &Fonts::body), text, TEXT_LEFT_ELLIPSIS);
+    // Short and of known length, so never cut, not even the overhang of its last glyph.
     draw_text(dc, missing ? std::string("missing") : ui::recent_date_text(folder.scanned_at),
               Rect{r.right - pad - date_w, r.top, r.right - pad, r.bottom}, font_of(model, &Fonts::small),
-              t.text_tertiary, TEXT_RIGHT_ELLIPSIS);
+              t.text_tertiary, TEXT_RIGHT | DT_NOCLIP);
 }
 
 }  // namespace

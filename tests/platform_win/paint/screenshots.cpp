@@ -105,6 +105,20 @@ int main(int argc, char** argv) {
         const AppState idle = idle_state(dark);
         ok &= shoot(folder, "idle" + suffix, idle, fixture_model(idle, &fonts96, W, H));
 
+        // The drives and recent folders, as the drive worker and the settings file gave them.
+        AppState places = idle_state(dark);
+        constexpr std::uint64_t GB = 1'000'000'000;
+        places.remembered.drives = {
+            {path_from_text("C:\\"), ui::DriveKind::Fixed, "Windows", 512 * GB, 87 * GB},
+            {path_from_text("D:\\"), ui::DriveKind::Fixed, "Data", 2000 * GB, 1240 * GB},
+            {path_from_text("E:\\"), ui::DriveKind::Removable, "", 64 * GB, 51 * GB},
+            {path_from_text("Z:\\"), ui::DriveKind::Network, "", 4000 * GB, 610 * GB}};
+        places.remembered.settings.recent = {{path_from_text("C:\\Users\\demo\\Downloads"), 1'766'700'000},
+                                             {path_from_text("D:\\Photos\\2025"), 1'766'300'000},
+                                             {path_from_text("E:\\Backup"), 1'765'000'000}};
+        places.remembered.missing = {path_from_text("E:\\Backup")};
+        ok &= shoot(folder, "idle-places" + suffix, places, fixture_model(places, &fonts96, W, H));
+
         AppState notice = idle_state(dark, 96, true);
         PaintModel notice_model = fixture_model(notice, &fonts96, W, H);
         notice_model.hover = HitTarget::button(ButtonId::HomeFolder);
