@@ -56,13 +56,15 @@ public:
     std::optional<DriveInfo> query_drive(const PlatformPath& root) const override {
         const UINT type = GetDriveTypeW(root.c_str());
         if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) return std::nullopt;
-        // An empty card reader or disc drive fails here at once instead of asking for a disc.
-        const UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);
+        // An empty card reader or disc drive fails here at once instead of asking for a disc. The mode is
+        // this thread's own: the process-wide one would race with the window's and the scan's threads.
+        DWORD old_mode = 0;
+        const bool mode_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &old_mode) != FALSE;
         wchar_t label[MAX_PATH + 1] = {};
         const BOOL has_volume =
             GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
         std::optional<DriveInfo> space = has_volume ? volume_space(root) : std::nullopt;
-        SetErrorMode(old_mode);
+        if (mode_set) SetThreadErrorMode(old_mode, nullptr);
         if (!space) return std::nullopt;
         space->root = root;
         space->kind = kind_of(type);
