@@ -342,6 +342,10 @@ void on_key_down(AppState& state, WindowHost& host, std::uint32_t key, bool ctrl
     if (key == KEY_C && ctrl) return copy_selected_path(state, host);
     if (key == KEY_ENTER && effective_mode(state) == ViewMode::Idle)
         return open_welcome_entry_by_key(state, host, current_layout(state));
+    if ((key == KEY_UP || key == KEY_DOWN) && effective_mode(state) == ViewMode::Idle) {
+        (void)move_welcome_focus(state, host, current_layout(state), key == KEY_UP ? -1 : 1);
+        return;
+    }
     if (!shows_results(state)) return;
     if (key == KEY_TAB) return switch_focus(state, host);
     if (on_navigation_key(state, host, key, shift)) return;

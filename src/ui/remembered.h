@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "ui/drives.h"
 #include "ui/settings.h"
+#include "ui/welcome_entries.h"
 
 namespace vesk::ui {
 
@@ -60,6 +61,7 @@ struct Remembered {
     std::optional<Receiver<PlaceFact>> facts;         // of the welcome screen's places
     std::optional<Receiver<PlaceFact>> volume_facts;  // of the scanned folder's volume
     bool write_failure_shown = false;
+    std::optional<WelcomeFocus> focus;  // the welcome screen's row the keyboard is on
 };
 
 // The settings that `text` holds (none: defaults), applied to a fresh state: the sort and the recent

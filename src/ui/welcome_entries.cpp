@@ -114,7 +114,35 @@ void open_welcome_entry(AppState& state, WindowHost& host, const Layout& layout,
     start_scan(state, host, path);  // refuses, with its box, what is no longer an existing folder
 }
 
+std::optional<std::uint64_t> welcome_focus_position(const AppState& state, const Layout& layout) {
+    const std::optional<WelcomeFocus>& focus = state.remembered.focus;
+    if (!focus) return std::nullopt;
+    for (std::size_t i = 0; i < layout.welcome_entries.size(); ++i) {
+        const WelcomeEntryRect& e = layout.welcome_entries[i];
+        if (e.kind == focus->kind && e.index == focus->index)
+            return openable(state, e) ? std::optional<std::uint64_t>(i) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool move_welcome_focus(AppState& state, WindowHost& host, const Layout& layout, int step) {
+    const auto& entries = layout.welcome_entries;
+    const auto n = static_cast<std::int64_t>(entries.size());
+    const std::optional<std::uint64_t> at = welcome_focus_position(state, layout);
+    // From none, Down lands on the first row and Up on the last.
+    std::int64_t i = at ? static_cast<std::int64_t>(*at) + step : step > 0 ? 0 : n - 1;
+    for (; i >= 0 && i < n; i += step) {
+        if (!openable(state, entries[static_cast<std::size_t>(i)])) continue;
+        const WelcomeEntryRect& e = entries[static_cast<std::size_t>(i)];
+        state.remembered.focus = WelcomeFocus{e.kind, e.index};
+        host.invalidate();
+        return true;
+    }
+    return at.has_value();  // at the end already: the key is taken, nothing moves
+}
+
 std::optional<std::uint64_t> welcome_entry_for_enter(const AppState& state, const Layout& layout) {
+    if (const auto focused = welcome_focus_position(state, layout)) return focused;
     if (state.hover.kind == HitKind::WelcomeEntry && state.hover.index < layout.welcome_entries.size() &&
         openable(state, layout.welcome_entries[state.hover.index]))
         return state.hover.index;

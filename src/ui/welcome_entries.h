@@ -24,6 +24,13 @@ struct WelcomeEntryRect {
     friend bool operator==(const WelcomeEntryRect&, const WelcomeEntryRect&) = default;
 };
 
+// The row the keyboard is on, by what it shows: positions move as the drives' answers come in.
+struct WelcomeFocus {
+    WelcomeEntryKind kind = WelcomeEntryKind::Drive;
+    std::uint32_t index = 0;
+    friend bool operator==(const WelcomeFocus&, const WelcomeFocus&) = default;
+};
+
 struct WelcomeEntryCounts {
     std::uint32_t drives = 0;
     std::uint32_t recent = 0;
@@ -45,7 +52,15 @@ std::optional<std::uint64_t> welcome_entry_at(const AppState& state, const Layou
 // Scans the drive or recent folder of the row at `position`; nothing for another row.
 void open_welcome_entry(AppState& state, WindowHost& host, const Layout& layout, std::uint64_t position);
 
-// The row Enter opens on the welcome screen: the hovered row, else the first drive.
+// The position of the row the keyboard is on, when it is laid out and can be opened.
+std::optional<std::uint64_t> welcome_focus_position(const AppState& state, const Layout& layout);
+
+// Up (step -1) or Down (+1): the keyboard moves to the previous or next row that can be opened, from
+// the first drive when it was on none. False when there is no such row.
+bool move_welcome_focus(AppState& state, WindowHost& host, const Layout& layout, int step);
+
+// The row Enter opens on the welcome screen: the keyboard's row, else the hovered one, else the first
+// drive.
 std::optional<std::uint64_t> welcome_entry_for_enter(const AppState& state, const Layout& layout);
 void open_welcome_entry_by_key(AppState& state, WindowHost& host, const Layout& layout);
 

@@ -176,6 +176,32 @@ TEST(WelcomePlaces, EnterScansTheFirstDrive) {
     EXPECT_EQ(s.state.scan_job->path, p("C:\\"));
 }
 
+// Up and Down move the keyboard through the rows that can be opened (a missing folder is passed
+// over), and Enter scans the row it is on.
+TEST(WelcomePlaces, UpAndDownMoveTheKeyboardAndEnterScansItsRow) {
+    Screen s;
+    query_welcome_places(s.state, s.host);
+    s.host.run_threads();
+    take_place_facts(s.state, s.host);
+    const auto key = [&](std::uint32_t k) {
+        on_key_down(s.state, s.host, k, false);
+        const auto& f = s.state.remembered.focus;
+        if (!f) return std::string("none");
+        return (f->kind == WelcomeEntryKind::Drive ? "drive " : "recent ") + std::to_string(f->index);
+    };
+    EXPECT_EQ(key(KEY_UP), "recent 0");  // from none, Up lands on the last row that opens
+    EXPECT_EQ(key(KEY_UP), "drive 1");
+    EXPECT_EQ(key(KEY_UP), "drive 0");
+    EXPECT_EQ(key(KEY_UP), "drive 0");  // at the top already
+    EXPECT_EQ(key(KEY_DOWN), "drive 1");
+    EXPECT_EQ(key(KEY_DOWN), "recent 0");
+    EXPECT_EQ(key(KEY_DOWN), "recent 0");  // C:\gone is missing and passed over
+    EXPECT_EQ(key(KEY_UP), "drive 1");
+    on_key_down(s.state, s.host, KEY_ENTER, false);
+    ASSERT_EQ(s.state.mode, ViewMode::Scanning);
+    EXPECT_EQ(s.state.scan_job->path, p("Z:\\"));
+}
+
 TEST(WelcomePlaces, ASmallWindowDropsTheOldestFoldersFirst) {
     Screen s;
     for (int i = 0; i < 8; ++i)

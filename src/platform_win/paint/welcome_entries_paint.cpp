@@ -130,6 +130,11 @@ void paint_welcome_entries(HDC dc, const PaintModel& model, const Layout& layout
                 break;
             }
         }
+        // The keyboard's row: an outline in the accent colour over it, as the focused pane has.
+        const bool focused = kept.focus && kept.focus->kind == e.kind && kept.focus->index == e.index;
+        if (focused && model.window_focused)
+            round_rect(dc, e.rect, scale(6, model.dpi), NO_FILL,
+                       solid_pen(t.accent, std::max(scale(2, model.dpi), 1)));
     }
 }
 

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
                                              {path_from_text("D:\\Photos\\2025"), 1'766'300'000},
                                              {path_from_text("E:\\Backup"), 1'765'000'000}};
         places.remembered.missing = {path_from_text("E:\\Backup")};
+        places.remembered.focus = ui::WelcomeFocus{ui::WelcomeEntryKind::Drive, 1};  // the keyboard on D:
         ok &= shoot(folder, "idle-places" + suffix, places, fixture_model(places, &fonts96, W, H));
 
         AppState notice = idle_state(dark, 96, true);
