@@ -2,6 +2,8 @@
 // buttons of a view apart from each other, the list's columns in order, and the hit test at a button's
 // centre naming that button exactly when it is enabled.
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        << *columns[i]);
     }
 
-    const vesk::ui::TreeRowGeometry g =
-        vesk::ui::tree_row_geometry(dpi, static_cast<std::int32_t>(in.u32()), in.sized_u64());
+    const auto rows_left = static_cast<std::int32_t>(in.u32());
+    const auto rows_width = static_cast<std::int32_t>(in.u32() % 100'000);
+    // Any pane, however placed and however narrow.
+    const Rect rows{
+        rows_left, 0,
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{rows_left} + rows_width, INT32_MAX)),
+        400};
+    const vesk::ui::TreeRowGeometry g = vesk::ui::tree_row_geometry(dpi, rows, in.sized_u64());
     CHECK(g.expander_left < g.expander_right && g.expander_left <= g.triangle_x &&
               g.triangle_x < g.expander_right,
           "tree_row_geometry: expander [" << g.expander_left << ", " << g.expander_right << "), triangle at "

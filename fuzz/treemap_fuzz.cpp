@@ -16,6 +16,7 @@
 #include "ui/app_state.h"
 #include "ui/hit_test.h"
 #include "ui/layout.h"
+#include "ui/treemap_pick.h"
 
 namespace {
 
@@ -194,8 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t x = (std::int64_t{c.rect.left} + c.rect.right) / 2;
         const std::int64_t y = (std::int64_t{c.rect.top} + c.rect.bottom) / 2;
         const vesk::ui::HitTarget got = vesk::ui::hit_test(state, layout, x, y);
-        const vesk::ui::HitTarget want =
-            c.row ? vesk::ui::HitTarget::treemap_cell(*c.row) : vesk::ui::HitTarget::nothing();
+        // "smaller items" stands for its largest row, which a click on it selects.
+        const std::optional<std::uint64_t> smaller =
+            vesk::ui::first_smaller_row(state.list_rows, window_cells);
+        const vesk::ui::HitTarget want = c.row     ? vesk::ui::HitTarget::treemap_cell(*c.row)
+                                         : smaller ? vesk::ui::HitTarget::smaller_items(*smaller)
+                                                   : vesk::ui::HitTarget::nothing();
         CHECK(got == want, "hit_test at the centre of the cell of row "
                                << c.row.value_or(999) << " " << c.rect << " gave kind " << int(got.kind)
                                << " index " << got.index);
