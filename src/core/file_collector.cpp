@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -13,79 +14,182 @@ namespace {
 
 constexpr std::uint32_t COMMITTED = 0;  // the stamp of a file whose listing completed
 
-// A file in a list while the scan runs.
+// What a list keeps of a file beside its rank.
 struct Item {
-    std::uint64_t size = 0;
     std::uint64_t tie = 0;
     NodeId folder = 0;
     std::int64_t modified = 0;
-    std::uint32_t listing = COMMITTED;
     FolderName name;
 };
 
-int compare_units(PlatformPathView a, PlatformPathView b) noexcept {
-    return a.compare(b);
+// A file's rank in a list, kept small so that the heap moves little: the size and the first bytes of
+// the name decide nearly every comparison, and only when both are equal is the item itself read.
+struct Entry {
+    std::uint64_t size = 0;
+    std::uint64_t prefix = 0;  // name_prefix of the name
+    std::uint32_t slot = 0;    // of the item, in the list's slots
+    std::uint32_t listing = COMMITTED;
+};
+
+// The name's first 8 bytes as one number, the first byte highest, padded with zero bytes: two names
+// whose numbers differ are ordered as their bytes are (a shorter name pads with the lowest byte, so
+// it comes before the longer one it begins), and equal numbers leave it to the whole names.
+std::uint64_t name_prefix(std::string_view name) noexcept {
+    std::uint64_t p = 0;
+    const std::size_t n = std::min<std::size_t>(name.size(), 8);
+    for (std::size_t i = 0; i < n; ++i)
+        p |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return p;
 }
 
-// Whether a file (size, name, units, tie) comes before `b` in a list.
-bool comes_before(std::uint64_t size, std::string_view name, PlatformPathView units, std::uint64_t tie,
-                  const Item& b) noexcept {
+// Whether a file (size, prefix, name, units, tie) comes before the file `b` / `bi` in a list: size
+// descending, then the name's bytes, then its own units, then the folder's tie key.
+bool comes_before(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
+                  std::uint64_t tie, const Entry& b, const Item& bi) noexcept {
     if (size != b.size) return size > b.size;
-    if (const int c = name.compare(b.name.text()); c != 0) return c < 0;
-    if (const int c = compare_units(units, b.name.units()); c != 0) return c < 0;
-    return tie < b.tie;
-}
-bool item_before(const Item& a, const Item& b) noexcept {
-    return comes_before(a.size, a.name.text(), a.name.units(), a.tie, b);
+    if (prefix != b.prefix) return prefix < b.prefix;
+    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
+    if (const int c = units.compare(bi.name.units()); c != 0) return c < 0;
+    return tie < bi.tie;
 }
 
-// The best `cap` files met: a heap with the one that would leave first at its front.
+// Where a file of some size stands against a list's last, before its name is looked at.
+enum class Against { Below, Tied, Above };
+
+// The best `cap` files met: a heap of entries with the one that would leave first at its front, the
+// items aside in slots that an entering file takes over from the one it pushes out.
 struct TopList {
-    std::vector<Item> heap;
+    std::vector<Entry> heap;
+    std::vector<Item> slots;
+    std::vector<std::uint32_t> free;  // slots no entry uses
 
-    bool admits(std::size_t cap, std::uint64_t size, std::string_view name, PlatformPathView units,
-                std::uint64_t tie) const noexcept {
-        if (heap.size() < cap) return true;
-        const Item& last = heap.front();
-        if (size != last.size) return size > last.size;  // decided without touching the name
-        return comes_before(size, name, units, tie, last);
+    bool before(const Entry& a, const Entry& b) const noexcept {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const Item& ai = slots[a.slot];
+        return comes_before(a.size, a.prefix, ai.name.text(), ai.name.units(), ai.tie, b, slots[b.slot]);
     }
-    // Puts in a file that admits() took; the one it pushes out, if any, is returned.
-    std::optional<Item> put(std::size_t cap, Item item) {
-        std::optional<Item> out;
-        if (heap.size() >= cap) {
-            std::pop_heap(heap.begin(), heap.end(), item_before);
-            out = std::move(heap.back());
-            heap.pop_back();
+    auto order() const noexcept {
+        return [this](const Entry& a, const Entry& b) noexcept { return before(a, b); };
+    }
+
+    Against against(std::size_t cap, std::uint64_t size) const noexcept {
+        if (heap.size() < cap) return Against::Above;
+        const std::uint64_t last = heap.front().size;
+        return size > last ? Against::Above : size < last ? Against::Below : Against::Tied;
+    }
+    // Whether a file tied in size with the list's last comes before it.
+    bool beats_last(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
+                    std::uint64_t tie) const noexcept {
+        const Entry& last = heap.front();
+        return comes_before(size, prefix, name, units, tie, last, slots[last.slot]);
+    }
+    bool admits(std::size_t cap, const Entry& e, const Item& i) const noexcept {
+        switch (against(cap, e.size)) {
+            case Against::Above:
+                return true;
+            case Against::Below:
+                return false;
+            case Against::Tied:
+                break;
         }
-        heap.push_back(std::move(item));
-        std::push_heap(heap.begin(), heap.end(), item_before);
-        return out;
+        return beats_last(e.size, e.prefix, i.name.text(), i.name.units(), i.tie);
     }
-    // Takes in every file of `other`, keeping the best `cap` of both: in linear time, since a merge
-    // of many workers' lists runs on one thread at the end of a scan.
-    void take(std::size_t cap, TopList&& other) {
-        if (heap.empty() && other.heap.size() <= cap) {
-            heap.swap(other.heap);
+
+    // Puts in a file that the list admits, in the slot of the one it pushes out when it is full.
+    void put(std::size_t cap, Entry e, Item&& item) {
+        if (heap.size() < cap) {
+            if (free.empty()) {
+                e.slot = static_cast<std::uint32_t>(slots.size());
+                slots.push_back(std::move(item));
+            } else {
+                e.slot = free.back();
+                free.pop_back();
+                slots[e.slot] = std::move(item);
+            }
+            heap.push_back(e);
+            std::push_heap(heap.begin(), heap.end(), order());
+            return;
+        }
+        e.slot = heap.front().slot;
+        slots[e.slot] = std::move(item);
+        heap.front() = e;
+        sift_down_front();
+    }
+    // The front replaced: it sinks to its place, one comparison per level with each child.
+    void sift_down_front() noexcept {
+        const std::size_t n = heap.size();
+        std::size_t at = 0;
+        const Entry e = heap[0];
+        for (;;) {
+            std::size_t child = 2 * at + 1;
+            if (child >= n) break;
+            if (child + 1 < n && before(heap[child], heap[child + 1])) ++child;  // the one leaving first
+            if (!before(e, heap[child])) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        heap[at] = e;
+    }
+    void forget(std::uint32_t slot) {
+        slots[slot].name = FolderName();
+        free.push_back(slot);
+    }
+    // Takes out every entry `gone` picks, leaving their slots free.
+    template <class Gone>
+    void drop_if(Gone gone) {
+        std::erase_if(heap, [&](const Entry& e) {
+            if (!gone(e)) return false;
+            forget(e.slot);
+            return true;
+        });
+    }
+    void put_back(Entry e, Item&& item) {
+        if (free.empty()) {
+            e.slot = static_cast<std::uint32_t>(slots.size());
+            slots.push_back(std::move(item));
         } else {
-            heap.reserve(heap.size() + other.heap.size());
-            for (Item& i : other.heap) heap.push_back(std::move(i));
-            if (heap.size() > cap) {
-                std::nth_element(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end(),
-                                 item_before);
-                heap.erase(heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end());
+            e.slot = free.back();
+            free.pop_back();
+            slots[e.slot] = std::move(item);
+        }
+        heap.push_back(e);
+    }
+    void reheap() { std::make_heap(heap.begin(), heap.end(), order()); }
+
+    // Takes in every file of `other`, keeping the best `cap` of both.
+    void take(std::size_t cap, TopList&& other) {
+        if (heap.empty()) {
+            heap.swap(other.heap);
+            slots.swap(other.slots);
+            free.swap(other.free);
+        } else {
+            for (const Entry& e : other.heap) {
+                Item& i = other.slots[e.slot];
+                if (admits(cap, e, i)) put(cap, e, std::move(i));
             }
         }
-        for (Item& i : heap) i.listing = COMMITTED;
-        std::make_heap(heap.begin(), heap.end(), item_before);
-        std::vector<Item>().swap(other.heap);
+        for (Entry& e : heap) e.listing = COMMITTED;
+        other = TopList();
     }
     std::vector<LargeFile> sorted() && {
-        std::sort(heap.begin(), heap.end(), item_before);
+        std::sort(heap.begin(), heap.end(), order());
         std::vector<LargeFile> files;
         files.reserve(heap.size());
-        for (Item& i : heap) files.push_back(LargeFile{i.folder, std::move(i.name), i.size, i.modified});
+        for (const Entry& e : heap) {
+            Item& i = slots[e.slot];
+            files.push_back(LargeFile{i.folder, std::move(i.name), e.size, i.modified});
+        }
         return files;
+    }
+    std::size_t memory_bytes() const noexcept {
+        std::size_t n = heap.capacity() * sizeof(Entry) + slots.capacity() * sizeof(Item) +
+                        free.capacity() * sizeof(std::uint32_t);
+        for (const Entry& e : heap) {
+            const FolderName& name = slots[e.slot].name;
+            n += name.text().size() + name.units().size() * sizeof(PathChar);
+        }
+        return n;
     }
 };
 
@@ -107,6 +211,33 @@ struct StringHash {
 
 constexpr std::uint32_t GLOBAL_LIST = 0xFFFF'FFFFu;  // in an eviction record: the overall list
 
+// A committed file that the listing in progress pushed out of a list, to put back if it is discarded.
+struct Evicted {
+    std::uint32_t list = GLOBAL_LIST;
+    Entry entry;
+    Item item;
+};
+
+// The types of the extensions met last, by their bytes as the name spells them (before lower-casing):
+// nearly every file's type is found here without lower-casing or hashing its extension as a string.
+// An extension of up to 7 bytes is one number, its length in the top byte; 0 is no entry.
+constexpr std::size_t RAW_TYPE_SLOTS = 1024;
+constexpr std::size_t RAW_MAX = 7;
+struct RawType {
+    std::uint64_t key = 0;
+    std::uint32_t id = 0;
+};
+std::uint64_t raw_key(std::string_view raw) noexcept {
+    std::uint64_t k = std::uint64_t{raw.size() + 1} << 56;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        k |= std::uint64_t{static_cast<unsigned char>(raw[i])} << (8 * i);
+    return k;
+}
+std::size_t raw_slot(std::uint64_t key) noexcept {
+    return static_cast<std::size_t>((key * 0x9E37'79B9'7F4A'7C15ull) >> 54);  // 10 bits: RAW_TYPE_SLOTS
+}
+static_assert(RAW_TYPE_SLOTS == std::size_t{1} << 10);
+
 }  // namespace
 
 struct FileCollector::State {
@@ -114,6 +245,8 @@ struct FileCollector::State {
     std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> index;
     std::optional<std::uint32_t> other;  // the "other extensions" type, once needed
     TopList largest;
+    std::vector<RawType> raw_types;                      // RAW_TYPE_SLOTS once a file was added
+    std::atomic<std::uint64_t>* shared_floor = nullptr;  // see share_floor
 
     // The listing in progress.
     std::uint32_t listing = COMMITTED;  // its stamp; COMMITTED between listings
@@ -123,8 +256,7 @@ struct FileCollector::State {
     std::vector<std::uint32_t> touched;
     std::size_t types_before = 0;
     bool other_before = false;
-    // Committed files that the listing's own pushed out of a list, to put back if it is discarded.
-    std::vector<std::pair<std::uint32_t, Item>> evicted;
+    std::vector<Evicted> evicted;
     std::string ext;  // scratch
 
     std::uint32_t type_for(std::string_view extension) {
@@ -142,10 +274,43 @@ struct FileCollector::State {
         return id;
     }
 
-    void put(TopList& list, std::size_t cap, std::uint32_t list_id, Item item) {
-        std::optional<Item> out = list.put(cap, std::move(item));
-        if (out && listing != COMMITTED && out->listing != listing)
-            evicted.emplace_back(list_id, std::move(*out));
+    // The type of a file by the text after its name's last dot, as the name spells it.
+    std::uint32_t type_of_raw(std::string_view raw) {
+        // Lower-cased into the scratch buffer: ASCII in place, the rest by the full table.
+        ext.clear();
+        bool ascii = true;
+        for (char c : raw) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            ext.push_back(lower_ascii(c));
+        }
+        if (!ascii) {
+            ext.clear();
+            append_lower_full(ext, raw);
+        }
+        return type_for(ext);
+    }
+
+    std::uint32_t type_of_name(std::string_view name) {
+        const std::size_t dot = name.rfind('.');
+        const std::string_view raw =
+            dot != std::string_view::npos && dot != 0 ? name.substr(dot + 1) : std::string_view();
+        if (raw.size() > RAW_MAX) return type_of_raw(raw);
+        if (raw_types.empty()) raw_types.resize(RAW_TYPE_SLOTS);
+        const std::uint64_t key = raw_key(raw);
+        RawType& r = raw_types[raw_slot(key)];
+        if (r.key != key) r = RawType{key, type_of_raw(raw)};
+        return r.id;
+    }
+
+    void put(TopList& list, std::size_t cap, std::uint32_t list_id, Entry e, Item&& item) {
+        if (listing != COMMITTED && list.heap.size() >= cap && list.heap.front().listing != listing) {
+            const Entry& out = list.heap.front();
+            evicted.push_back(Evicted{list_id, out, std::move(list.slots[out.slot])});
+        }
+        list.put(cap, e, std::move(item));
     }
 };
 
@@ -153,6 +318,10 @@ FileCollector::FileCollector() : state_(std::make_unique<State>()) {}
 FileCollector::~FileCollector() = default;
 FileCollector::FileCollector(FileCollector&&) noexcept = default;
 FileCollector& FileCollector::operator=(FileCollector&&) noexcept = default;
+
+void FileCollector::share_floor(std::atomic<std::uint64_t>& floor) {
+    state_->shared_floor = &floor;
+}
 
 void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     State& s = *state_;
@@ -168,25 +337,7 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
 void FileCollector::add(std::string_view name, PlatformPathView units, std::uint64_t size,
                         std::int64_t modified) {
     State& s = *state_;
-    // The extension, lower-cased into the scratch buffer: ASCII in place, the rest by the full table.
-    s.ext.clear();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot != 0) {
-        const std::string_view raw = name.substr(dot + 1);
-        bool ascii = true;
-        for (char c : raw) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-            s.ext.push_back(lower_ascii(c));
-        }
-        if (!ascii) {
-            s.ext.clear();
-            append_lower_full(s.ext, raw);
-        }
-    }
-    const std::uint32_t id = s.type_for(s.ext);
+    const std::uint32_t id = s.type_of_name(name);
     Type& t = s.types[id];
     t.pending_size = sat_add(t.pending_size, size);
     t.pending_files = sat_add(t.pending_files, 1);
@@ -194,17 +345,28 @@ void FileCollector::add(std::string_view name, PlatformPathView units, std::uint
         t.touched = s.listing;
         s.touched.push_back(id);
     }
-    const bool in_largest = s.largest.admits(MAX_LARGEST_FILES, size, name, units, s.tie);
-    const bool in_type = t.top.admits(MAX_TYPE_FILES, size, name, units, s.tie);
+    // Most files are decided by their size alone, against the smallest of each full list.
+    const bool below_shared =
+        s.shared_floor != nullptr && size < s.shared_floor->load(std::memory_order_relaxed);
+    const Against largest = below_shared ? Against::Below : s.largest.against(MAX_LARGEST_FILES, size);
+    const Against of_type = t.top.against(MAX_TYPE_FILES, size);
+    if (largest == Against::Below && of_type == Against::Below) return;
+    const std::uint64_t prefix = name_prefix(name);
+    const bool in_largest =
+        largest == Against::Above ||
+        (largest == Against::Tied && s.largest.beats_last(size, prefix, name, units, s.tie));
+    const bool in_type = of_type == Against::Above ||
+                         (of_type == Against::Tied && t.top.beats_last(size, prefix, name, units, s.tie));
     if (!in_largest && !in_type) return;
-    Item item{size, s.tie, s.folder, modified, s.listing, FolderName(name, units)};
+    const Entry e{size, prefix, 0, s.listing};
+    Item item{s.tie, s.folder, modified, FolderName(name, units)};
     if (in_largest && in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, item);
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, std::move(item));
+        s.put(t.top, MAX_TYPE_FILES, id, e, Item(item));
+        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
     } else if (in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, std::move(item));
+        s.put(t.top, MAX_TYPE_FILES, id, e, std::move(item));
     } else {
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, std::move(item));
+        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
     }
 }
 
@@ -219,32 +381,36 @@ void FileCollector::commit_listing() {
     s.touched.clear();
     s.evicted.clear();
     s.listing = COMMITTED;
+    // Every file of the full list is committed now, and no committed file ever leaves but for a
+    // better one: no file smaller than its last can be among the scan's largest.
+    if (s.shared_floor != nullptr && s.largest.heap.size() >= MAX_LARGEST_FILES) {
+        const std::uint64_t mine = s.largest.heap.front().size;
+        std::uint64_t seen = s.shared_floor->load(std::memory_order_relaxed);
+        while (mine > seen && !s.shared_floor->compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
+        }
+    }
 }
 
 void FileCollector::discard_listing() {
     State& s = *state_;
     if (s.listing == COMMITTED) return;
     const std::uint32_t listing = s.listing;
-    const auto drop_pending = [listing](TopList& list) {
-        std::erase_if(list.heap, [listing](const Item& i) { return i.listing == listing; });
-    };
-    drop_pending(s.largest);
+    const auto pending = [listing](const Entry& e) { return e.listing == listing; };
+    s.largest.drop_if(pending);
     for (const std::uint32_t id : s.touched) {
         Type& t = s.types[id];
         t.pending_size = t.pending_files = 0;
-        drop_pending(t.top);
+        t.top.drop_if(pending);
     }
     s.listing = COMMITTED;  // so that putting back records nothing
-    for (auto& [list, item] : s.evicted) {
-        if (list == GLOBAL_LIST)
-            s.largest.heap.push_back(std::move(item));
-        else
-            s.types[list].top.heap.push_back(std::move(item));
+    for (Evicted& e : s.evicted) {
+        TopList& list = e.list == GLOBAL_LIST ? s.largest : s.types[e.list].top;
+        list.put_back(e.entry, std::move(e.item));
     }
-    std::make_heap(s.largest.heap.begin(), s.largest.heap.end(), item_before);
-    for (const std::uint32_t id : s.touched)
-        std::make_heap(s.types[id].top.heap.begin(), s.types[id].top.heap.end(), item_before);
-    // Types the listing met first leave with it.
+    s.largest.reheap();
+    for (const std::uint32_t id : s.touched) s.types[id].top.reheap();
+    // Types the listing met first leave with it, and with them what the raw extensions found.
+    if (s.types.size() > s.types_before) std::fill(s.raw_types.begin(), s.raw_types.end(), RawType{});
     while (s.types.size() > s.types_before) {
         if (!s.types.back().other) s.index.erase(s.types.back().extension);
         s.types.pop_back();
@@ -257,12 +423,13 @@ void FileCollector::discard_listing() {
 void FileCollector::remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to) {
     State& s = *state_;
     const auto remap = [&](TopList& list) {
-        std::erase_if(list.heap, [&](Item& i) {
+        list.drop_if([&](const Entry& e) {
+            Item& i = list.slots[e.slot];
             const std::optional<NodeId> id = to(i.folder);
             if (id) i.folder = *id;
             return !id;
         });
-        std::make_heap(list.heap.begin(), list.heap.end(), item_before);
+        list.reheap();
     };
     remap(s.largest);
     for (Type& t : s.types) remap(t.top);
@@ -321,16 +488,11 @@ FileStats FileCollector::finish() && {
 
 std::size_t FileCollector::memory_bytes() const noexcept {
     const State& s = *state_;
-    const auto list_bytes = [](const TopList& l) {
-        std::size_t n = l.heap.capacity() * sizeof(Item);
-        for (const Item& i : l.heap) n += i.name.text().size() + i.name.units().size() * sizeof(PathChar);
-        return n;
-    };
-    std::size_t n = list_bytes(s.largest) + s.types.capacity() * sizeof(Type) +
+    std::size_t n = s.largest.memory_bytes() + s.types.capacity() * sizeof(Type) +
                     s.index.size() * (sizeof(std::string) + 4 + 2 * sizeof(void*)) +
-                    s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(s.evicted[0]) +
-                    s.touched.capacity() * 4;
-    for (const Type& t : s.types) n += list_bytes(t.top) + t.extension.capacity();
+                    s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(Evicted) +
+                    s.touched.capacity() * 4 + s.raw_types.capacity() * sizeof(RawType);
+    for (const Type& t : s.types) n += t.top.memory_bytes() + t.extension.capacity();
     return n;
 }
 

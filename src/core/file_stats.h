@@ -3,6 +3,7 @@
 // tree and the space taken by each file type. A scan never stores every file: each collection is
 // bounded by its cap whatever the tree holds, and the workers' collections are merged at the end.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +117,12 @@ public:
     FileCollector& operator=(FileCollector&&) noexcept;
     FileCollector(const FileCollector&) = delete;
     FileCollector& operator=(const FileCollector&) = delete;
+
+    // Shares with the other collectors of one scan the smallest size a file needs to be among the
+    // largest of the whole tree: each raises it to the smallest of its own full list as a listing
+    // is committed, and leaves out at once every file smaller than it. Only for collectors whose
+    // committed files stay (never remapped), all merged into one in the end.
+    void share_floor(std::atomic<std::uint64_t>& floor);
 
     void begin_listing(NodeId folder, std::uint64_t tie_key);
     // One file of the listing begun: its name (UTF-8, with its own units when the text does not

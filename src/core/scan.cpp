@@ -306,14 +306,26 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress) {
     FileCollector files;
+    files.share_floor(shared.largest_floor);
     scan_folders(shared, fs, cancel, progress, files);
-    std::lock_guard lock(shared.mutex);
-    try {
-        shared.files.merge(std::move(files));
-    } catch (...) {
-        shared.stop = true;  // out of memory: the collection would be incomplete
-        shared.changed.notify_all();
+    std::unique_lock lock(shared.mutex);
+    while (shared.files) {
+        FileCollector left = std::move(*shared.files);
+        shared.files.reset();
+        lock.unlock();
+        bool failed = false;
+        try {
+            files.merge(std::move(left));
+        } catch (...) {
+            failed = true;  // out of memory: the collection would be incomplete
+        }
+        lock.lock();
+        if (failed) {
+            shared.stop = true;
+            shared.changed.notify_all();
+        }
     }
+    shared.files = std::move(files);
 }
 
 std::uint64_t scan_worker_count(std::uint32_t processors) {
@@ -357,7 +369,7 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
     bool stopped;
     {
         std::lock_guard lock(shared.mutex);
-        files = std::move(shared.files);
+        if (shared.files) files = std::move(*shared.files);
         root_error = std::move(shared.root_error);
         stopped = cancel.load() || shared.stop;
         if (!root_error && !stopped) nodes = std::move(shared.nodes);

@@ -89,8 +89,11 @@ struct ScanShared {
     std::uint64_t waiting = 0;           // workers waiting for a task
     std::uint64_t unreadable = 0;        // sub-folders whose listing failed
     std::vector<NodeId> unreadable_ids;  // which they are
-    FileCollector files;                 // each worker's collection, merged in as it leaves
-    bool stop = false;                   // cancellation was observed by some scan thread
+    // The workers' collections: a worker that leaves takes the one left here, merges it into its own
+    // outside the lock, and leaves its own here when none is left, so the merges run side by side.
+    std::optional<FileCollector> files;
+    std::atomic<std::uint64_t> largest_floor{0};  // shared by the workers' collectors (share_floor)
+    bool stop = false;                            // cancellation was observed by some scan thread
 };
 
 // Starts named threads; a seam so that tests can refuse to start them.
