@@ -157,12 +157,19 @@ struct TopList {
     }
     void reheap() { std::make_heap(heap.begin(), heap.end(), order()); }
 
-    // Takes in every file of `other`, keeping the best `cap` of both.
+    void swap(TopList& other) noexcept {
+        heap.swap(other.heap);
+        slots.swap(other.slots);
+        free.swap(other.free);
+    }
+    // Takes in every file of `other`, keeping the best `cap` of both. The workers' collections are
+    // merged at the end of a scan, where a merge delays the result: the smaller list is walked, and
+    // two that fit together are joined in linear time.
     void take(std::size_t cap, TopList&& other) {
-        if (heap.empty()) {
-            heap.swap(other.heap);
-            slots.swap(other.slots);
-            free.swap(other.free);
+        if (other.heap.size() > heap.size()) swap(other);
+        if (heap.size() + other.heap.size() <= cap) {
+            for (const Entry& e : other.heap) put_back(e, std::move(other.slots[e.slot]));
+            reheap();
         } else {
             for (const Entry& e : other.heap) {
                 Item& i = other.slots[e.slot];
@@ -436,10 +443,15 @@ void FileCollector::remap_folders(const std::function<std::optional<NodeId>(Node
 }
 
 void FileCollector::merge(FileCollector&& other) {
+    if (other.state_->listing != COMMITTED) other.discard_listing();
+    if (state_->listing != COMMITTED) discard_listing();
+    // The one with fewer types is walked; each keeps the floor it was given.
+    if (other.state_->types.size() > state_->types.size()) {
+        std::swap(state_, other.state_);
+        std::swap(state_->shared_floor, other.state_->shared_floor);
+    }
     State& s = *state_;
     State& o = *other.state_;
-    if (o.listing != COMMITTED) other.discard_listing();
-    if (s.listing != COMMITTED) discard_listing();
     for (Type& from : o.types) {
         std::uint32_t target = 0;
         if (!from.other) {

@@ -185,11 +185,10 @@ namespace {
 void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                   ScanProgress& progress, FileCollector& files) {
     // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
-    // waiting worker leave.
+    // waiting worker leave, and the coordinator roll up the tree.
     const auto finish = [&] {
         --shared.active;
-        if (shared.active == 0 && shared.next_task >= shared.nodes.size() && shared.waiting > 0)
-            shared.changed.notify_all();
+        if (shared.active == 0 && shared.next_task >= shared.nodes.size()) shared.changed.notify_all();
     };
     const auto stop_all = [&] {
         shared.stop = true;
@@ -325,7 +324,24 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
             shared.changed.notify_all();
         }
     }
-    shared.files = std::move(files);
+    ++shared.workers_left;
+    if (shared.stop || shared.workers != shared.workers_left) {
+        shared.files = std::move(files);
+        return;
+    }
+    // The last to leave: no other collection is coming.
+    lock.unlock();
+    std::optional<FileStats> stats;
+    try {
+        stats = std::move(files).finish();
+    } catch (...) {
+    }
+    lock.lock();
+    if (!stats) {
+        shared.stop = true;  // out of memory: the collection would be incomplete
+        return;
+    }
+    shared.file_stats = std::move(stats);
 }
 
 std::uint64_t scan_worker_count(std::uint32_t processors) {
@@ -358,23 +374,46 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         if (!t) break;
         threads.push_back(std::move(*t));
     }
-    if (threads.empty()) scan_worker(shared, fs, cancel, progress);
-    for (std::thread& t : threads) t.join();
+    if (threads.empty()) {
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.workers = 1;
+        }
+        scan_worker(shared, fs, cancel, progress);
+    }
 
     std::optional<std::string> root_error;
     std::vector<Node> nodes;
     std::uint64_t unreadable;
     std::vector<NodeId> unreadable_ids;
-    FileCollector files;
     bool stopped;
     {
-        std::lock_guard lock(shared.mutex);
-        if (shared.files) files = std::move(*shared.files);
+        std::unique_lock lock(shared.mutex);
+        if (!shared.workers) shared.workers = threads.size();
+        // Once the last task ended with nothing queued, the tree is whole: it is rolled up while the
+        // workers merge their collections.
+        shared.changed.wait(lock, [&] {
+            return shared.stop || cancel.load() ||
+                   (shared.active == 0 && shared.next_task >= shared.nodes.size());
+        });
         root_error = std::move(shared.root_error);
         stopped = cancel.load() || shared.stop;
         if (!root_error && !stopped) nodes = std::move(shared.nodes);
         unreadable = shared.unreadable;
         unreadable_ids = std::move(shared.unreadable_ids);
+    }
+    if (!root_error && !stopped) {
+        roll_up(nodes);
+        sort_children(nodes);
+    }
+    for (std::thread& t : threads) t.join();
+    std::optional<FileStats> file_stats;
+    FileCollector files;
+    {
+        std::lock_guard lock(shared.mutex);
+        stopped = stopped || cancel.load() || shared.stop;
+        file_stats = std::move(shared.file_stats);
+        if (shared.files) files = std::move(*shared.files);
     }
 
     progress.unreadable = unreadable;
@@ -391,13 +430,11 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         return;
     }
 
-    roll_up(nodes);
-    sort_children(nodes);
     ScanTree tree;
     tree.nodes = std::move(nodes);
     tree.unreadable_folders = unreadable;
     tree.unreadable_ids = std::move(unreadable_ids);
-    tree.file_stats = std::move(files).finish();
+    tree.file_stats = file_stats ? std::move(*file_stats) : std::move(files).finish();
     finish_tree(tree, {root, fs.display_name(root), shared.join_rule}, started, progress);
     (void)events.send(ScanEvent{ScanEvent::Finished{std::move(tree)}});
 }
