@@ -62,6 +62,7 @@ struct TopList {
     std::vector<Entry> heap;
     std::vector<Item> slots;
     std::vector<std::uint32_t> free;  // slots no entry uses
+    bool in_order = false;            // the heap is sorted, the one leaving first at its front
 
     bool before(const Entry& a, const Entry& b) const noexcept {
         if (a.size != b.size) return a.size > b.size;
@@ -98,6 +99,7 @@ struct TopList {
 
     // Puts in a file that the list admits, in the slot of the one it pushes out when it is full.
     void put(std::size_t cap, Entry e, Item&& item) {
+        in_order = false;
         if (heap.size() < cap) {
             if (free.empty()) {
                 e.slot = static_cast<std::uint32_t>(slots.size());
@@ -145,6 +147,7 @@ struct TopList {
         });
     }
     void put_back(Entry e, Item&& item) {
+        in_order = false;
         if (free.empty()) {
             e.slot = static_cast<std::uint32_t>(slots.size());
             slots.push_back(std::move(item));
@@ -155,12 +158,22 @@ struct TopList {
         }
         heap.push_back(e);
     }
-    void reheap() { std::make_heap(heap.begin(), heap.end(), order()); }
+    void reheap() {
+        in_order = false;
+        std::make_heap(heap.begin(), heap.end(), order());
+    }
+    // Sorted, the one leaving first at the front, is a heap too.
+    void put_in_order() {
+        if (in_order) return;
+        std::sort(heap.begin(), heap.end(), [this](const Entry& a, const Entry& b) { return before(b, a); });
+        in_order = true;
+    }
 
     void swap(TopList& other) noexcept {
         heap.swap(other.heap);
         slots.swap(other.slots);
         free.swap(other.free);
+        std::swap(in_order, other.in_order);
     }
     // Takes in every file of `other`, keeping the best `cap` of both. The workers' collections are
     // merged at the end of a scan, where a merge delays the result: the smaller list is walked, and
@@ -177,17 +190,8 @@ struct TopList {
             }
         }
         for (Entry& e : heap) e.listing = COMMITTED;
+        in_order = false;
         other = TopList();
-    }
-    std::vector<LargeFile> sorted() && {
-        std::sort(heap.begin(), heap.end(), order());
-        std::vector<LargeFile> files;
-        files.reserve(heap.size());
-        for (const Entry& e : heap) {
-            Item& i = slots[e.slot];
-            files.push_back(LargeFile{i.folder, std::move(i.name), e.size, i.modified});
-        }
-        return files;
     }
     std::size_t memory_bytes() const noexcept {
         std::size_t n = heap.capacity() * sizeof(Entry) + slots.capacity() * sizeof(Item) +
@@ -199,6 +203,45 @@ struct TopList {
         return n;
     }
 };
+
+// The best `cap` files of several lists, best first, each file moved out of its list: the lists put
+// in order (each worker orders its own as it leaves a scan), then merged from their best ends.
+std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lists) {
+    std::size_t total = 0;
+    for (TopList* l : lists) {
+        l->put_in_order();
+        total += l->heap.size();
+    }
+    std::vector<std::size_t> left;  // entries not yet taken from each list, from its back
+    for (TopList* l : lists) left.push_back(l->heap.size());
+    std::vector<LargeFile> files;
+    files.reserve(std::min(cap, total));
+    while (files.size() < cap) {
+        std::size_t best = lists.size();
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            if (left[k] == 0) continue;
+            if (best == lists.size()) {
+                best = k;
+                continue;
+            }
+            const Entry& e = lists[k]->heap[left[k] - 1];
+            const Entry& b = lists[best]->heap[left[best] - 1];
+            if (e.size != b.size || e.prefix != b.prefix) {
+                if (e.size > b.size || (e.size == b.size && e.prefix < b.prefix)) best = k;
+                continue;
+            }
+            const Item& i = lists[k]->slots[e.slot];
+            if (comes_before(e.size, e.prefix, i.name.text(), i.name.units(), i.tie, b,
+                             lists[best]->slots[b.slot]))
+                best = k;
+        }
+        if (best == lists.size()) break;
+        const Entry& e = lists[best]->heap[--left[best]];
+        Item& i = lists[best]->slots[e.slot];
+        files.push_back(LargeFile{i.folder, std::move(i.name), e.size, i.modified});
+    }
+    return files;
+}
 
 struct Type {
     std::string extension;
@@ -265,6 +308,32 @@ struct FileCollector::State {
     bool other_before = false;
     std::vector<Evicted> evicted;
     std::string ext;  // scratch
+    // Collections merged in and not yet taken apart: finish() takes the best of all lists at once,
+    // and anything else merges them in first (merge_parts).
+    std::vector<std::unique_ptr<State>> parts;
+
+    std::uint32_t target_of(const Type& from) {
+        if (!from.other) return type_for(from.extension);
+        if (!other) {
+            other = static_cast<std::uint32_t>(types.size());
+            types.emplace_back().other = true;
+        }
+        return *other;
+    }
+    void merge_part(State& o) {
+        for (Type& from : o.types) {
+            Type& t = types[target_of(from)];
+            t.size = sat_add(t.size, from.size);
+            t.files = sat_add(t.files, from.files);
+            t.top.take(MAX_TYPE_FILES, std::move(from.top));
+        }
+        largest.take(MAX_LARGEST_FILES, std::move(o.largest));
+    }
+    std::size_t bytes() const noexcept;  // beside the state itself, with the parts'
+    void merge_parts() {
+        for (std::unique_ptr<State>& o : parts) merge_part(*o);
+        parts.clear();
+    }
 
     std::uint32_t type_for(std::string_view extension) {
         if (const auto it = index.find(extension); it != index.end()) return it->second;
@@ -332,6 +401,7 @@ void FileCollector::share_floor(std::atomic<std::uint64_t>& floor) {
 
 void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     State& s = *state_;
+    if (!s.parts.empty()) s.merge_parts();
     if (s.listing != COMMITTED) discard_listing();
     s.listing = s.next_listing++;
     if (s.next_listing == COMMITTED) s.next_listing = 1;
@@ -429,6 +499,7 @@ void FileCollector::discard_listing() {
 
 void FileCollector::remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to) {
     State& s = *state_;
+    s.merge_parts();
     const auto remap = [&](TopList& list) {
         list.drop_if([&](const Entry& e) {
             Item& i = list.slots[e.slot];
@@ -445,40 +516,46 @@ void FileCollector::remap_folders(const std::function<std::optional<NodeId>(Node
 void FileCollector::merge(FileCollector&& other) {
     if (other.state_->listing != COMMITTED) other.discard_listing();
     if (state_->listing != COMMITTED) discard_listing();
-    // The one with fewer types is walked; each keeps the floor it was given.
-    if (other.state_->types.size() > state_->types.size()) {
-        std::swap(state_, other.state_);
-        std::swap(state_->shared_floor, other.state_->shared_floor);
-    }
-    State& s = *state_;
-    State& o = *other.state_;
-    for (Type& from : o.types) {
-        std::uint32_t target = 0;
-        if (!from.other) {
-            target = s.type_for(from.extension);
-        } else {
-            if (!s.other) {
-                s.other = static_cast<std::uint32_t>(s.types.size());
-                s.types.emplace_back().other = true;
-            }
-            target = *s.other;
-        }
-        Type& t = s.types[target];
-        t.size = sat_add(t.size, from.size);
-        t.files = sat_add(t.files, from.files);
-        t.top.take(MAX_TYPE_FILES, std::move(from.top));
-    }
-    s.largest.take(MAX_LARGEST_FILES, std::move(o.largest));
+    // Taken apart in finish(), where the best of every list is taken at once: the merge of a scan's
+    // workers costs a move of their states until then.
+    std::vector<std::unique_ptr<State>> theirs = std::move(other.state_->parts);
+    state_->parts.reserve(state_->parts.size() + 1 + theirs.size());
+    state_->parts.push_back(std::move(other.state_));
+    for (std::unique_ptr<State>& p : theirs) state_->parts.push_back(std::move(p));
     other = FileCollector();
+}
+
+void FileCollector::order_lists() {
+    State& s = *state_;
+    if (s.listing != COMMITTED) discard_listing();
+    s.largest.put_in_order();
+    for (Type& t : s.types) t.top.put_in_order();
 }
 
 FileStats FileCollector::finish() && {
     State& s = *state_;
     if (s.listing != COMMITTED) discard_listing();
     FileStats stats;
-    stats.largest = std::move(s.largest).sorted();
+    // Every list that feeds each of the types, in the order merges would take them.
+    std::vector<std::pair<std::uint32_t, TopList*>> fed;  // a type's id, a list of a part
+    std::vector<TopList*> largest{&s.largest};
+    for (std::unique_ptr<State>& o : s.parts) {
+        for (Type& from : o->types) {
+            const std::uint32_t id = s.target_of(from);
+            Type& t = s.types[id];
+            t.size = sat_add(t.size, from.size);
+            t.files = sat_add(t.files, from.files);
+            fed.emplace_back(id, &from.top);
+        }
+        largest.push_back(&o->largest);
+    }
+    std::vector<std::vector<TopList*>> feeds(s.types.size());
+    for (std::size_t id = 0; id < s.types.size(); ++id) feeds[id].push_back(&s.types[id].top);
+    for (const auto& [id, list] : fed) feeds[id].push_back(list);
+    stats.largest = best_of(MAX_LARGEST_FILES, largest);
     stats.types.reserve(s.types.size());
-    for (Type& t : s.types) {
+    for (std::size_t id = 0; id < s.types.size(); ++id) {
+        Type& t = s.types[id];
         if (t.files == 0) continue;
         TypeStats out;
         out.other_extensions = t.other;
@@ -486,7 +563,7 @@ FileStats FileCollector::finish() && {
         out.extension = std::move(t.extension);
         out.size = t.size;
         out.files = t.files;
-        out.largest = std::move(t.top).sorted();
+        out.largest = best_of(MAX_TYPE_FILES, feeds[id]);
         stats.types.push_back(std::move(out));
     }
     std::sort(stats.types.begin(), stats.types.end(), [](const TypeStats& a, const TypeStats& b) {
@@ -499,12 +576,18 @@ FileStats FileCollector::finish() && {
 }
 
 std::size_t FileCollector::memory_bytes() const noexcept {
-    const State& s = *state_;
+    return state_->bytes();
+}
+
+std::size_t FileCollector::State::bytes() const noexcept {
+    const State& s = *this;
     std::size_t n = s.largest.memory_bytes() + s.types.capacity() * sizeof(Type) +
                     s.index.size() * (sizeof(std::string) + 4 + 2 * sizeof(void*)) +
                     s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(Evicted) +
                     s.touched.capacity() * 4 + s.raw_types.capacity() * sizeof(RawType);
     for (const Type& t : s.types) n += t.top.memory_bytes() + t.extension.capacity();
+    n += s.parts.capacity() * sizeof(s.parts[0]);
+    for (const std::unique_ptr<State>& o : s.parts) n += sizeof(State) + o->bytes();
     return n;
 }
 

@@ -135,8 +135,13 @@ public:
     // for a source that meets files before it knows their folders' ids. Totals are left as they are.
     void remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to);
 
-    // Takes in what `other` gathered (its listings committed); `other` is left empty.
+    // Takes in what `other` gathered (its listings committed); `other` is left empty. Cheap: the
+    // lists are taken apart by finish(), or by whatever is done first with the merged collector.
     void merge(FileCollector&& other);
+
+    // Puts the lists in their order ahead of a merge, so that finish() has only to merge them: for a
+    // scan's worker as it leaves, while the others may still be listing.
+    void order_lists();
 
     // The lists, sorted (size descending, then name bytes, then tie key), and the types by size.
     FileStats finish() &&;

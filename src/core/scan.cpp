@@ -307,6 +307,7 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
     FileCollector files;
     files.share_floor(shared.largest_floor);
     scan_folders(shared, fs, cancel, progress, files);
+    files.order_lists();
     std::unique_lock lock(shared.mutex);
     while (shared.files) {
         FileCollector left = std::move(*shared.files);
