@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -532,14 +533,27 @@ void FileCollector::order_lists() {
     for (Type& t : s.types) t.top.put_in_order();
 }
 
-FileStats FileCollector::finish() && {
-    State& s = *state_;
-    if (s.listing != COMMITTED) discard_listing();
-    FileStats stats;
+struct FileFinish::Plan {
+    std::unique_ptr<FileCollector::State> merged;
+    std::vector<TopList*> largest;             // every list feeding the largest files
+    std::vector<std::vector<TopList*>> feeds;  // every list feeding each type, by its id
+    std::vector<LargeFile> largest_out;
+    std::vector<std::optional<TypeStats>> types_out;  // by id
+    std::atomic<std::size_t> next_job{0};             // 0: the largest files; 1 + id: a type
+    std::atomic<std::size_t> next_release{0};
+    std::atomic<bool> failed{false};
+};
+
+FileFinish::FileFinish(FileCollector&& merged) : plan_(std::make_unique<Plan>()) {
+    if (merged.state_->listing != COMMITTED) merged.discard_listing();
+    Plan& p = *plan_;
+    p.merged = std::move(merged.state_);
+    merged = FileCollector();
+    FileCollector::State& s = *p.merged;
     // Every list that feeds each of the types, in the order merges would take them.
     std::vector<std::pair<std::uint32_t, TopList*>> fed;  // a type's id, a list of a part
-    std::vector<TopList*> largest{&s.largest};
-    for (std::unique_ptr<State>& o : s.parts) {
+    p.largest.push_back(&s.largest);
+    for (std::unique_ptr<FileCollector::State>& o : s.parts) {
         for (Type& from : o->types) {
             const std::uint32_t id = s.target_of(from);
             Type& t = s.types[id];
@@ -547,25 +561,55 @@ FileStats FileCollector::finish() && {
             t.files = sat_add(t.files, from.files);
             fed.emplace_back(id, &from.top);
         }
-        largest.push_back(&o->largest);
+        p.largest.push_back(&o->largest);
     }
-    std::vector<std::vector<TopList*>> feeds(s.types.size());
-    for (std::size_t id = 0; id < s.types.size(); ++id) feeds[id].push_back(&s.types[id].top);
-    for (const auto& [id, list] : fed) feeds[id].push_back(list);
-    stats.largest = best_of(MAX_LARGEST_FILES, largest);
-    stats.types.reserve(s.types.size());
-    for (std::size_t id = 0; id < s.types.size(); ++id) {
-        Type& t = s.types[id];
-        if (t.files == 0) continue;
-        TypeStats out;
-        out.other_extensions = t.other;
-        out.category = t.other ? FileCategory::Other : category_of(t.extension);
-        out.extension = std::move(t.extension);
-        out.size = t.size;
-        out.files = t.files;
-        out.largest = best_of(MAX_TYPE_FILES, feeds[id]);
-        stats.types.push_back(std::move(out));
+    p.feeds.resize(s.types.size());
+    for (std::size_t id = 0; id < s.types.size(); ++id) p.feeds[id].push_back(&s.types[id].top);
+    for (const auto& [id, list] : fed) p.feeds[id].push_back(list);
+    p.types_out.resize(s.types.size());
+}
+
+FileFinish::~FileFinish() = default;
+
+void FileFinish::run() noexcept {
+    Plan& p = *plan_;
+    constexpr std::size_t CHUNK = 16;
+    const std::size_t jobs = 1 + p.feeds.size();
+    try {
+        for (;;) {
+            const std::size_t first = p.next_job.fetch_add(CHUNK, std::memory_order_relaxed);
+            if (first >= jobs) return;
+            // Each list feeds one job only: no two threads touch the same one.
+            for (std::size_t job = first; job < std::min(jobs, first + CHUNK); ++job) {
+                if (job == 0) {
+                    p.largest_out = best_of(MAX_LARGEST_FILES, p.largest);
+                    continue;
+                }
+                const std::size_t id = job - 1;
+                Type& t = p.merged->types[id];
+                if (t.files == 0) continue;
+                TypeStats& out = p.types_out[id].emplace();
+                out.other_extensions = t.other;
+                out.category = t.other ? FileCategory::Other : category_of(t.extension);
+                out.extension = std::move(t.extension);
+                out.size = t.size;
+                out.files = t.files;
+                out.largest = best_of(MAX_TYPE_FILES, p.feeds[id]);
+            }
+        }
+    } catch (...) {
+        p.failed = true;  // out of memory: take() reports it
     }
+}
+
+FileStats FileFinish::take() {
+    Plan& p = *plan_;
+    if (p.failed) throw std::bad_alloc();
+    FileStats stats;
+    stats.largest = std::move(p.largest_out);
+    stats.types.reserve(p.types_out.size());
+    for (std::optional<TypeStats>& t : p.types_out)
+        if (t) stats.types.push_back(std::move(*t));
     std::sort(stats.types.begin(), stats.types.end(), [](const TypeStats& a, const TypeStats& b) {
         if (a.size != b.size) return a.size > b.size;
         if (a.files != b.files) return a.files > b.files;
@@ -573,6 +617,21 @@ FileStats FileCollector::finish() && {
         return a.extension < b.extension;
     });
     return stats;
+}
+
+bool FileFinish::release_one() noexcept {
+    Plan& p = *plan_;
+    std::vector<std::unique_ptr<FileCollector::State>>& parts = p.merged->parts;
+    const std::size_t i = p.next_release.fetch_add(1, std::memory_order_relaxed);
+    if (i >= parts.size()) return false;
+    parts[i].reset();
+    return true;
+}
+
+FileStats FileCollector::finish() && {
+    FileFinish f(std::move(*this));
+    f.run();
+    return f.take();
 }
 
 std::size_t FileCollector::memory_bytes() const noexcept {

@@ -152,7 +152,31 @@ public:
     struct State;
 
 private:
+    friend class FileFinish;
     std::unique_ptr<State> state_;
+};
+
+// FileCollector::finish() shared by several threads, for the end of a scan whose workers all leave
+// at once: made on one thread (where the types are matched up, as finish() would), then run() on
+// any number of threads at the same time, then take() on one once every run() returned. The lists
+// that are left are freed by release_one() on any number of threads, a merged collection each.
+class FileFinish {
+public:
+    explicit FileFinish(FileCollector&& merged);  // `merged` is left empty
+    ~FileFinish();
+    FileFinish(const FileFinish&) = delete;
+    FileFinish& operator=(const FileFinish&) = delete;
+
+    void run() noexcept;
+    // Throws std::bad_alloc when a run() ran out of memory.
+    FileStats take();
+    // After take(): frees one of the merged collections; false when none is left.
+    bool release_one() noexcept;
+
+    struct Plan;
+
+private:
+    std::unique_ptr<Plan> plan_;
 };
 
 }  // namespace vesk

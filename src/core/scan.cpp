@@ -326,23 +326,63 @@ void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<boo
         }
     }
     ++shared.workers_left;
-    if (shared.stop || shared.workers != shared.workers_left) {
+    if (shared.workers != shared.workers_left) {
         shared.files = std::move(files);
-        return;
+        // Once the workers are counted, the last to leave finishes the collections with the help
+        // of every one that waits for it; one that leaves before they are counted cannot know
+        // whether a last one will come.
+        if (!shared.workers) return;
+        ++shared.finishers;
+        shared.changed.wait(lock, [&] { return shared.file_finish || shared.finish_given_up; });
+        if (!shared.file_finish) return;
+    } else {
+        // The last to leave: no other collection is coming.
+        ++shared.finishers;
+        std::unique_ptr<FileFinish> made;
+        if (!shared.stop) {
+            lock.unlock();
+            try {
+                made = std::make_unique<FileFinish>(std::move(files));
+            } catch (...) {
+                // out of memory: the collection would be incomplete
+            }
+            lock.lock();
+        }
+        if (!made) {
+            shared.stop = true;
+            shared.finish_given_up = true;
+            shared.changed.notify_all();
+            return;
+        }
+        shared.file_finish = std::move(made);
+        shared.changed.notify_all();
     }
-    // The last to leave: no other collection is coming.
+    FileFinish& finish = *shared.file_finish;
     lock.unlock();
-    std::optional<FileStats> stats;
-    try {
-        stats = std::move(files).finish();
-    } catch (...) {
-    }
+    finish.run();
     lock.lock();
-    if (!stats) {
-        shared.stop = true;  // out of memory: the collection would be incomplete
-        return;
+    if (++shared.finished_runs == shared.finishers) {
+        lock.unlock();
+        std::optional<FileStats> stats;
+        try {
+            stats = finish.take();
+        } catch (...) {
+            // out of memory: the collection would be incomplete
+        }
+        lock.lock();
+        if (stats)
+            shared.file_stats = std::move(stats);
+        else
+            shared.stop = true;
+        shared.file_stats_taken = true;
+        shared.changed.notify_all();
+    } else {
+        shared.changed.wait(lock, [&] { return shared.file_stats_taken; });
     }
-    shared.file_stats = std::move(stats);
+    lock.unlock();
+    // What the lists left is freed here, by every worker at once.
+    while (finish.release_one()) {
+    }
 }
 
 std::uint64_t scan_worker_count(std::uint32_t processors) {
