@@ -185,10 +185,12 @@ namespace {
 void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                   ScanProgress& progress, FileCollector& files) {
     // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
-    // waiting worker leave, and the coordinator roll up the tree.
+    // waiting worker leave, and the coordinator roll up the tree; after a stop, the last to end
+    // lets the coordinator read what the tasks found.
     const auto finish = [&] {
         --shared.active;
-        if (shared.active == 0 && shared.next_task >= shared.nodes.size()) shared.changed.notify_all();
+        if (shared.active == 0 && (shared.stop || shared.next_task >= shared.nodes.size()))
+            shared.changed.notify_all();
     };
     const auto stop_all = [&] {
         shared.stop = true;
@@ -432,10 +434,10 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         std::unique_lock lock(shared.mutex);
         if (!shared.workers) shared.workers = threads.size();
         // Once the last task ended with nothing queued, the tree is whole: it is rolled up while the
-        // workers merge their collections.
+        // workers finish their collections. After a stop, the tasks under way still end first, so
+        // that what they found is known (a root that failed to list wins over a cancellation).
         shared.changed.wait(lock, [&] {
-            return shared.stop || cancel.load() ||
-                   (shared.active == 0 && shared.next_task >= shared.nodes.size());
+            return shared.active == 0 && (shared.stop || shared.next_task >= shared.nodes.size());
         });
         root_error = std::move(shared.root_error);
         stopped = cancel.load() || shared.stop;
