@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -13,81 +15,234 @@ namespace {
 
 constexpr std::uint32_t COMMITTED = 0;  // the stamp of a file whose listing completed
 
-// A file in a list while the scan runs.
+// What a list keeps of a file beside its rank.
 struct Item {
-    std::uint64_t size = 0;
     std::uint64_t tie = 0;
     NodeId folder = 0;
     std::int64_t modified = 0;
-    std::uint32_t listing = COMMITTED;
     FolderName name;
 };
 
-int compare_units(PlatformPathView a, PlatformPathView b) noexcept {
-    return a.compare(b);
+// A file's rank in a list, kept small so that the heap moves little: the size and the first bytes of
+// the name decide nearly every comparison, and only when both are equal is the item itself read.
+struct Entry {
+    std::uint64_t size = 0;
+    std::uint64_t prefix = 0;  // name_prefix of the name
+    std::uint32_t slot = 0;    // of the item, in the list's slots
+    std::uint32_t listing = COMMITTED;
+};
+
+// The name's first 8 bytes as one number, the first byte highest, padded with zero bytes: two names
+// whose numbers differ are ordered as their bytes are (a shorter name pads with the lowest byte, so
+// it comes before the longer one it begins), and equal numbers leave it to the whole names.
+std::uint64_t name_prefix(std::string_view name) noexcept {
+    std::uint64_t p = 0;
+    const std::size_t n = std::min<std::size_t>(name.size(), 8);
+    for (std::size_t i = 0; i < n; ++i)
+        p |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return p;
 }
 
-// Whether a file (size, name, units, tie) comes before `b` in a list.
-bool comes_before(std::uint64_t size, std::string_view name, PlatformPathView units, std::uint64_t tie,
-                  const Item& b) noexcept {
+// Whether a file (size, prefix, name, units, tie) comes before the file `b` / `bi` in a list: size
+// descending, then the name's bytes, then its own units, then the folder's tie key.
+bool comes_before(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
+                  std::uint64_t tie, const Entry& b, const Item& bi) noexcept {
     if (size != b.size) return size > b.size;
-    if (const int c = name.compare(b.name.text()); c != 0) return c < 0;
-    if (const int c = compare_units(units, b.name.units()); c != 0) return c < 0;
-    return tie < b.tie;
-}
-bool item_before(const Item& a, const Item& b) noexcept {
-    return comes_before(a.size, a.name.text(), a.name.units(), a.tie, b);
+    if (prefix != b.prefix) return prefix < b.prefix;
+    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
+    if (const int c = units.compare(bi.name.units()); c != 0) return c < 0;
+    return tie < bi.tie;
 }
 
-// The best `cap` files met: a heap with the one that would leave first at its front.
+// Where a file of some size stands against a list's last, before its name is looked at.
+enum class Against { Below, Tied, Above };
+
+// The best `cap` files met: a heap of entries with the one that would leave first at its front, the
+// items aside in slots that an entering file takes over from the one it pushes out.
 struct TopList {
-    std::vector<Item> heap;
+    std::vector<Entry> heap;
+    std::vector<Item> slots;
+    std::vector<std::uint32_t> free;  // slots no entry uses
+    bool in_order = false;            // the heap is sorted, the one leaving first at its front
 
-    bool admits(std::size_t cap, std::uint64_t size, std::string_view name, PlatformPathView units,
-                std::uint64_t tie) const noexcept {
-        if (heap.size() < cap) return true;
-        const Item& last = heap.front();
-        if (size != last.size) return size > last.size;  // decided without touching the name
-        return comes_before(size, name, units, tie, last);
+    bool before(const Entry& a, const Entry& b) const noexcept {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const Item& ai = slots[a.slot];
+        return comes_before(a.size, a.prefix, ai.name.text(), ai.name.units(), ai.tie, b, slots[b.slot]);
     }
-    // Puts in a file that admits() took; the one it pushes out, if any, is returned.
-    std::optional<Item> put(std::size_t cap, Item item) {
-        std::optional<Item> out;
-        if (heap.size() >= cap) {
-            std::pop_heap(heap.begin(), heap.end(), item_before);
-            out = std::move(heap.back());
-            heap.pop_back();
+    auto order() const noexcept {
+        return [this](const Entry& a, const Entry& b) noexcept { return before(a, b); };
+    }
+
+    Against against(std::size_t cap, std::uint64_t size) const noexcept {
+        if (heap.size() < cap) return Against::Above;
+        const std::uint64_t last = heap.front().size;
+        return size > last ? Against::Above : size < last ? Against::Below : Against::Tied;
+    }
+    // Whether a file tied in size with the list's last comes before it.
+    bool beats_last(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
+                    std::uint64_t tie) const noexcept {
+        const Entry& last = heap.front();
+        return comes_before(size, prefix, name, units, tie, last, slots[last.slot]);
+    }
+    bool admits(std::size_t cap, const Entry& e, const Item& i) const noexcept {
+        switch (against(cap, e.size)) {
+            case Against::Above:
+                return true;
+            case Against::Below:
+                return false;
+            case Against::Tied:
+                break;
         }
-        heap.push_back(std::move(item));
-        std::push_heap(heap.begin(), heap.end(), item_before);
-        return out;
+        return beats_last(e.size, e.prefix, i.name.text(), i.name.units(), i.tie);
     }
-    // Takes in every file of `other`, keeping the best `cap` of both: in linear time, since a merge
-    // of many workers' lists runs on one thread at the end of a scan.
-    void take(std::size_t cap, TopList&& other) {
-        if (heap.empty() && other.heap.size() <= cap) {
-            heap.swap(other.heap);
+
+    // Puts in a file that the list admits, in the slot of the one it pushes out when it is full.
+    void put(std::size_t cap, Entry e, Item&& item) {
+        in_order = false;
+        if (heap.size() < cap) {
+            if (free.empty()) {
+                e.slot = static_cast<std::uint32_t>(slots.size());
+                slots.push_back(std::move(item));
+            } else {
+                e.slot = free.back();
+                free.pop_back();
+                slots[e.slot] = std::move(item);
+            }
+            heap.push_back(e);
+            std::push_heap(heap.begin(), heap.end(), order());
+            return;
+        }
+        e.slot = heap.front().slot;
+        slots[e.slot] = std::move(item);
+        heap.front() = e;
+        sift_down_front();
+    }
+    // The front replaced: it sinks to its place, one comparison per level with each child.
+    void sift_down_front() noexcept {
+        const std::size_t n = heap.size();
+        std::size_t at = 0;
+        const Entry e = heap[0];
+        for (;;) {
+            std::size_t child = 2 * at + 1;
+            if (child >= n) break;
+            if (child + 1 < n && before(heap[child], heap[child + 1])) ++child;  // the one leaving first
+            if (!before(e, heap[child])) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        heap[at] = e;
+    }
+    void forget(std::uint32_t slot) {
+        slots[slot].name = FolderName();
+        free.push_back(slot);
+    }
+    // Takes out every entry `gone` picks, leaving their slots free.
+    template <class Gone>
+    void drop_if(Gone gone) {
+        std::erase_if(heap, [&](const Entry& e) {
+            if (!gone(e)) return false;
+            forget(e.slot);
+            return true;
+        });
+    }
+    void put_back(Entry e, Item&& item) {
+        in_order = false;
+        if (free.empty()) {
+            e.slot = static_cast<std::uint32_t>(slots.size());
+            slots.push_back(std::move(item));
         } else {
-            heap.reserve(heap.size() + other.heap.size());
-            for (Item& i : other.heap) heap.push_back(std::move(i));
-            if (heap.size() > cap) {
-                std::nth_element(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end(),
-                                 item_before);
-                heap.erase(heap.begin() + static_cast<std::ptrdiff_t>(cap), heap.end());
+            e.slot = free.back();
+            free.pop_back();
+            slots[e.slot] = std::move(item);
+        }
+        heap.push_back(e);
+    }
+    void reheap() {
+        in_order = false;
+        std::make_heap(heap.begin(), heap.end(), order());
+    }
+    // Sorted, the one leaving first at the front, is a heap too.
+    void put_in_order() {
+        if (in_order) return;
+        std::sort(heap.begin(), heap.end(), [this](const Entry& a, const Entry& b) { return before(b, a); });
+        in_order = true;
+    }
+
+    void swap(TopList& other) noexcept {
+        heap.swap(other.heap);
+        slots.swap(other.slots);
+        free.swap(other.free);
+        std::swap(in_order, other.in_order);
+    }
+    // Takes in every file of `other`, keeping the best `cap` of both. The workers' collections are
+    // merged at the end of a scan, where a merge delays the result: the smaller list is walked, and
+    // two that fit together are joined in linear time.
+    void take(std::size_t cap, TopList&& other) {
+        if (other.heap.size() > heap.size()) swap(other);
+        if (heap.size() + other.heap.size() <= cap) {
+            for (const Entry& e : other.heap) put_back(e, std::move(other.slots[e.slot]));
+            reheap();
+        } else {
+            for (const Entry& e : other.heap) {
+                Item& i = other.slots[e.slot];
+                if (admits(cap, e, i)) put(cap, e, std::move(i));
             }
         }
-        for (Item& i : heap) i.listing = COMMITTED;
-        std::make_heap(heap.begin(), heap.end(), item_before);
-        std::vector<Item>().swap(other.heap);
+        for (Entry& e : heap) e.listing = COMMITTED;
+        in_order = false;
+        other = TopList();
     }
-    std::vector<LargeFile> sorted() && {
-        std::sort(heap.begin(), heap.end(), item_before);
-        std::vector<LargeFile> files;
-        files.reserve(heap.size());
-        for (Item& i : heap) files.push_back(LargeFile{i.folder, std::move(i.name), i.size, i.modified});
-        return files;
+    std::size_t memory_bytes() const noexcept {
+        std::size_t n = heap.capacity() * sizeof(Entry) + slots.capacity() * sizeof(Item) +
+                        free.capacity() * sizeof(std::uint32_t);
+        for (const Entry& e : heap) {
+            const FolderName& name = slots[e.slot].name;
+            n += name.text().size() + name.units().size() * sizeof(PathChar);
+        }
+        return n;
     }
 };
+
+// The best `cap` files of several lists, best first, each file moved out of its list: the lists put
+// in order (each worker orders its own as it leaves a scan), then merged from their best ends.
+std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lists) {
+    std::size_t total = 0;
+    for (TopList* l : lists) {
+        l->put_in_order();
+        total += l->heap.size();
+    }
+    std::vector<std::size_t> left;  // entries not yet taken from each list, from its back
+    for (TopList* l : lists) left.push_back(l->heap.size());
+    std::vector<LargeFile> files;
+    files.reserve(std::min(cap, total));
+    while (files.size() < cap) {
+        std::size_t best = lists.size();
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            if (left[k] == 0) continue;
+            if (best == lists.size()) {
+                best = k;
+                continue;
+            }
+            const Entry& e = lists[k]->heap[left[k] - 1];
+            const Entry& b = lists[best]->heap[left[best] - 1];
+            if (e.size != b.size || e.prefix != b.prefix) {
+                if (e.size > b.size || (e.size == b.size && e.prefix < b.prefix)) best = k;
+                continue;
+            }
+            const Item& i = lists[k]->slots[e.slot];
+            if (comes_before(e.size, e.prefix, i.name.text(), i.name.units(), i.tie, b,
+                             lists[best]->slots[b.slot]))
+                best = k;
+        }
+        if (best == lists.size()) break;
+        const Entry& e = lists[best]->heap[--left[best]];
+        Item& i = lists[best]->slots[e.slot];
+        files.push_back(LargeFile{i.folder, std::move(i.name), e.size, i.modified});
+    }
+    return files;
+}
 
 struct Type {
     std::string extension;
@@ -107,6 +262,33 @@ struct StringHash {
 
 constexpr std::uint32_t GLOBAL_LIST = 0xFFFF'FFFFu;  // in an eviction record: the overall list
 
+// A committed file that the listing in progress pushed out of a list, to put back if it is discarded.
+struct Evicted {
+    std::uint32_t list = GLOBAL_LIST;
+    Entry entry;
+    Item item;
+};
+
+// The types of the extensions met last, by their bytes as the name spells them (before lower-casing):
+// nearly every file's type is found here without lower-casing or hashing its extension as a string.
+// An extension of up to 7 bytes is one number, its length in the top byte; 0 is no entry.
+constexpr std::size_t RAW_TYPE_SLOTS = 1024;
+constexpr std::size_t RAW_MAX = 7;
+struct RawType {
+    std::uint64_t key = 0;
+    std::uint32_t id = 0;
+};
+std::uint64_t raw_key(std::string_view raw) noexcept {
+    std::uint64_t k = std::uint64_t{raw.size() + 1} << 56;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        k |= std::uint64_t{static_cast<unsigned char>(raw[i])} << (8 * i);
+    return k;
+}
+std::size_t raw_slot(std::uint64_t key) noexcept {
+    return static_cast<std::size_t>((key * 0x9E37'79B9'7F4A'7C15ull) >> 54);  // 10 bits: RAW_TYPE_SLOTS
+}
+static_assert(RAW_TYPE_SLOTS == std::size_t{1} << 10);
+
 }  // namespace
 
 struct FileCollector::State {
@@ -114,6 +296,8 @@ struct FileCollector::State {
     std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> index;
     std::optional<std::uint32_t> other;  // the "other extensions" type, once needed
     TopList largest;
+    std::vector<RawType> raw_types;                      // RAW_TYPE_SLOTS once a file was added
+    std::atomic<std::uint64_t>* shared_floor = nullptr;  // see share_floor
 
     // The listing in progress.
     std::uint32_t listing = COMMITTED;  // its stamp; COMMITTED between listings
@@ -123,9 +307,34 @@ struct FileCollector::State {
     std::vector<std::uint32_t> touched;
     std::size_t types_before = 0;
     bool other_before = false;
-    // Committed files that the listing's own pushed out of a list, to put back if it is discarded.
-    std::vector<std::pair<std::uint32_t, Item>> evicted;
+    std::vector<Evicted> evicted;
     std::string ext;  // scratch
+    // Collections merged in and not yet taken apart: finish() takes the best of all lists at once,
+    // and anything else merges them in first (merge_parts).
+    std::vector<std::unique_ptr<State>> parts;
+
+    std::uint32_t target_of(const Type& from) {
+        if (!from.other) return type_for(from.extension);
+        if (!other) {
+            other = static_cast<std::uint32_t>(types.size());
+            types.emplace_back().other = true;
+        }
+        return *other;
+    }
+    void merge_part(State& o) {
+        for (Type& from : o.types) {
+            Type& t = types[target_of(from)];
+            t.size = sat_add(t.size, from.size);
+            t.files = sat_add(t.files, from.files);
+            t.top.take(MAX_TYPE_FILES, std::move(from.top));
+        }
+        largest.take(MAX_LARGEST_FILES, std::move(o.largest));
+    }
+    std::size_t bytes() const noexcept;  // beside the state itself, with the parts'
+    void merge_parts() {
+        for (std::unique_ptr<State>& o : parts) merge_part(*o);
+        parts.clear();
+    }
 
     std::uint32_t type_for(std::string_view extension) {
         if (const auto it = index.find(extension); it != index.end()) return it->second;
@@ -142,10 +351,43 @@ struct FileCollector::State {
         return id;
     }
 
-    void put(TopList& list, std::size_t cap, std::uint32_t list_id, Item item) {
-        std::optional<Item> out = list.put(cap, std::move(item));
-        if (out && listing != COMMITTED && out->listing != listing)
-            evicted.emplace_back(list_id, std::move(*out));
+    // The type of a file by the text after its name's last dot, as the name spells it.
+    std::uint32_t type_of_raw(std::string_view raw) {
+        // Lower-cased into the scratch buffer: ASCII in place, the rest by the full table.
+        ext.clear();
+        bool ascii = true;
+        for (char c : raw) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            ext.push_back(lower_ascii(c));
+        }
+        if (!ascii) {
+            ext.clear();
+            append_lower_full(ext, raw);
+        }
+        return type_for(ext);
+    }
+
+    std::uint32_t type_of_name(std::string_view name) {
+        const std::size_t dot = name.rfind('.');
+        const std::string_view raw =
+            dot != std::string_view::npos && dot != 0 ? name.substr(dot + 1) : std::string_view();
+        if (raw.size() > RAW_MAX) return type_of_raw(raw);
+        if (raw_types.empty()) raw_types.resize(RAW_TYPE_SLOTS);
+        const std::uint64_t key = raw_key(raw);
+        RawType& r = raw_types[raw_slot(key)];
+        if (r.key != key) r = RawType{key, type_of_raw(raw)};
+        return r.id;
+    }
+
+    void put(TopList& list, std::size_t cap, std::uint32_t list_id, Entry e, Item&& item) {
+        if (listing != COMMITTED && list.heap.size() >= cap && list.heap.front().listing != listing) {
+            const Entry& out = list.heap.front();
+            evicted.push_back(Evicted{list_id, out, std::move(list.slots[out.slot])});
+        }
+        list.put(cap, e, std::move(item));
     }
 };
 
@@ -154,8 +396,13 @@ FileCollector::~FileCollector() = default;
 FileCollector::FileCollector(FileCollector&&) noexcept = default;
 FileCollector& FileCollector::operator=(FileCollector&&) noexcept = default;
 
+void FileCollector::share_floor(std::atomic<std::uint64_t>& floor) {
+    state_->shared_floor = &floor;
+}
+
 void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     State& s = *state_;
+    if (!s.parts.empty()) s.merge_parts();
     if (s.listing != COMMITTED) discard_listing();
     s.listing = s.next_listing++;
     if (s.next_listing == COMMITTED) s.next_listing = 1;
@@ -168,25 +415,7 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
 void FileCollector::add(std::string_view name, PlatformPathView units, std::uint64_t size,
                         std::int64_t modified) {
     State& s = *state_;
-    // The extension, lower-cased into the scratch buffer: ASCII in place, the rest by the full table.
-    s.ext.clear();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot != 0) {
-        const std::string_view raw = name.substr(dot + 1);
-        bool ascii = true;
-        for (char c : raw) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-            s.ext.push_back(lower_ascii(c));
-        }
-        if (!ascii) {
-            s.ext.clear();
-            append_lower_full(s.ext, raw);
-        }
-    }
-    const std::uint32_t id = s.type_for(s.ext);
+    const std::uint32_t id = s.type_of_name(name);
     Type& t = s.types[id];
     t.pending_size = sat_add(t.pending_size, size);
     t.pending_files = sat_add(t.pending_files, 1);
@@ -194,17 +423,28 @@ void FileCollector::add(std::string_view name, PlatformPathView units, std::uint
         t.touched = s.listing;
         s.touched.push_back(id);
     }
-    const bool in_largest = s.largest.admits(MAX_LARGEST_FILES, size, name, units, s.tie);
-    const bool in_type = t.top.admits(MAX_TYPE_FILES, size, name, units, s.tie);
+    // Most files are decided by their size alone, against the smallest of each full list.
+    const bool below_shared =
+        s.shared_floor != nullptr && size < s.shared_floor->load(std::memory_order_relaxed);
+    const Against largest = below_shared ? Against::Below : s.largest.against(MAX_LARGEST_FILES, size);
+    const Against of_type = t.top.against(MAX_TYPE_FILES, size);
+    if (largest == Against::Below && of_type == Against::Below) return;
+    const std::uint64_t prefix = name_prefix(name);
+    const bool in_largest =
+        largest == Against::Above ||
+        (largest == Against::Tied && s.largest.beats_last(size, prefix, name, units, s.tie));
+    const bool in_type = of_type == Against::Above ||
+                         (of_type == Against::Tied && t.top.beats_last(size, prefix, name, units, s.tie));
     if (!in_largest && !in_type) return;
-    Item item{size, s.tie, s.folder, modified, s.listing, FolderName(name, units)};
+    const Entry e{size, prefix, 0, s.listing};
+    Item item{s.tie, s.folder, modified, FolderName(name, units)};
     if (in_largest && in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, item);
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, std::move(item));
+        s.put(t.top, MAX_TYPE_FILES, id, e, Item(item));
+        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
     } else if (in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, std::move(item));
+        s.put(t.top, MAX_TYPE_FILES, id, e, std::move(item));
     } else {
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, std::move(item));
+        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
     }
 }
 
@@ -219,32 +459,36 @@ void FileCollector::commit_listing() {
     s.touched.clear();
     s.evicted.clear();
     s.listing = COMMITTED;
+    // Every file of the full list is committed now, and no committed file ever leaves but for a
+    // better one: no file smaller than its last can be among the scan's largest.
+    if (s.shared_floor != nullptr && s.largest.heap.size() >= MAX_LARGEST_FILES) {
+        const std::uint64_t mine = s.largest.heap.front().size;
+        std::uint64_t seen = s.shared_floor->load(std::memory_order_relaxed);
+        while (mine > seen && !s.shared_floor->compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
+        }
+    }
 }
 
 void FileCollector::discard_listing() {
     State& s = *state_;
     if (s.listing == COMMITTED) return;
     const std::uint32_t listing = s.listing;
-    const auto drop_pending = [listing](TopList& list) {
-        std::erase_if(list.heap, [listing](const Item& i) { return i.listing == listing; });
-    };
-    drop_pending(s.largest);
+    const auto pending = [listing](const Entry& e) { return e.listing == listing; };
+    s.largest.drop_if(pending);
     for (const std::uint32_t id : s.touched) {
         Type& t = s.types[id];
         t.pending_size = t.pending_files = 0;
-        drop_pending(t.top);
+        t.top.drop_if(pending);
     }
     s.listing = COMMITTED;  // so that putting back records nothing
-    for (auto& [list, item] : s.evicted) {
-        if (list == GLOBAL_LIST)
-            s.largest.heap.push_back(std::move(item));
-        else
-            s.types[list].top.heap.push_back(std::move(item));
+    for (Evicted& e : s.evicted) {
+        TopList& list = e.list == GLOBAL_LIST ? s.largest : s.types[e.list].top;
+        list.put_back(e.entry, std::move(e.item));
     }
-    std::make_heap(s.largest.heap.begin(), s.largest.heap.end(), item_before);
-    for (const std::uint32_t id : s.touched)
-        std::make_heap(s.types[id].top.heap.begin(), s.types[id].top.heap.end(), item_before);
-    // Types the listing met first leave with it.
+    s.largest.reheap();
+    for (const std::uint32_t id : s.touched) s.types[id].top.reheap();
+    // Types the listing met first leave with it, and with them what the raw extensions found.
+    if (s.types.size() > s.types_before) std::fill(s.raw_types.begin(), s.raw_types.end(), RawType{});
     while (s.types.size() > s.types_before) {
         if (!s.types.back().other) s.index.erase(s.types.back().extension);
         s.types.pop_back();
@@ -256,60 +500,116 @@ void FileCollector::discard_listing() {
 
 void FileCollector::remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to) {
     State& s = *state_;
+    s.merge_parts();
     const auto remap = [&](TopList& list) {
-        std::erase_if(list.heap, [&](Item& i) {
+        list.drop_if([&](const Entry& e) {
+            Item& i = list.slots[e.slot];
             const std::optional<NodeId> id = to(i.folder);
             if (id) i.folder = *id;
             return !id;
         });
-        std::make_heap(list.heap.begin(), list.heap.end(), item_before);
+        list.reheap();
     };
     remap(s.largest);
     for (Type& t : s.types) remap(t.top);
 }
 
 void FileCollector::merge(FileCollector&& other) {
-    State& s = *state_;
-    State& o = *other.state_;
-    if (o.listing != COMMITTED) other.discard_listing();
-    if (s.listing != COMMITTED) discard_listing();
-    for (Type& from : o.types) {
-        std::uint32_t target = 0;
-        if (!from.other) {
-            target = s.type_for(from.extension);
-        } else {
-            if (!s.other) {
-                s.other = static_cast<std::uint32_t>(s.types.size());
-                s.types.emplace_back().other = true;
-            }
-            target = *s.other;
-        }
-        Type& t = s.types[target];
-        t.size = sat_add(t.size, from.size);
-        t.files = sat_add(t.files, from.files);
-        t.top.take(MAX_TYPE_FILES, std::move(from.top));
-    }
-    s.largest.take(MAX_LARGEST_FILES, std::move(o.largest));
+    if (other.state_->listing != COMMITTED) other.discard_listing();
+    if (state_->listing != COMMITTED) discard_listing();
+    // Taken apart in finish(), where the best of every list is taken at once: the merge of a scan's
+    // workers costs a move of their states until then.
+    std::vector<std::unique_ptr<State>> theirs = std::move(other.state_->parts);
+    state_->parts.reserve(state_->parts.size() + 1 + theirs.size());
+    state_->parts.push_back(std::move(other.state_));
+    for (std::unique_ptr<State>& p : theirs) state_->parts.push_back(std::move(p));
     other = FileCollector();
 }
 
-FileStats FileCollector::finish() && {
+void FileCollector::order_lists() {
     State& s = *state_;
     if (s.listing != COMMITTED) discard_listing();
-    FileStats stats;
-    stats.largest = std::move(s.largest).sorted();
-    stats.types.reserve(s.types.size());
-    for (Type& t : s.types) {
-        if (t.files == 0) continue;
-        TypeStats out;
-        out.other_extensions = t.other;
-        out.category = t.other ? FileCategory::Other : category_of(t.extension);
-        out.extension = std::move(t.extension);
-        out.size = t.size;
-        out.files = t.files;
-        out.largest = std::move(t.top).sorted();
-        stats.types.push_back(std::move(out));
+    s.largest.put_in_order();
+    for (Type& t : s.types) t.top.put_in_order();
+}
+
+struct FileFinish::Plan {
+    std::unique_ptr<FileCollector::State> merged;
+    std::vector<TopList*> largest;             // every list feeding the largest files
+    std::vector<std::vector<TopList*>> feeds;  // every list feeding each type, by its id
+    std::vector<LargeFile> largest_out;
+    std::vector<std::optional<TypeStats>> types_out;  // by id
+    std::atomic<std::size_t> next_job{0};             // 0: the largest files; 1 + id: a type
+    std::atomic<std::size_t> next_release{0};
+    std::atomic<bool> failed{false};
+};
+
+FileFinish::FileFinish(FileCollector&& merged) : plan_(std::make_unique<Plan>()) {
+    if (merged.state_->listing != COMMITTED) merged.discard_listing();
+    Plan& p = *plan_;
+    p.merged = std::move(merged.state_);
+    merged = FileCollector();
+    FileCollector::State& s = *p.merged;
+    // Every list that feeds each of the types, in the order merges would take them.
+    std::vector<std::pair<std::uint32_t, TopList*>> fed;  // a type's id, a list of a part
+    p.largest.push_back(&s.largest);
+    for (std::unique_ptr<FileCollector::State>& o : s.parts) {
+        for (Type& from : o->types) {
+            const std::uint32_t id = s.target_of(from);
+            Type& t = s.types[id];
+            t.size = sat_add(t.size, from.size);
+            t.files = sat_add(t.files, from.files);
+            fed.emplace_back(id, &from.top);
+        }
+        p.largest.push_back(&o->largest);
     }
+    p.feeds.resize(s.types.size());
+    for (std::size_t id = 0; id < s.types.size(); ++id) p.feeds[id].push_back(&s.types[id].top);
+    for (const auto& [id, list] : fed) p.feeds[id].push_back(list);
+    p.types_out.resize(s.types.size());
+}
+
+FileFinish::~FileFinish() = default;
+
+void FileFinish::run() noexcept {
+    Plan& p = *plan_;
+    constexpr std::size_t CHUNK = 16;
+    const std::size_t jobs = 1 + p.feeds.size();
+    try {
+        for (;;) {
+            const std::size_t first = p.next_job.fetch_add(CHUNK, std::memory_order_relaxed);
+            if (first >= jobs) return;
+            // Each list feeds one job only: no two threads touch the same one.
+            for (std::size_t job = first; job < std::min(jobs, first + CHUNK); ++job) {
+                if (job == 0) {
+                    p.largest_out = best_of(MAX_LARGEST_FILES, p.largest);
+                    continue;
+                }
+                const std::size_t id = job - 1;
+                Type& t = p.merged->types[id];
+                if (t.files == 0) continue;
+                TypeStats& out = p.types_out[id].emplace();
+                out.other_extensions = t.other;
+                out.category = t.other ? FileCategory::Other : category_of(t.extension);
+                out.extension = std::move(t.extension);
+                out.size = t.size;
+                out.files = t.files;
+                out.largest = best_of(MAX_TYPE_FILES, p.feeds[id]);
+            }
+        }
+    } catch (...) {
+        p.failed = true;  // out of memory: take() reports it
+    }
+}
+
+FileStats FileFinish::take() {
+    Plan& p = *plan_;
+    if (p.failed) throw std::bad_alloc();
+    FileStats stats;
+    stats.largest = std::move(p.largest_out);
+    stats.types.reserve(p.types_out.size());
+    for (std::optional<TypeStats>& t : p.types_out)
+        if (t) stats.types.push_back(std::move(*t));
     std::sort(stats.types.begin(), stats.types.end(), [](const TypeStats& a, const TypeStats& b) {
         if (a.size != b.size) return a.size > b.size;
         if (a.files != b.files) return a.files > b.files;
@@ -319,18 +619,34 @@ FileStats FileCollector::finish() && {
     return stats;
 }
 
+bool FileFinish::release_one() noexcept {
+    Plan& p = *plan_;
+    std::vector<std::unique_ptr<FileCollector::State>>& parts = p.merged->parts;
+    const std::size_t i = p.next_release.fetch_add(1, std::memory_order_relaxed);
+    if (i >= parts.size()) return false;
+    parts[i].reset();
+    return true;
+}
+
+FileStats FileCollector::finish() && {
+    FileFinish f(std::move(*this));
+    f.run();
+    return f.take();
+}
+
 std::size_t FileCollector::memory_bytes() const noexcept {
-    const State& s = *state_;
-    const auto list_bytes = [](const TopList& l) {
-        std::size_t n = l.heap.capacity() * sizeof(Item);
-        for (const Item& i : l.heap) n += i.name.text().size() + i.name.units().size() * sizeof(PathChar);
-        return n;
-    };
-    std::size_t n = list_bytes(s.largest) + s.types.capacity() * sizeof(Type) +
+    return state_->bytes();
+}
+
+std::size_t FileCollector::State::bytes() const noexcept {
+    const State& s = *this;
+    std::size_t n = s.largest.memory_bytes() + s.types.capacity() * sizeof(Type) +
                     s.index.size() * (sizeof(std::string) + 4 + 2 * sizeof(void*)) +
-                    s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(s.evicted[0]) +
-                    s.touched.capacity() * 4;
-    for (const Type& t : s.types) n += list_bytes(t.top) + t.extension.capacity();
+                    s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(Evicted) +
+                    s.touched.capacity() * 4 + s.raw_types.capacity() * sizeof(RawType);
+    for (const Type& t : s.types) n += t.top.memory_bytes() + t.extension.capacity();
+    n += s.parts.capacity() * sizeof(s.parts[0]);
+    for (const std::unique_ptr<State>& o : s.parts) n += sizeof(State) + o->bytes();
     return n;
 }
 

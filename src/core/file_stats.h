@@ -3,6 +3,7 @@
 // tree and the space taken by each file type. A scan never stores every file: each collection is
 // bounded by its cap whatever the tree holds, and the workers' collections are merged at the end.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,12 @@ public:
     FileCollector(const FileCollector&) = delete;
     FileCollector& operator=(const FileCollector&) = delete;
 
+    // Shares with the other collectors of one scan the smallest size a file needs to be among the
+    // largest of the whole tree: each raises it to the smallest of its own full list as a listing
+    // is committed, and leaves out at once every file smaller than it. Only for collectors whose
+    // committed files stay (never remapped), all merged into one in the end.
+    void share_floor(std::atomic<std::uint64_t>& floor);
+
     void begin_listing(NodeId folder, std::uint64_t tie_key);
     // One file of the listing begun: its name (UTF-8, with its own units when the text does not
     // spell them), on-disk size and last write (seconds since 1970 UTC).
@@ -128,8 +135,13 @@ public:
     // for a source that meets files before it knows their folders' ids. Totals are left as they are.
     void remap_folders(const std::function<std::optional<NodeId>(NodeId)>& to);
 
-    // Takes in what `other` gathered (its listings committed); `other` is left empty.
+    // Takes in what `other` gathered (its listings committed); `other` is left empty. Cheap: the
+    // lists are taken apart by finish(), or by whatever is done first with the merged collector.
     void merge(FileCollector&& other);
+
+    // Puts the lists in their order ahead of a merge, so that finish() has only to merge them: for a
+    // scan's worker as it leaves, while the others may still be listing.
+    void order_lists();
 
     // The lists, sorted (size descending, then name bytes, then tie key), and the types by size.
     FileStats finish() &&;
@@ -140,7 +152,31 @@ public:
     struct State;
 
 private:
+    friend class FileFinish;
     std::unique_ptr<State> state_;
+};
+
+// FileCollector::finish() shared by several threads, for the end of a scan whose workers all leave
+// at once: made on one thread (where the types are matched up, as finish() would), then run() on
+// any number of threads at the same time, then take() on one once every run() returned. The lists
+// that are left are freed by release_one() on any number of threads, a merged collection each.
+class FileFinish {
+public:
+    explicit FileFinish(FileCollector&& merged);  // `merged` is left empty
+    ~FileFinish();
+    FileFinish(const FileFinish&) = delete;
+    FileFinish& operator=(const FileFinish&) = delete;
+
+    void run() noexcept;
+    // Throws std::bad_alloc when a run() ran out of memory.
+    FileStats take();
+    // After take(): frees one of the merged collections; false when none is left.
+    bool release_one() noexcept;
+
+    struct Plan;
+
+private:
+    std::unique_ptr<Plan> plan_;
 };
 
 }  // namespace vesk

@@ -68,19 +68,4 @@ PlatformPathView FolderName::units() const noexcept {
     return {reinterpret_cast<const PathChar*>(at), b->units_size};
 }
 
-void FolderName::swap(FolderName& other) noexcept {
-    unsigned char tmp[sizeof bytes_];
-    std::memcpy(tmp, bytes_, sizeof bytes_);
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    std::memcpy(other.bytes_, tmp, sizeof bytes_);
-}
-
-void FolderName::clear_bytes() noexcept {
-    std::memset(bytes_, 0, sizeof bytes_);
-}
-
-void FolderName::release() noexcept {
-    if (on_heap()) ::operator delete(const_cast<Block*>(block()));
-}
-
 }  // namespace vesk

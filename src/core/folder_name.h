@@ -6,6 +6,8 @@
 // 72 with its 32-bit parent link, and a name kept on the heap costs 32 bytes more.
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 #include "core/native_path.h"
@@ -30,7 +32,13 @@ public:
     // The own units, or empty when the text spells them.
     PlatformPathView units() const noexcept;
 
-    void swap(FolderName& other) noexcept;
+    // Inline, as moves are: names are moved wherever nodes and listed files are.
+    void swap(FolderName& other) noexcept {
+        unsigned char tmp[sizeof bytes_];
+        std::memcpy(tmp, bytes_, sizeof bytes_);
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memcpy(other.bytes_, tmp, sizeof bytes_);
+    }
 
 private:
     static constexpr std::size_t INLINE_MAX = 19;
@@ -45,8 +53,10 @@ private:
 
     bool on_heap() const noexcept { return bytes_[INLINE_MAX] == ON_HEAP; }
     const Block* block() const noexcept;
-    void clear_bytes() noexcept;
-    void release() noexcept;
+    void clear_bytes() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
+    void release() noexcept {
+        if (on_heap()) ::operator delete(const_cast<Block*>(block()));
+    }
 
     alignas(4) unsigned char bytes_[20];  // the block's address, when on the heap, at the start
 };

@@ -185,10 +185,11 @@ namespace {
 void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                   ScanProgress& progress, FileCollector& files) {
     // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
-    // waiting worker leave.
+    // waiting worker leave, and the coordinator roll up the tree; after a stop, the last to end
+    // lets the coordinator read what the tasks found.
     const auto finish = [&] {
         --shared.active;
-        if (shared.active == 0 && shared.next_task >= shared.nodes.size() && shared.waiting > 0)
+        if (shared.active == 0 && (shared.stop || shared.next_task >= shared.nodes.size()))
             shared.changed.notify_all();
     };
     const auto stop_all = [&] {
@@ -306,13 +307,83 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress) {
     FileCollector files;
+    files.share_floor(shared.largest_floor);
     scan_folders(shared, fs, cancel, progress, files);
-    std::lock_guard lock(shared.mutex);
-    try {
-        shared.files.merge(std::move(files));
-    } catch (...) {
-        shared.stop = true;  // out of memory: the collection would be incomplete
+    files.order_lists();
+    std::unique_lock lock(shared.mutex);
+    while (shared.files) {
+        FileCollector left = std::move(*shared.files);
+        shared.files.reset();
+        lock.unlock();
+        bool failed = false;
+        try {
+            files.merge(std::move(left));
+        } catch (...) {
+            failed = true;  // out of memory: the collection would be incomplete
+        }
+        lock.lock();
+        if (failed) {
+            shared.stop = true;
+            shared.changed.notify_all();
+        }
+    }
+    ++shared.workers_left;
+    if (shared.workers != shared.workers_left) {
+        shared.files = std::move(files);
+        // Once the workers are counted, the last to leave finishes the collections with the help
+        // of every one that waits for it; one that leaves before they are counted cannot know
+        // whether a last one will come.
+        if (!shared.workers) return;
+        ++shared.finishers;
+        shared.changed.wait(lock, [&] { return shared.file_finish || shared.finish_given_up; });
+        if (!shared.file_finish) return;
+    } else {
+        // The last to leave: no other collection is coming.
+        ++shared.finishers;
+        std::unique_ptr<FileFinish> made;
+        if (!shared.stop) {
+            lock.unlock();
+            try {
+                made = std::make_unique<FileFinish>(std::move(files));
+            } catch (...) {
+                // out of memory: the collection would be incomplete
+            }
+            lock.lock();
+        }
+        if (!made) {
+            shared.stop = true;
+            shared.finish_given_up = true;
+            shared.changed.notify_all();
+            return;
+        }
+        shared.file_finish = std::move(made);
         shared.changed.notify_all();
+    }
+    FileFinish& finish = *shared.file_finish;
+    lock.unlock();
+    finish.run();
+    lock.lock();
+    if (++shared.finished_runs == shared.finishers) {
+        lock.unlock();
+        std::optional<FileStats> stats;
+        try {
+            stats = finish.take();
+        } catch (...) {
+            // out of memory: the collection would be incomplete
+        }
+        lock.lock();
+        if (stats)
+            shared.file_stats = std::move(stats);
+        else
+            shared.stop = true;
+        shared.file_stats_taken = true;
+        shared.changed.notify_all();
+    } else {
+        shared.changed.wait(lock, [&] { return shared.file_stats_taken; });
+    }
+    lock.unlock();
+    // What the lists left is freed here, by every worker at once.
+    while (finish.release_one()) {
     }
 }
 
@@ -346,23 +417,46 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         if (!t) break;
         threads.push_back(std::move(*t));
     }
-    if (threads.empty()) scan_worker(shared, fs, cancel, progress);
-    for (std::thread& t : threads) t.join();
+    if (threads.empty()) {
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.workers = 1;
+        }
+        scan_worker(shared, fs, cancel, progress);
+    }
 
     std::optional<std::string> root_error;
     std::vector<Node> nodes;
     std::uint64_t unreadable;
     std::vector<NodeId> unreadable_ids;
-    FileCollector files;
     bool stopped;
     {
-        std::lock_guard lock(shared.mutex);
-        files = std::move(shared.files);
+        std::unique_lock lock(shared.mutex);
+        if (!shared.workers) shared.workers = threads.size();
+        // Once the last task ended with nothing queued, the tree is whole: it is rolled up while the
+        // workers finish their collections. After a stop, the tasks under way still end first, so
+        // that what they found is known (a root that failed to list wins over a cancellation).
+        shared.changed.wait(lock, [&] {
+            return shared.active == 0 && (shared.stop || shared.next_task >= shared.nodes.size());
+        });
         root_error = std::move(shared.root_error);
         stopped = cancel.load() || shared.stop;
         if (!root_error && !stopped) nodes = std::move(shared.nodes);
         unreadable = shared.unreadable;
         unreadable_ids = std::move(shared.unreadable_ids);
+    }
+    if (!root_error && !stopped) {
+        roll_up(nodes);
+        sort_children(nodes);
+    }
+    for (std::thread& t : threads) t.join();
+    std::optional<FileStats> file_stats;
+    FileCollector files;
+    {
+        std::lock_guard lock(shared.mutex);
+        stopped = stopped || cancel.load() || shared.stop;
+        file_stats = std::move(shared.file_stats);
+        if (shared.files) files = std::move(*shared.files);
     }
 
     progress.unreadable = unreadable;
@@ -379,13 +473,11 @@ void run_scan(const FileSystem& fs, const PlatformPath& root, std::uint64_t work
         return;
     }
 
-    roll_up(nodes);
-    sort_children(nodes);
     ScanTree tree;
     tree.nodes = std::move(nodes);
     tree.unreadable_folders = unreadable;
     tree.unreadable_ids = std::move(unreadable_ids);
-    tree.file_stats = std::move(files).finish();
+    tree.file_stats = file_stats ? std::move(*file_stats) : std::move(files).finish();
     finish_tree(tree, {root, fs.display_name(root), shared.join_rule}, started, progress);
     (void)events.send(ScanEvent{ScanEvent::Finished{std::move(tree)}});
 }

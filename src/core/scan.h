@@ -89,8 +89,21 @@ struct ScanShared {
     std::uint64_t waiting = 0;           // workers waiting for a task
     std::uint64_t unreadable = 0;        // sub-folders whose listing failed
     std::vector<NodeId> unreadable_ids;  // which they are
-    FileCollector files;                 // each worker's collection, merged in as it leaves
-    bool stop = false;                   // cancellation was observed by some scan thread
+    // The workers' collections: a worker that leaves takes the one left here, merges it into its own
+    // and leaves that here. Once `workers` is known, the last to leave finishes the merged one into
+    // `file_stats` together with the workers that wait for it (`finishers`), beside the
+    // coordinator's roll-up of the tree.
+    std::optional<FileCollector> files;
+    std::atomic<std::uint64_t> largest_floor{0};  // shared by the workers' collectors (share_floor)
+    std::optional<std::uint64_t> workers;         // started, once the coordinator started them all
+    std::uint64_t workers_left = 0;               // workers that left their collection here
+    std::unique_ptr<FileFinish> file_finish;      // made by the last to leave
+    bool finish_given_up = false;                 // by the last to leave, after a stop
+    std::uint64_t finishers = 0;                  // workers that run the finish
+    std::uint64_t finished_runs = 0;
+    bool file_stats_taken = false;
+    std::optional<FileStats> file_stats;
+    bool stop = false;  // cancellation was observed by some scan thread
 };
 
 // Starts named threads; a seam so that tests can refuse to start them.

@@ -107,7 +107,13 @@ using DirStream = unique_resource<dir_stream_traits>;
 // Names are nearly always well-formed UTF-8: they are checked and copied once, and only an
 // ill-formed one is rebuilt with U+FFFD in place of its bad bytes.
 bool is_well_formed_utf8(std::string_view raw) {
-    for (std::size_t pos = 0; pos < raw.size();) {
+    // Nearly every name is ASCII: eight bytes at a time while they are.
+    std::size_t pos = 0;
+    for (std::uint64_t word; pos + 8 <= raw.size(); pos += 8) {
+        std::memcpy(&word, raw.data() + pos, 8);
+        if ((word & 0x8080'8080'8080'8080ull) != 0) break;
+    }
+    while (pos < raw.size()) {
         if (static_cast<unsigned char>(raw[pos]) < 0x80) {
             ++pos;
             continue;

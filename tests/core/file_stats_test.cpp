@@ -120,6 +120,43 @@ TEST(FileCollector, KeepsTheLargestFilesWithTiesBrokenTheSameWayWhateverTheSplit
     }
 }
 
+TEST(FileCollector, AMergedCollectorKeepsCollectingAndIsRemappedWhole) {
+    // Merged collections are taken apart later: adding, remapping or merging again must see them.
+    std::vector<File> files;
+    for (NodeId folder = 0; folder < 6; ++folder)
+        for (int i = 0; i < 400; ++i)
+            files.push_back({folder, "g" + std::to_string(i % 150) + (i % 2 ? ".a" : ".b"),
+                             4096 * static_cast<std::uint64_t>(1 + (i * 7 + folder) % 5)});
+    const auto add_to = [](FileCollector& c, const File& f) {
+        c.begin_listing(f.folder + 10,
+                        folder_tie_key(PlatformPath(1, static_cast<PathChar>('a' + f.folder))));
+        c.add(f.name, {}, f.size, 0);
+        c.commit_listing();
+    };
+    FileCollector first, second, third;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        add_to(i % 3 == 0 ? first : i % 3 == 1 ? second : third, files[i]);
+    first.merge(std::move(second));
+    FileCollector later;
+    later.merge(std::move(first));
+    for (int i = 0; i < 300; ++i) {  // after the merge, into the merged one
+        files.push_back({2, "late" + std::to_string(i) + ".a", 4096 * static_cast<std::uint64_t>(1 + i % 6)});
+        add_to(later, files.back());
+    }
+    later.merge(std::move(third));
+    later.remap_folders([](NodeId id) { return std::optional<NodeId>(id - 10); });
+    const FileStats stats = std::move(later).finish();
+    EXPECT_EQ(shown(stats.largest), best(files, MAX_LARGEST_FILES));
+    ASSERT_EQ(stats.types.size(), 2u);
+    for (const TypeStats& t : stats.types) {
+        std::vector<File> of_type;
+        for (const File& f : files)
+            if (extension_of(f.name) == t.extension) of_type.push_back(f);
+        EXPECT_EQ(shown(t.largest), best(of_type, MAX_TYPE_FILES)) << t.extension;
+        EXPECT_EQ(t.files, of_type.size());
+    }
+}
+
 TEST(FileCollector, PastTheExtensionCapTheRestIsSummedAndMemoryStaysBounded) {
     FileCollector c;
     std::uint64_t total = 0, count = 0;

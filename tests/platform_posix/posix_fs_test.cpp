@@ -155,6 +155,27 @@ TEST(PosixFileSystem, NamesAreShownAsUtf8AndPathsKeepTheirBytes) {
     ASSERT_EQ(m.count("bad\xef\xbf\xbd"), 1u);
     EXPECT_EQ(entry_path(fs, d.path(), m["bad\xef\xbf\xbd"]), d / "bad\xff");
     EXPECT_EQ(entry_path(fs, d.path(), m["caf\xc3\xa9"]), d / "caf\xc3\xa9");
+    // Long names are checked eight bytes at a time until a byte past ASCII: a bad byte is found
+    // wherever it lies, at the word's edge or after one.
+    struct Case {
+        std::string_view raw, shown;
+    };
+    const Case long_names[] = {
+        {"eightchr", "eightchr"},
+        {"sixteen-ascii-ab\xff", "sixteen-ascii-ab\xef\xbf\xbd"},
+        {"seven-c\xff-and-more-ascii", "seven-c\xef\xbf\xbd-and-more-ascii"},
+        {"a-long-ascii-prefix-caf\xc3\xa9", "a-long-ascii-prefix-caf\xc3\xa9"},
+        {"a-long-ascii-prefix-caf\xc3\xa9-then-\xfe", "a-long-ascii-prefix-caf\xc3\xa9-then-\xef\xbf\xbd"},
+    };
+    for (const Case& c : long_names) d.write(std::string(c.raw), 1);
+    r = fs.read_dir(d.path(), never);
+    ASSERT_TRUE(r);
+    m = by_name(r.value());
+    for (const Case& c : long_names) {
+        ASSERT_EQ(m.count(std::string(c.shown)), 1u) << c.raw;
+        EXPECT_EQ(entry_path(fs, d.path(), m[std::string(c.shown)]), d / std::string(c.raw)) << c.raw;
+    }
+    for (const Case& c : long_names) std::filesystem::remove(std::filesystem::path(d / std::string(c.raw)));
 
     // The folder list hands the shell the same bytes.
     const ListFilesResult files = fs.list_files(d.path());
