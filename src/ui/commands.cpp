@@ -117,6 +117,7 @@ void run_menu_choice(AppState& state, WindowHost& host, std::uint32_t id) {
 }
 
 void show_context_menu(AppState& state, WindowHost& host, std::int32_t x, std::int32_t y) {
+    if (state.views.current == ResultsView::Types) return;  // a type is no item on disk: it has no menu
     if (state.list_selection) {
         if (const auto target = list_row_target(state, *state.list_selection))
             return show_item_menu(state, host, *target, x, y);

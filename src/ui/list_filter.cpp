@@ -51,24 +51,6 @@ void remove_last_character(std::string& text) {
     text.erase(at);
 }
 
-void append_code_point(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 std::optional<std::uint64_t> selected_made(const AppState& state) {
     if (!state.list_selection || *state.list_selection >= state.list_rows.size()) return std::nullopt;
     return state.list_rows.order()[*state.list_selection];
@@ -219,12 +201,12 @@ void views_char(AppState& state, WindowHost& host, std::uint32_t unit) {
         const std::uint32_t cp =
             0x10000 + ((std::uint32_t{v.pending_surrogate} - 0xD800) << 10) + (unit - 0xDC00);
         v.pending_surrogate = 0;
-        append_code_point(text, cp);
+        append_utf8(text, cp);
     } else if (unit < 0x20 || unit == 0x7F) {
         return;  // control characters (Ctrl+letters among them) are no part of a name to look for
     } else {
         v.pending_surrogate = 0;
-        append_code_point(text, unit);
+        append_utf8(text, unit);
     }
     set_filter(state, host, std::move(text));
 }

@@ -192,6 +192,10 @@ TEST(ItemMenu, ARowOfTheLargestFilesNamesItsOwnFile) {
 
     switch_view(state, host, ResultsView::Types);
     EXPECT_FALSE(list_row_target(state, 0));
+    state.list_selection = 0;
+    show_context_menu_for_selection(state, host);  // Apps on a type: no menu at all
+    EXPECT_EQ(host.shown.size(), 0u);
+    EXPECT_TRUE(host.menus.empty());
 }
 
 }  // namespace
