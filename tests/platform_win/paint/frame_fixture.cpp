@@ -129,13 +129,13 @@ namespace {
 
 // What the scan of the fixture tree kept of its files.
 FileStats fixture_file_stats() {
-    struct Spec {
+    struct KeptFile {
         NodeId folder;
         const char* name;
         std::uint64_t size;
         std::int64_t modified;
     };
-    const Spec files[] = {
+    const KeptFile files[] = {
         {1, "Holiday 2025 (4K).mp4", 6 * GB + 200 * MB, 1'752'400'000},
         {1, "Wedding.mov", 4 * GB + 100 * MB, 1'690'100'000},
         {1, "clip-0193.mp4", 1 * GB + 900 * MB, 1'760'300'000},
@@ -176,7 +176,8 @@ FileStats fixture_file_stats() {
         {"md", FileCategory::Code, 50 * MB, 200},
     };
     FileStats stats;
-    for (const Spec& f : files) stats.largest.push_back({f.folder, FolderName(f.name), f.size, f.modified});
+    for (const KeptFile& f : files)
+        stats.largest.push_back({f.folder, FolderName(f.name), f.size, f.modified});
     for (const Type& t : types) {
         TypeStats type{t.extension, false, t.category, t.size, t.files, {}};
         for (const LargeFile& f : stats.largest) {
