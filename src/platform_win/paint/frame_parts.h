@@ -35,4 +35,9 @@ void paint_rescan_progress(HDC dc, const PaintModel& model, const Layout& layout
 void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout);
 
+// The highlight behind the list's row `index` (of any view) when it is selected, or hovered in the
+// list or through its treemap cell. Whether it is selected.
+bool paint_list_row_highlight(HDC dc, const PaintModel& model, const Layout& layout, std::uint64_t index,
+                              std::int64_t top, std::int64_t row_height);
+
 }  // namespace vesk::paint

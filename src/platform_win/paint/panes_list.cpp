@@ -73,25 +73,36 @@ void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout)
     }
 }
 
-void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row,
-                    std::uint64_t index, std::int64_t top, std::int64_t row_height) {
-    if (paint_view_row(dc, model, layout, row, index, top, row_height)) return;
+}  // namespace
+
+bool paint_list_row_highlight(HDC dc, const PaintModel& model, const Layout& layout, std::uint64_t index,
+                              std::int64_t top, std::int64_t row_height) {
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
     const Rect& rows = layout.list_rows;
-    const std::int64_t bottom = top + row_height;
     const bool selected = model.list_selection == index;
     const bool hovered =
         model.hover == HitTarget::list_row(index) || model.hover == HitTarget::treemap_cell(index);
-
     if (selected || hovered) {
         const std::int64_t left = std::int64_t{rows.left} + scale(6, dpi);
         round_rect(
             dc,
             ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(6, dpi)),
-                         bottom - scale(1, dpi)),
+                         top + row_height - scale(1, dpi)),
             scale(6, dpi), solid_fill(selected ? t.row_selected : t.row_hover), NO_PEN);
     }
+    return selected;
+}
+
+namespace {
+
+void paint_list_row(HDC dc, const PaintModel& model, const Layout& layout, const ListRow& row,
+                    std::uint64_t index, std::int64_t top, std::int64_t row_height) {
+    if (paint_view_row(dc, model, layout, row, index, top, row_height)) return;
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const std::int64_t bottom = top + row_height;
+    const bool selected = paint_list_row_highlight(dc, model, layout, index, top, row_height);
 
     const Rect& name = layout.column_name;
     const std::int32_t icon = scale(16, dpi);

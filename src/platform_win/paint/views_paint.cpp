@@ -148,19 +148,8 @@ bool paint_view_row(HDC dc, const PaintModel& model, const Layout& layout, const
     if (!v) return false;
     const Theme& t = model.theme;
     const std::uint32_t dpi = model.dpi;
-    const Rect& rows = layout.list_rows;
     const std::int64_t bottom = top + row_height;
-    const bool selected = model.list_selection == index;
-    const bool hover =
-        model.hover == HitTarget::list_row(index) || model.hover == HitTarget::treemap_cell(index);
-    if (selected || hover) {
-        const std::int64_t left = std::int64_t{rows.left} + scale(6, dpi);
-        round_rect(
-            dc,
-            ordered_rect(left, top + scale(1, dpi), std::max<std::int64_t>(left, rows.right - scale(6, dpi)),
-                         bottom - scale(1, dpi)),
-            scale(6, dpi), solid_fill(selected ? t.row_selected : t.row_hover), NO_PEN);
-    }
+    const bool selected = paint_list_row_highlight(dc, model, layout, index, top, row_height);
     const auto& c = model.views_layout.columns;
     const std::uint32_t made = index < model.list_rows.size() ? model.list_rows.order()[index] : 0;
     const HFONT font = font_of(model, &Fonts::body);
