@@ -11,6 +11,7 @@
 #include "cli/shown_path.h"
 #include "core/format.h"
 #include "core/name_units.h"
+#include "core/utc_time.h"
 
 namespace vesk::cli {
 namespace {
@@ -40,23 +41,10 @@ void append_number(std::string& out, std::string_view key, std::uint64_t value, 
 }  // namespace
 
 std::string iso8601_utc(std::int64_t seconds) {
-    // Days to a civil date in the proleptic Gregorian calendar (Howard Hinnant's algorithm).
-    std::int64_t days = seconds / 86400, rest = seconds % 86400;
-    if (rest < 0) rest += 86400, --days;
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t doe = days - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const UtcTime t = utc_time(seconds);
     char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60));
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(t.year),
+                  t.month, t.day, t.hour, t.minute, t.second);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/utc_time.h"
 #include "ui/app_state.h"
 #include "ui/layout.h"
 #include "ui/results_views.h"
@@ -236,22 +237,10 @@ std::vector<TypeCell> type_cells(const AppState& state, const Rect& area) {
 }
 
 std::string format_modified(std::int64_t seconds) {
-    const std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    const std::int64_t secs = seconds - days * 86400;
-    // Days since 1970-01-01 to a civil date (proleptic Gregorian).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    const UtcTime t = utc_time(seconds);
     char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(secs / 3600),
-                  static_cast<long long>(secs % 3600 / 60));
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d", static_cast<long long>(t.year), t.month,
+                  t.day, t.hour, t.minute);
     return text;
 }
 
