@@ -102,14 +102,7 @@ struct TopList {
     void put(std::size_t cap, Entry e, Item&& item) {
         in_order = false;
         if (heap.size() < cap) {
-            if (free.empty()) {
-                e.slot = static_cast<std::uint32_t>(slots.size());
-                slots.push_back(std::move(item));
-            } else {
-                e.slot = free.back();
-                free.pop_back();
-                slots[e.slot] = std::move(item);
-            }
+            e.slot = take_slot(std::move(item));
             heap.push_back(e);
             std::push_heap(heap.begin(), heap.end(), order());
             return;
@@ -149,15 +142,19 @@ struct TopList {
     }
     void put_back(Entry e, Item&& item) {
         in_order = false;
-        if (free.empty()) {
-            e.slot = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(std::move(item));
-        } else {
-            e.slot = free.back();
-            free.pop_back();
-            slots[e.slot] = std::move(item);
-        }
+        e.slot = take_slot(std::move(item));
         heap.push_back(e);
+    }
+    // A free slot for `item`, else a new one.
+    std::uint32_t take_slot(Item&& item) {
+        if (free.empty()) {
+            slots.push_back(std::move(item));
+            return static_cast<std::uint32_t>(slots.size() - 1);
+        }
+        const std::uint32_t slot = free.back();
+        free.pop_back();
+        slots[slot] = std::move(item);
+        return slot;
     }
     void reheap() {
         in_order = false;
