@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform_win/paint/fonts.h"
 #include "platform_win/paint/primitives.h"
 #include "ui/layout.h"
@@ -34,6 +36,11 @@ void paint_toolbar(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_rescan_progress(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_support_button(HDC dc, const PaintModel& model, const Layout& layout);
 void paint_status_line(HDC dc, const PaintModel& model, const Layout& layout);
+
+// One header of the list's columns (of any view): its hover, its label, and the sort arrow when the
+// list is sorted by it.
+void paint_header_cell(HDC dc, const PaintModel& model, const Rect& cell, std::string_view label,
+                       bool right_aligned, bool hovered, bool sorted, bool descending);
 
 // The highlight behind the list's row `index` (of any view) when it is selected, or hovered in the
 // list or through its treemap cell. Whether it is selected.

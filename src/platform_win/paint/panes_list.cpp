@@ -48,32 +48,36 @@ constexpr std::array<Column, LIST_COLUMN_COUNT> COLUMNS = {{
 
 void paint_column_headers(HDC dc, const PaintModel& model, const Layout& layout) {
     if (paint_view_headers(dc, model, layout)) return;
-    const Theme& t = model.theme;
-    const std::uint32_t dpi = model.dpi;
-    const HFONT font = font_of(model, &Fonts::heading);
     for (const Column& column : COLUMNS) {
         const Rect& cell = column_rect(layout, column.id);
         if (cell.width() <= 0) continue;
-        const bool hovered = model.hover == HitTarget::column(column.id);
-        const bool sorted = model.sort_column == column.id;
-        if (hovered) {
-            const std::int64_t left = std::int64_t{cell.left} + scale(2, dpi);
-            round_rect(dc,
-                       ordered_rect(left, std::int64_t{cell.top} + scale(5, dpi),
-                                    std::max<std::int64_t>(left, cell.right - scale(2, dpi)),
-                                    std::int64_t{cell.bottom} - scale(6, dpi)),
-                       scale(5, dpi), solid_fill(t.column_hover), NO_PEN);
-        }
-        draw_text(dc, column.label, cell, font, hovered || sorted ? t.text : t.text_secondary,
-                  column.right_aligned ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
-        if (!sorted) continue;
-        const auto arrow = sort_arrow(cell, text_width(dc, column.label, font), column.right_aligned,
-                                      model.sort_descending != 0, dpi);
-        if (arrow) fill_polygon(dc, *arrow, t.accent);
+        paint_header_cell(dc, model, cell, column.label, column.right_aligned,
+                          model.hover == HitTarget::column(column.id), model.sort_column == column.id,
+                          model.sort_descending != 0);
     }
 }
 
 }  // namespace
+
+void paint_header_cell(HDC dc, const PaintModel& model, const Rect& cell, std::string_view label,
+                       bool right_aligned, bool hovered, bool sorted, bool descending) {
+    const Theme& t = model.theme;
+    const std::uint32_t dpi = model.dpi;
+    const HFONT font = font_of(model, &Fonts::heading);
+    if (hovered) {
+        const std::int64_t left = std::int64_t{cell.left} + scale(2, dpi);
+        round_rect(dc,
+                   ordered_rect(left, std::int64_t{cell.top} + scale(5, dpi),
+                                std::max<std::int64_t>(left, cell.right - scale(2, dpi)),
+                                std::int64_t{cell.bottom} - scale(6, dpi)),
+                   scale(5, dpi), solid_fill(t.column_hover), NO_PEN);
+    }
+    draw_text(dc, label, cell, font, hovered || sorted ? t.text : t.text_secondary,
+              right_aligned ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
+    if (!sorted) return;
+    if (const auto arrow = sort_arrow(cell, text_width(dc, label, font), right_aligned, descending, dpi))
+        fill_polygon(dc, *arrow, t.accent);
+}
 
 bool paint_list_row_highlight(HDC dc, const PaintModel& model, const Layout& layout, std::uint64_t index,
                               std::int64_t top, std::int64_t row_height) {

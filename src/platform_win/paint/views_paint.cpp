@@ -68,28 +68,14 @@ void paint_headers(HDC dc, const PaintModel& model,
                    const std::array<const char*, ui::VIEW_COLUMN_COUNT>& labels,
                    const std::array<bool, ui::VIEW_COLUMN_COUNT>& right, std::uint8_t sorted, bool descending,
                    std::uint8_t indented = ui::VIEW_COLUMN_COUNT) {
-    const Theme& t = model.theme;
-    const std::uint32_t dpi = model.dpi;
-    const HFONT font = font_of(model, &Fonts::heading);
     for (std::uint8_t i = 0; i < ui::VIEW_COLUMN_COUNT; ++i) {
         Rect cell = model.views_layout.columns[i];
         if (cell.width() <= 0) continue;
         // The dates start a little right of their column, clear of the sizes' right edge.
-        if (i == indented) cell.left = std::min(cell.right, cell.left + scale(16, dpi));
-        const bool hover = model.hover == HitTarget::column(static_cast<ui::ListColumn>(i));
-        if (hover) {
-            const std::int64_t left = std::int64_t{cell.left} + scale(2, dpi);
-            round_rect(dc,
-                       ordered_rect(left, std::int64_t{cell.top} + scale(5, dpi),
-                                    std::max<std::int64_t>(left, cell.right - scale(2, dpi)),
-                                    std::int64_t{cell.bottom} - scale(6, dpi)),
-                       scale(5, dpi), solid_fill(t.column_hover), NO_PEN);
-        }
-        draw_text(dc, labels[i], cell, font, hover || sorted == i ? t.text : t.text_secondary,
-                  right[i] ? TEXT_RIGHT_ELLIPSIS : TEXT_LEFT_ELLIPSIS);
-        if (sorted != i) continue;
-        const auto arrow = sort_arrow(cell, text_width(dc, labels[i], font), right[i], descending, dpi);
-        if (arrow) fill_polygon(dc, *arrow, t.accent);
+        if (i == indented) cell.left = std::min(cell.right, cell.left + scale(16, model.dpi));
+        paint_header_cell(dc, model, cell, labels[i], right[i],
+                          model.hover == HitTarget::column(static_cast<ui::ListColumn>(i)), sorted == i,
+                          descending);
     }
 }
 

@@ -40,8 +40,6 @@ Result<void> nameable(const ui::RecycleItem& item) {
 
 std::uint32_t show_item_menu(HWND window, std::int32_t x, std::int32_t y,
                              std::span<const ui::ItemMenuEntry> entries) {
-    POINT point{x, y};
-    if (!ClientToScreen(window, &point)) return 0;
     unique_menu menu(CreatePopupMenu());
     if (!menu) return 0;
     for (const ui::ItemMenuEntry& e : entries) {
@@ -51,13 +49,7 @@ std::uint32_t show_item_menu(HWND window, std::int32_t x, std::int32_t y,
         const UINT flags = MF_STRING | (e.enabled ? MF_ENABLED : MF_GRAYED);
         if (!AppendMenuW(menu.get(), flags, e.id, label.c_str())) return 0;
     }
-    // Without the foreground the menu would not close when the user clicks elsewhere.
-    (void)SetForegroundWindow(window);
-    const BOOL chosen =
-        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
-    menu.reset();
-    (void)PostMessageW(window, WM_NULL, 0, 0);
-    return chosen > 0 ? static_cast<std::uint32_t>(chosen) : 0;
+    return track_popup_menu(window, x, y, menu.release());
 }
 
 Result<void> open_with_default_program(HWND owner, const ui::RecycleItem& item) {
