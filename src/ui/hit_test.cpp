@@ -55,8 +55,7 @@ HitTarget hit_test(const AppState& state, const Layout& layout, std::int64_t x, 
             if (!c.rect.contains(x, y)) continue;
             if (c.row) return HitTarget::treemap_cell(*c.row);
             // "smaller items" stands for the rows from its largest on, which a click selects.
-            if (auto first = first_smaller_row(state.list_rows, cells))
-                return HitTarget::smaller_items(*first);
+            if (auto first = smaller_items_row(state, layout)) return HitTarget::smaller_items(*first);
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ui/app_state.h"
 #include "ui/layout.h"
+#include "ui/treemap_pick.h"
 
 namespace vesk::ui {
 
@@ -17,6 +18,7 @@ std::span<const TreemapCell> TreemapCache::cells(const ListRows& rows, const Rec
                                           rows.size(), [&rows](std::size_t i) { return rows.size_at(i); },
                                           [&rows](std::size_t i) { return rows.name_at(i); }),
                                       area);
+        smaller_row_ = first_smaller_row(rows, cells_);
         key_ = key;
         valid_ = true;
         ++layouts_;
@@ -24,8 +26,18 @@ std::span<const TreemapCell> TreemapCache::cells(const ListRows& rows, const Rec
     return cells_;
 }
 
+std::optional<std::uint64_t> TreemapCache::smaller_items_row(const ListRows& rows, const Rect& area,
+                                                             std::uint32_t dpi) {
+    (void)cells(rows, area, dpi);
+    return smaller_row_;
+}
+
 std::span<const TreemapCell> treemap_cells(const AppState& state, const Layout& layout) {
     return state.treemap.cells(state.list_rows, layout.treemap_area, layout.dpi);
+}
+
+std::optional<std::uint64_t> smaller_items_row(const AppState& state, const Layout& layout) {
+    return state.treemap.smaller_items_row(state.list_rows, layout.treemap_area, layout.dpi);
 }
 
 }  // namespace vesk::ui

@@ -3,6 +3,7 @@
 // until then: painting and every hit test read the same cells, and a mouse move costs no layout.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     // differ from the last call's.
     std::span<const TreemapCell> cells(const ListRows& rows, const Rect& area, std::uint32_t dpi);
 
+    // The row a click on the "smaller items" cell selects (first_smaller_row of the same cells),
+    // found once per layout rather than at every mouse move.
+    std::optional<std::uint64_t> smaller_items_row(const ListRows& rows, const Rect& area, std::uint32_t dpi);
+
     // How many times the cells were laid out; lets tests see that a repeated call reuses them.
     std::uint64_t layouts() const noexcept { return layouts_; }
 
@@ -37,10 +42,13 @@ private:
     bool valid_ = false;
     Key key_;
     std::vector<TreemapCell> cells_;
+    std::optional<std::uint64_t> smaller_row_;
     std::uint64_t layouts_ = 0;
 };
 
 // The cells of the state's list rows in the treemap area of `layout`, from the state's cache.
 std::span<const TreemapCell> treemap_cells(const AppState& state, const Layout& layout);
+// The row the "smaller items" cell of those cells stands for first; none without that cell.
+std::optional<std::uint64_t> smaller_items_row(const AppState& state, const Layout& layout);
 
 }  // namespace vesk::ui

@@ -1,6 +1,7 @@
 #include "ui/treemap_pick.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/escaped_text.h"
 #include "core/format.h"
@@ -21,10 +22,17 @@ bool has_own_cell(std::span<const TreemapCell> cells, std::uint64_t row) {
 
 std::optional<std::uint64_t> first_smaller_row(const ListRows& rows, std::span<const TreemapCell> cells) {
     if (!has_aggregate(cells)) return std::nullopt;
+    // The rows with a cell of their own, looked up by halving: a folder may hold a million rows.
+    std::vector<std::uint64_t> own;
+    for (const TreemapCell& c : cells)
+        if (c.row) own.push_back(*c.row);
+    std::sort(own.begin(), own.end());
     std::optional<std::uint64_t> best;
     for (std::uint64_t i = 0; i < rows.size(); ++i) {
         const std::uint64_t size = rows.size_at(i);
-        if (size == 0 || (best && size <= rows.size_at(*best)) || has_own_cell(cells, i)) continue;
+        if (size == 0 || (best && size <= rows.size_at(*best)) ||
+            std::binary_search(own.begin(), own.end(), i))
+            continue;
         best = i;
     }
     return best;
