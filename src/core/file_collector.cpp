@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -17,41 +19,46 @@ constexpr std::uint32_t COMMITTED = 0;  // the stamp of a file whose listing com
 
 // What a list keeps of a file beside its rank.
 struct Item {
-    std::uint64_t tie = 0;
-    NodeId folder = 0;
     std::int64_t modified = 0;
+    NodeId folder = 0;
     FolderName name;
 };
 
-// A file's rank in a list, kept small so that the heap moves little: the size and the first bytes of
-// the name decide nearly every comparison, and only when both are equal is the item itself read.
+// A file's rank in a list, kept small so that the heap moves little and whole: the size, the name's
+// tie order and the folder's tie key decide every comparison but between two files of the same name
+// and size in folders whose keys collide, and only then is the item itself read.
 struct Entry {
     std::uint64_t size = 0;
-    std::uint64_t prefix = 0;  // name_prefix of the name
-    std::uint32_t slot = 0;    // of the item, in the list's slots
+    std::uint64_t order = 0;  // file_tie_order of the name
+    std::uint64_t tie = 0;    // folder_tie_key of its folder
+    std::uint32_t slot = 0;   // of the item, in the list's slots
     std::uint32_t listing = COMMITTED;
 };
 
-// The name's first 8 bytes as one number, the first byte highest, padded with zero bytes: two names
-// whose numbers differ are ordered as their bytes are (a shorter name pads with the lowest byte, so
-// it comes before the longer one it begins), and equal numbers leave it to the whole names.
-std::uint64_t name_prefix(std::string_view name) noexcept {
-    std::uint64_t p = 0;
-    const std::size_t n = std::min<std::size_t>(name.size(), 8);
-    for (std::size_t i = 0; i < n; ++i)
-        p |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
-    return p;
+// Whether the file `a` named `name` / `units` is kept before the file `b` / `bi` by a list: size
+// descending, then the name's tie order, then the folder's tie key, then the name's bytes and units.
+bool comes_before(const Entry& a, std::string_view name, PlatformPathView units, const Entry& b,
+                  const Item& bi) noexcept {
+    if (a.size != b.size) return a.size > b.size;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.tie != b.tie) return a.tie < b.tie;
+    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
+    return units.compare(bi.name.units()) < 0;
+}
+// The same when the entries alone tell: 1 for a first, -1 for b first, 0 when the names must.
+int entries_order(const Entry& a, const Entry& b) noexcept {
+    if (a.size != b.size) return a.size > b.size ? 1 : -1;
+    if (a.order != b.order) return a.order < b.order ? 1 : -1;
+    if (a.tie != b.tie) return a.tie < b.tie ? 1 : -1;
+    return 0;
 }
 
-// Whether a file (size, prefix, name, units, tie) comes before the file `b` / `bi` in a list: size
-// descending, then the name's bytes, then its own units, then the folder's tie key.
-bool comes_before(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
-                  std::uint64_t tie, const Entry& b, const Item& bi) noexcept {
-    if (size != b.size) return size > b.size;
-    if (prefix != b.prefix) return prefix < b.prefix;
-    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
-    if (const int c = units.compare(bi.name.units()); c != 0) return c < 0;
-    return tie < bi.tie;
+// The order the lists are shown in: size descending, then by name, then by folder.
+bool shown_before(const Entry& a, const Item& ai, const Entry& b, const Item& bi) noexcept {
+    if (a.size != b.size) return a.size > b.size;
+    if (const int c = ai.name.text().compare(bi.name.text()); c != 0) return c < 0;
+    if (const int c = ai.name.units().compare(bi.name.units()); c != 0) return c < 0;
+    return a.tie < b.tie;
 }
 
 // Where a file of some size stands against a list's last, before its name is looked at.
@@ -66,10 +73,9 @@ struct TopList {
     bool in_order = false;            // the heap is sorted, the one leaving first at its front
 
     bool before(const Entry& a, const Entry& b) const noexcept {
-        if (a.size != b.size) return a.size > b.size;
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (const int o = entries_order(a, b); o != 0) return o > 0;
         const Item& ai = slots[a.slot];
-        return comes_before(a.size, a.prefix, ai.name.text(), ai.name.units(), ai.tie, b, slots[b.slot]);
+        return comes_before(a, ai.name.text(), ai.name.units(), b, slots[b.slot]);
     }
     auto order() const noexcept {
         return [this](const Entry& a, const Entry& b) noexcept { return before(a, b); };
@@ -81,10 +87,9 @@ struct TopList {
         return size > last ? Against::Above : size < last ? Against::Below : Against::Tied;
     }
     // Whether a file tied in size with the list's last comes before it.
-    bool beats_last(std::uint64_t size, std::uint64_t prefix, std::string_view name, PlatformPathView units,
-                    std::uint64_t tie) const noexcept {
+    bool beats_last(const Entry& e, std::string_view name, PlatformPathView units) const noexcept {
         const Entry& last = heap.front();
-        return comes_before(size, prefix, name, units, tie, last, slots[last.slot]);
+        return comes_before(e, name, units, last, slots[last.slot]);
     }
     bool admits(std::size_t cap, const Entry& e, const Item& i) const noexcept {
         switch (against(cap, e.size)) {
@@ -95,13 +100,14 @@ struct TopList {
             case Against::Tied:
                 break;
         }
-        return beats_last(e.size, e.prefix, i.name.text(), i.name.units(), i.tie);
+        return beats_last(e, i.name.text(), i.name.units());
     }
 
     // Puts in a file that the list admits, in the slot of the one it pushes out when it is full.
     void put(std::size_t cap, Entry e, Item&& item) {
         in_order = false;
         if (heap.size() < cap) {
+            if (heap.size() == heap.capacity()) grow(cap);
             e.slot = take_slot(std::move(item));
             heap.push_back(e);
             std::push_heap(heap.begin(), heap.end(), order());
@@ -146,6 +152,13 @@ struct TopList {
         heap.push_back(e);
     }
     // A free slot for `item`, else a new one.
+    // Room for more files, four times as many up to the cap: most types have few files, and a list
+    // that fills grows three times rather than seven.
+    void grow(std::size_t cap) {
+        const std::size_t more = std::min(cap, std::max<std::size_t>(4, 4 * heap.capacity()));
+        heap.reserve(more);
+        slots.reserve(more);
+    }
     std::uint32_t take_slot(Item&& item) {
         if (free.empty()) {
             slots.push_back(std::move(item));
@@ -202,8 +215,9 @@ struct TopList {
     }
 };
 
-// The best `cap` files of several lists, best first, each file moved out of its list: the lists put
-// in order (each worker orders its own as it leaves a scan), then merged from their best ends.
+// The best `cap` files of several lists, in the order they are shown, each file moved out of its
+// list: the lists put in order (each worker orders its own as it leaves a scan), merged from their
+// best ends, and the files kept sorted as shown.
 std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lists) {
     std::size_t total = 0;
     for (TopList* l : lists) {
@@ -212,9 +226,13 @@ std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lis
     }
     std::vector<std::size_t> left;  // entries not yet taken from each list, from its back
     for (TopList* l : lists) left.push_back(l->heap.size());
-    std::vector<LargeFile> files;
-    files.reserve(std::min(cap, total));
-    while (files.size() < cap) {
+    struct Kept {
+        const Entry* entry;
+        Item* item;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(std::min(cap, total));
+    while (kept.size() < cap) {
         std::size_t best = lists.size();
         for (std::size_t k = 0; k < lists.size(); ++k) {
             if (left[k] == 0) continue;
@@ -224,32 +242,114 @@ std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lis
             }
             const Entry& e = lists[k]->heap[left[k] - 1];
             const Entry& b = lists[best]->heap[left[best] - 1];
-            if (e.size != b.size || e.prefix != b.prefix) {
-                if (e.size > b.size || (e.size == b.size && e.prefix < b.prefix)) best = k;
+            if (const int o = entries_order(e, b); o != 0) {
+                if (o > 0) best = k;
                 continue;
             }
             const Item& i = lists[k]->slots[e.slot];
-            if (comes_before(e.size, e.prefix, i.name.text(), i.name.units(), i.tie, b,
-                             lists[best]->slots[b.slot]))
-                best = k;
+            if (comes_before(e, i.name.text(), i.name.units(), b, lists[best]->slots[b.slot])) best = k;
         }
         if (best == lists.size()) break;
         const Entry& e = lists[best]->heap[--left[best]];
-        Item& i = lists[best]->slots[e.slot];
-        files.push_back(LargeFile{i.folder, std::move(i.name), e.size, i.modified});
+        kept.push_back(Kept{&e, &lists[best]->slots[e.slot]});
     }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return shown_before(*a.entry, *a.item, *b.entry, *b.item);
+    });
+    std::vector<LargeFile> files;
+    files.reserve(kept.size());
+    for (const Kept& k : kept)
+        files.push_back(LargeFile{k.item->folder, std::move(k.item->name), k.entry->size, k.item->modified});
     return files;
 }
 
+// What the collectors of one scan share about one list: its floor, and how many committed files of
+// each size class they met at or above it. The floor is raised two ways: to the smallest size of a
+// collector's full list, and to the smallest size of a class once at least the list's cap of files
+// of that class or larger were committed, whichever collectors met them. The second rises while
+// every collector's own list is still filling: eight workers each meet an eighth of the files.
+// The floor has a cache line of its own: workers read it for every file, and the counts change at
+// every commit.
+constexpr std::size_t SIZE_CLASSES = 64;  // by the bit width of the size: class c holds [2^(c-1), 2^c)
+struct SharedFloor {
+    alignas(64) std::atomic<std::uint64_t> floor{0};
+    alignas(64) std::array<std::atomic<std::uint32_t>, SIZE_CLASSES> counts{};  // wrapping undercounts
+};
+
+std::size_t size_class(std::uint64_t size) noexcept {
+    return std::min<std::size_t>(static_cast<std::size_t>(std::bit_width(size)), SIZE_CLASSES - 1);
+}
+// The smallest size of a class.
+std::uint64_t class_floor(std::size_t c) noexcept {
+    return c == 0 ? 0 : std::uint64_t{1} << (c - 1);
+}
+
+// Raises a shared floor to `size`, never lowering it.
+void raise_floor(std::atomic<std::uint64_t>& floor, std::uint64_t size) noexcept {
+    std::uint64_t seen = floor.load(std::memory_order_relaxed);
+    while (size > seen && !floor.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+
+// A collector's files of the listing in progress, by size class, for one shared floor: added to
+// its counts when the listing is committed.
+struct PendingCounts {
+    std::uint64_t classes = 0;  // a bit for each class counted
+    std::array<std::uint32_t, SIZE_CLASSES> counts{};
+
+    void add(std::uint64_t size) noexcept {
+        const std::size_t c = size_class(size);
+        ++counts[c];
+        classes |= std::uint64_t{1} << c;
+    }
+    void clear() noexcept {
+        for (std::uint64_t left = classes; left != 0; left &= left - 1) counts[std::countr_zero(left)] = 0;
+        classes = 0;
+    }
+    // Hands the counts to `shared` and raises its floor where `cap` files now reach a class.
+    void commit(SharedFloor& shared, std::size_t cap) noexcept {
+        if (classes == 0) return;
+        const std::size_t top = static_cast<std::size_t>(std::bit_width(classes)) - 1;
+        for (std::uint64_t left = classes; left != 0; left &= left - 1) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(left));
+            shared.counts[c].fetch_add(counts[c], std::memory_order_relaxed);
+            counts[c] = 0;
+        }
+        classes = 0;
+        // Only a class above the floor's own can raise it, and only if this listing added to one.
+        const std::size_t lowest = size_class(shared.floor.load(std::memory_order_relaxed)) + 1;
+        if (top < lowest) return;
+        std::uint64_t at_least = 0;
+        for (std::size_t c = SIZE_CLASSES; c-- > lowest;) {
+            at_least += shared.counts[c].load(std::memory_order_relaxed);
+            if (at_least >= cap) {
+                raise_floor(shared.floor, class_floor(c));
+                return;
+            }
+        }
+    }
+};
+
+// Workers of one scan may each name up to MAX_EXTENSIONS types, mostly the same ones: past this many
+// floors, a type goes without one.
+constexpr std::size_t MAX_SHARED_FLOORS = 2 * MAX_EXTENSIONS;
+
 struct Type {
-    std::string extension;
-    bool other = false;
-    std::uint64_t size = 0;
-    std::uint64_t files = 0;
+    // What every file of the type reads and writes first.
     std::uint64_t pending_size = 0;  // of the listing in progress
     std::uint64_t pending_files = 0;
     std::uint32_t touched = COMMITTED;  // the listing that last added to it
+    bool other = false;
+    // The shared floor as this collector last read it, when it committed a listing of the type: a
+    // floor is only ever raised, so a copy a listing old is still one, and reading the copy spares
+    // every file a read of a line that other workers write.
+    std::uint64_t floor = 0;
+    SharedFloor* shared = nullptr;                  // with the scan's other collectors, if any
+    std::unique_ptr<PendingCounts> pending_counts;  // for `shared`, once a file was counted
     TopList top;
+    std::string extension;
+    std::uint64_t size = 0;
+    std::uint64_t files = 0;
 };
 
 struct StringHash {
@@ -275,11 +375,39 @@ struct RawType {
     std::uint64_t key = 0;
     std::uint32_t id = 0;
 };
-std::uint64_t raw_key(std::string_view raw) noexcept {
-    std::uint64_t k = std::uint64_t{raw.size() + 1} << 56;
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        k |= std::uint64_t{static_cast<unsigned char>(raw[i])} << (8 * i);
-    return k;
+// A name's extension as the name spells it, and its key when it has at most RAW_MAX bytes (else 0).
+struct RawExtension {
+    std::string_view text;
+    std::uint64_t key = 0;
+};
+RawExtension raw_extension(std::string_view name) noexcept {
+    // The last dot is nearly always among the last 8 bytes: they are looked at as one word, the
+    // first byte lowest, and each byte that is a dot is told by the exact zero-byte test.
+    const std::size_t n = name.size();
+    const std::size_t base = n >= 8 ? n - 8 : 0;
+    std::uint64_t word = 0;  // past a short name's end, zero bytes: never dots
+    if (n >= 8)
+        std::memcpy(&word, name.data() + base, 8);
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    constexpr std::uint64_t DOTS = 0x2E2E'2E2E'2E2E'2E2Eull, LOW7 = 0x7F7F'7F7F'7F7F'7F7Full;
+    const std::uint64_t x = word ^ DOTS;
+    const std::uint64_t dots = ~(((x & LOW7) + LOW7) | x | LOW7);  // the high bit of each dot byte
+    std::size_t dot;
+    if (dots != 0) {
+        dot = base + static_cast<std::size_t>(63 - std::countl_zero(dots)) / 8;
+    } else {
+        dot = name.substr(0, base).rfind('.');
+        if (dot == std::string_view::npos) return {{}, std::uint64_t{1} << 56};  // no extension
+    }
+    if (dot == 0) return {{}, std::uint64_t{1} << 56};  // a name that starts with its only dot
+    const std::string_view text = name.substr(dot + 1);
+    if (text.size() > RAW_MAX) return {text, 0};
+    // The bytes after the dot are the top ones of the word (zero bytes above a short name's end).
+    const std::size_t shift = 8 * (dot - base + 1);
+    const std::uint64_t bytes = shift >= 64 ? 0 : word >> shift;
+    return {text, bytes | (std::uint64_t{text.size() + 1} << 56)};
 }
 std::size_t raw_slot(std::uint64_t key) noexcept {
     return static_cast<std::size_t>((key * 0x9E37'79B9'7F4A'7C15ull) >> 54);  // 10 bits: RAW_TYPE_SLOTS
@@ -288,13 +416,64 @@ static_assert(RAW_TYPE_SLOTS == std::size_t{1} << 10);
 
 }  // namespace
 
+struct SharedFloors::Table {
+    // A type's floor, found by its extension in an open-addressed table that workers fill at once
+    // without a lock: every worker looks up each type it meets, all of them at the start of a scan.
+    struct Named {
+        SharedFloor floor;
+        std::string extension;
+    };
+    static constexpr std::size_t SLOTS = 2 * MAX_SHARED_FLOORS;  // a power of two, at most half full
+
+    SharedFloor largest;
+    SharedFloor other;  // the sum of the types past MAX_EXTENSIONS
+    std::unique_ptr<std::atomic<Named*>[]> slots { new std::atomic<Named*>[SLOTS] {} };
+    std::atomic<std::size_t> named{0};
+
+    ~Table() {
+        for (std::size_t i = 0; i < SLOTS; ++i) delete slots[i].load(std::memory_order_relaxed);
+    }
+
+    // The floor of the type a collector names by `extension`, at an address that stays; null once
+    // the table is full or memory ran out, when the type goes without one.
+    SharedFloor* of_type(std::string_view extension) noexcept {
+        static_assert((SLOTS & (SLOTS - 1)) == 0);
+        std::unique_ptr<Named> made;
+        for (std::size_t i = std::hash<std::string_view>{}(extension);; ++i) {
+            std::atomic<Named*>& slot = slots[i & (SLOTS - 1)];
+            Named* held = slot.load(std::memory_order_acquire);
+            if (held == nullptr) {
+                if (!made) {
+                    if (named.fetch_add(1, std::memory_order_relaxed) >= MAX_SHARED_FLOORS) return nullptr;
+                    try {
+                        made = std::make_unique<Named>();
+                        made->extension = std::string(extension);
+                    } catch (...) {
+                        return nullptr;  // out of memory: the type is collected without a shared floor
+                    }
+                }
+                if (slot.compare_exchange_strong(held, made.get(), std::memory_order_acq_rel,
+                                                 std::memory_order_acquire))
+                    return &made.release()->floor;
+                // Another worker took the slot first: `held` is what it put there.
+            }
+            if (held->extension == extension) return &held->floor;  // `made`, if any, is not needed
+        }
+    }
+};
+
+SharedFloors::SharedFloors() : table_(std::make_unique<Table>()) {}
+SharedFloors::~SharedFloors() = default;
+
 struct FileCollector::State {
     std::vector<Type> types;
     std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> index;
     std::optional<std::uint32_t> other;  // the "other extensions" type, once needed
     TopList largest;
-    std::vector<RawType> raw_types;                      // RAW_TYPE_SLOTS once a file was added
-    std::atomic<std::uint64_t>* shared_floor = nullptr;  // see share_floor
+    std::vector<RawType> raw_types;         // RAW_TYPE_SLOTS once a file was added
+    SharedFloors::Table* floors = nullptr;  // see share_floors
+    PendingCounts largest_pending;          // for the floors' largest
+    std::uint64_t largest_floor = 0;        // the floors' largest as read when the listing began
 
     // The listing in progress.
     std::uint32_t listing = COMMITTED;  // its stamp; COMMITTED between listings
@@ -312,9 +491,17 @@ struct FileCollector::State {
 
     std::uint32_t target_of(const Type& from) {
         if (!from.other) return type_for(from.extension);
+        return other_type();
+    }
+    std::uint32_t other_type() {
         if (!other) {
             other = static_cast<std::uint32_t>(types.size());
-            types.emplace_back().other = true;
+            Type& t = types.emplace_back();
+            t.other = true;
+            if (floors != nullptr) {
+                t.shared = &floors->other;
+                t.floor = t.shared->floor.load(std::memory_order_relaxed);
+            }
         }
         return *other;
     }
@@ -335,16 +522,13 @@ struct FileCollector::State {
 
     std::uint32_t type_for(std::string_view extension) {
         if (const auto it = index.find(extension); it != index.end()) return it->second;
-        if (types.size() - (other ? 1 : 0) >= MAX_EXTENSIONS) {
-            if (!other) {
-                other = static_cast<std::uint32_t>(types.size());
-                types.emplace_back().other = true;
-            }
-            return *other;
-        }
+        if (types.size() - (other ? 1 : 0) >= MAX_EXTENSIONS) return other_type();
         const auto id = static_cast<std::uint32_t>(types.size());
-        types.emplace_back().extension = std::string(extension);
-        index.emplace(types.back().extension, id);
+        Type& t = types.emplace_back();
+        t.extension = std::string(extension);
+        index.emplace(t.extension, id);
+        if (floors != nullptr) t.shared = floors->of_type(t.extension);
+        if (t.shared != nullptr) t.floor = t.shared->floor.load(std::memory_order_relaxed);
         return id;
     }
 
@@ -368,14 +552,11 @@ struct FileCollector::State {
     }
 
     std::uint32_t type_of_name(std::string_view name) {
-        const std::size_t dot = name.rfind('.');
-        const std::string_view raw =
-            dot != std::string_view::npos && dot != 0 ? name.substr(dot + 1) : std::string_view();
-        if (raw.size() > RAW_MAX) return type_of_raw(raw);
+        const RawExtension raw = raw_extension(name);
+        if (raw.key == 0) return type_of_raw(raw.text);
         if (raw_types.empty()) raw_types.resize(RAW_TYPE_SLOTS);
-        const std::uint64_t key = raw_key(raw);
-        RawType& r = raw_types[raw_slot(key)];
-        if (r.key != key) r = RawType{key, type_of_raw(raw)};
+        RawType& r = raw_types[raw_slot(raw.key)];
+        if (r.key != raw.key) r = RawType{raw.key, type_of_raw(raw.text)};
         return r.id;
     }
 
@@ -393,8 +574,8 @@ FileCollector::~FileCollector() = default;
 FileCollector::FileCollector(FileCollector&&) noexcept = default;
 FileCollector& FileCollector::operator=(FileCollector&&) noexcept = default;
 
-void FileCollector::share_floor(std::atomic<std::uint64_t>& floor) {
-    state_->shared_floor = &floor;
+void FileCollector::share_floors(SharedFloors& floors) {
+    state_->floors = floors.table_.get();
 }
 
 void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
@@ -407,6 +588,7 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     s.tie = tie_key;
     s.types_before = s.types.size();
     s.other_before = s.other.has_value();
+    if (s.floors != nullptr) s.largest_floor = s.floors->largest.floor.load(std::memory_order_relaxed);
 }
 
 void FileCollector::add(std::string_view name, PlatformPathView units, std::uint64_t size,
@@ -421,20 +603,27 @@ void FileCollector::add(std::string_view name, PlatformPathView units, std::uint
         s.touched.push_back(id);
     }
     // Most files are decided by their size alone, against the smallest of each full list.
-    const bool below_shared =
-        s.shared_floor != nullptr && size < s.shared_floor->load(std::memory_order_relaxed);
-    const Against largest = below_shared ? Against::Below : s.largest.against(MAX_LARGEST_FILES, size);
-    const Against of_type = t.top.against(MAX_TYPE_FILES, size);
+    // A floor shared with the other workers rises long before this one's own list is full. A file
+    // at or above it is counted for it, whether or not this collector's list takes it.
+    const bool below_largest = size < s.largest_floor;
+    const bool below_type = size < t.floor;
+    if (s.floors != nullptr) {
+        if (!below_largest) s.largest_pending.add(size);
+        if (!below_type && t.shared != nullptr) {
+            if (!t.pending_counts) t.pending_counts = std::make_unique<PendingCounts>();
+            t.pending_counts->add(size);
+        }
+    }
+    const Against largest = below_largest ? Against::Below : s.largest.against(MAX_LARGEST_FILES, size);
+    const Against of_type = below_type ? Against::Below : t.top.against(MAX_TYPE_FILES, size);
     if (largest == Against::Below && of_type == Against::Below) return;
-    const std::uint64_t prefix = name_prefix(name);
+    const Entry e{size, file_tie_order(name, units), s.tie, 0, s.listing};
     const bool in_largest =
-        largest == Against::Above ||
-        (largest == Against::Tied && s.largest.beats_last(size, prefix, name, units, s.tie));
-    const bool in_type = of_type == Against::Above ||
-                         (of_type == Against::Tied && t.top.beats_last(size, prefix, name, units, s.tie));
+        largest == Against::Above || (largest == Against::Tied && s.largest.beats_last(e, name, units));
+    const bool in_type =
+        of_type == Against::Above || (of_type == Against::Tied && t.top.beats_last(e, name, units));
     if (!in_largest && !in_type) return;
-    const Entry e{size, prefix, 0, s.listing};
-    Item item{s.tie, s.folder, modified, FolderName(name, units)};
+    Item item{modified, s.folder, FolderName(name, units)};
     if (in_largest && in_type) {
         s.put(t.top, MAX_TYPE_FILES, id, e, Item(item));
         s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
@@ -447,22 +636,28 @@ void FileCollector::add(std::string_view name, PlatformPathView units, std::uint
 
 void FileCollector::commit_listing() {
     State& s = *state_;
+    // Every file of a full list is committed now, and no committed file ever leaves but for a
+    // better one: no file smaller than its last can be among the scan's largest, or its type's.
+    // (A type this collector names may end up summed under "other extensions" in the merge; its
+    // files are then there too, so the floor still holds for that list.)
     for (const std::uint32_t id : s.touched) {
         Type& t = s.types[id];
         t.size = sat_add(t.size, t.pending_size);
         t.files = sat_add(t.files, t.pending_files);
         t.pending_size = t.pending_files = 0;
+        if (t.shared == nullptr) continue;
+        if (t.top.heap.size() >= MAX_TYPE_FILES) raise_floor(t.shared->floor, t.top.heap.front().size);
+        if (t.pending_counts) t.pending_counts->commit(*t.shared, MAX_TYPE_FILES);
+        t.floor = t.shared->floor.load(std::memory_order_relaxed);
     }
     s.touched.clear();
     s.evicted.clear();
     s.listing = COMMITTED;
-    // Every file of the full list is committed now, and no committed file ever leaves but for a
-    // better one: no file smaller than its last can be among the scan's largest.
-    if (s.shared_floor != nullptr && s.largest.heap.size() >= MAX_LARGEST_FILES) {
-        const std::uint64_t mine = s.largest.heap.front().size;
-        std::uint64_t seen = s.shared_floor->load(std::memory_order_relaxed);
-        while (mine > seen && !s.shared_floor->compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
-        }
+    if (s.floors != nullptr) {
+        if (s.largest.heap.size() >= MAX_LARGEST_FILES)
+            raise_floor(s.floors->largest.floor, s.largest.heap.front().size);
+        s.largest_pending.commit(s.floors->largest, MAX_LARGEST_FILES);
+        s.largest_floor = s.floors->largest.floor.load(std::memory_order_relaxed);
     }
 }
 
@@ -472,10 +667,12 @@ void FileCollector::discard_listing() {
     const std::uint32_t listing = s.listing;
     const auto pending = [listing](const Entry& e) { return e.listing == listing; };
     s.largest.drop_if(pending);
+    s.largest_pending.clear();
     for (const std::uint32_t id : s.touched) {
         Type& t = s.types[id];
         t.pending_size = t.pending_files = 0;
         t.top.drop_if(pending);
+        if (t.pending_counts) t.pending_counts->clear();
     }
     s.listing = COMMITTED;  // so that putting back records nothing
     for (Evicted& e : s.evicted) {
@@ -641,7 +838,8 @@ std::size_t FileCollector::State::bytes() const noexcept {
                     s.index.size() * (sizeof(std::string) + 4 + 2 * sizeof(void*)) +
                     s.index.bucket_count() * sizeof(void*) + s.evicted.capacity() * sizeof(Evicted) +
                     s.touched.capacity() * 4 + s.raw_types.capacity() * sizeof(RawType);
-    for (const Type& t : s.types) n += t.top.memory_bytes() + t.extension.capacity();
+    for (const Type& t : s.types)
+        n += t.top.memory_bytes() + t.extension.capacity() + (t.pending_counts ? sizeof(PendingCounts) : 0);
     n += s.parts.capacity() * sizeof(s.parts[0]);
     for (const std::unique_ptr<State>& o : s.parts) n += sizeof(State) + o->bytes();
     return n;

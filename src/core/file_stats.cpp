@@ -1,6 +1,7 @@
 #include "core/file_stats.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/saturating.h"
 #include "core/scan_tree.h"
@@ -73,17 +74,50 @@ void remove_folder_from_stats(FileStats& stats, const ScanTree& tree, NodeId fol
     if (held_files) stats.type_totals_current = false;
 }
 
-std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept {
-    // FNV-1a over the units' bytes, the same on every run and thread.
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const auto unit : folder_path) {
-        auto u = static_cast<std::uint32_t>(unit);
-        for (std::size_t b = 0; b < sizeof unit; ++b, u >>= 8) {
-            h ^= u & 0xFF;
-            h *= 0x100000001b3ull;
-        }
+namespace {
+
+// A hash of bytes, eight at a time, the same on every run and thread of one build: it orders ties,
+// so it needs to be spread and cheap, not hard to collide.
+std::uint64_t mix(std::uint64_t h, std::uint64_t word) noexcept {
+    h = (h ^ word) * 0x9E37'79B9'7F4A'7C15ull;
+    return h ^ (h >> 32);
+}
+std::uint64_t mix_bytes(std::uint64_t h, const void* data, std::size_t size) noexcept {
+    const auto* p = static_cast<const unsigned char*>(data);
+    h = mix(h, size);
+    for (; size >= 8; p += 8, size -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = mix(h, word);
     }
-    return h;
+    // The last 1 to 7 bytes, read in at most two loads that may overlap (the size is mixed in).
+    std::uint64_t tail = 0;
+    if (size >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + size - 4, 4);
+        tail = lo | std::uint64_t{hi} << 32;
+    } else if (size > 0) {
+        tail = p[0] | std::uint64_t{p[size / 2]} << 8 | std::uint64_t{p[size - 1]} << 16;
+    }
+    return mix(h, tail);
+}
+std::uint64_t finish(std::uint64_t h) noexcept {
+    h ^= h >> 29;
+    h *= 0xBF58'476D'1CE4'E5B9ull;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept {
+    return finish(
+        mix_bytes(0x243F'6A88'85A3'08D3ull, folder_path.data(), folder_path.size() * sizeof(PathChar)));
+}
+
+std::uint64_t file_tie_order(std::string_view name, PlatformPathView units) noexcept {
+    const std::uint64_t h = mix_bytes(0x1319'8A2E'0370'7344ull, name.data(), name.size());
+    return finish(mix_bytes(h, units.data(), units.size() * sizeof(PathChar)));
 }
 
 }  // namespace vesk

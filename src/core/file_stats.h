@@ -96,9 +96,30 @@ void remove_file_from_stats(FileStats& stats, NodeId folder, std::string_view na
 // scan). Reads the tree's parent links only, so it may be called before or after detach_folder.
 void remove_folder_from_stats(FileStats& stats, const ScanTree& tree, NodeId folder);
 
-// A number that breaks ties between files of the same size and name in different folders, the same
-// whichever thread met them: a hash of the folder's path (its units, as the scan made it).
+// Which of several files of the same size a full list keeps is decided by two numbers, the same
+// whichever thread met the files and whichever source listed them: a hash of the file's name (its
+// text and own units), then one of its folder's path (its units, as the scan made it), which a source
+// that has no paths replaces by a number of its own for the folder. The lists show the files they
+// keep by size, then by name.
+std::uint64_t file_tie_order(std::string_view name, PlatformPathView units) noexcept;
 std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept;
+
+// The floors that the collectors of one scan share (FileCollector::share_floors): no file smaller
+// than a floor can be among the largest of the whole tree, or of its type. A floor is only ever
+// raised, from what the collectors committed. Any number of threads may use one at once.
+class SharedFloors {
+public:
+    SharedFloors();
+    ~SharedFloors();
+    SharedFloors(const SharedFloors&) = delete;
+    SharedFloors& operator=(const SharedFloors&) = delete;
+
+    struct Table;
+
+private:
+    friend class FileCollector;
+    std::unique_ptr<Table> table_;
+};
 
 // Gathers a FileStats while a scan runs, within its caps whatever the tree holds. One per scan
 // thread (no lock per file); the threads' collectors are merged at the end. Files are added one
@@ -106,7 +127,7 @@ std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept;
 //     begin_listing(folder, key); add(...)...; commit_listing() or discard_listing();
 // A file is copied only when it can enter a list: its size must reach the smallest size the list
 // holds once it is full, so most files cost a look-up of their extension and two comparisons.
-// Ties (equal sizes) are broken by the name's bytes, then by the folder's tie key, so the lists are
+// Ties (equal sizes) are broken by file_tie_order, then by the folder's tie key, so the lists are
 // the same with one thread or many. Past MAX_EXTENSIONS types, which ones keep their own name
 // depends on the order they were met; the sums are exact either way.
 class FileCollector {
@@ -118,11 +139,12 @@ public:
     FileCollector(const FileCollector&) = delete;
     FileCollector& operator=(const FileCollector&) = delete;
 
-    // Shares with the other collectors of one scan the smallest size a file needs to be among the
-    // largest of the whole tree: each raises it to the smallest of its own full list as a listing
-    // is committed, and leaves out at once every file smaller than it. Only for collectors whose
-    // committed files stay (never remapped), all merged into one in the end.
-    void share_floor(std::atomic<std::uint64_t>& floor);
+    // Shares with the other collectors of one scan the smallest sizes a file needs to be among the
+    // largest of the whole tree and among the largest of its type: each raises a floor to the
+    // smallest of its own full list as a listing is committed, and leaves out at once every file
+    // smaller than it. Only for collectors whose committed files stay (never remapped), all merged
+    // into one in the end; `floors` outlives their listings.
+    void share_floors(SharedFloors& floors);
 
     void begin_listing(NodeId folder, std::uint64_t tie_key);
     // One file of the listing begun: its name (UTF-8, with its own units when the text does not
@@ -143,7 +165,8 @@ public:
     // scan's worker as it leaves, while the others may still be listing.
     void order_lists();
 
-    // The lists, sorted (size descending, then name bytes, then tie key), and the types by size.
+    // The lists, sorted as shown (size descending, then name bytes, then tie key), and the types by
+    // size.
     FileStats finish() &&;
 
     // Bytes held beside the object itself: bounded by the caps whatever was added.

@@ -307,7 +307,7 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
 void scan_worker(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                  ScanProgress& progress) {
     FileCollector files;
-    files.share_floor(shared.largest_floor);
+    files.share_floors(shared.floors);
     scan_folders(shared, fs, cancel, progress, files);
     files.order_lists();
     std::unique_lock lock(shared.mutex);

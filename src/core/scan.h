@@ -94,12 +94,12 @@ struct ScanShared {
     // `file_stats` together with the workers that wait for it (`finishers`), beside the
     // coordinator's roll-up of the tree.
     std::optional<FileCollector> files;
-    std::atomic<std::uint64_t> largest_floor{0};  // shared by the workers' collectors (share_floor)
-    std::optional<std::uint64_t> workers;         // started, once the coordinator started them all
-    std::uint64_t workers_left = 0;               // workers that left their collection here
-    std::unique_ptr<FileFinish> file_finish;      // made by the last to leave
-    bool finish_given_up = false;                 // by the last to leave, after a stop
-    std::uint64_t finishers = 0;                  // workers that run the finish
+    SharedFloors floors;                      // shared by the workers' collectors (share_floors)
+    std::optional<std::uint64_t> workers;     // started, once the coordinator started them all
+    std::uint64_t workers_left = 0;           // workers that left their collection here
+    std::unique_ptr<FileFinish> file_finish;  // made by the last to leave
+    bool finish_given_up = false;             // by the last to leave, after a stop
+    std::uint64_t finishers = 0;              // workers that run the finish
     std::uint64_t finished_runs = 0;
     bool file_stats_taken = false;
     std::optional<FileStats> file_stats;

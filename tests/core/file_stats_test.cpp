@@ -36,6 +36,50 @@ TEST(ExtensionOf, IsTheTextAfterTheLastDotLowerCasedByTheFullTable) {
     for (const Case& c : cases) EXPECT_EQ(extension_of(c.name), c.extension) << c.name;
 }
 
+TEST(FileCollector, FindsEachFileTypeAsExtensionOfDoes) {
+    // The collector finds a name's last dot among its last eight bytes at once: dots on either side
+    // of that window, at its edges, at the name's start, and names shorter than it.
+    const std::vector<std::string> names = {"",
+                                            ".",
+                                            "..",
+                                            "a.",
+                                            ".profile",
+                                            ".a.b",
+                                            "a.b",
+                                            "ab.cdefgh",
+                                            "a.bcdefgh",
+                                            "abcdefgh",
+                                            ".bcdefgh",
+                                            "abcdefg.",
+                                            "abcdefgh.",
+                                            "a.bcdefghi",
+                                            "abcdefgh.i",
+                                            "x.y.zzzzzzzz",
+                                            "x.yyyyyyy.z",
+                                            "libfoo.so.6",
+                                            "README",
+                                            "Makefile.AM",
+                                            "photo.JPEG",
+                                            "s.tar.gz",
+                                            "long name with spaces.jpeg2000",
+                                            "z.\xC3\x89T\xC3\x89",
+                                            "a.\xC3\x89",
+                                            "\xC3\xA9t\xC3\xA9.\xC3\x89T\xC3\x89\xC3\x89",
+                                            "dots.in.the.middle.of.a.long.name",
+                                            "twelve.chars",
+                                            "1234567.abc",
+                                            "12345678.ab"};
+    for (const std::string& name : names) {
+        FileCollector c;
+        c.begin_listing(1, 1);
+        c.add(name, {}, 4096, 0);
+        c.commit_listing();
+        const FileStats stats = std::move(c).finish();
+        ASSERT_EQ(stats.types.size(), 1u) << name;
+        EXPECT_EQ(stats.types[0].extension, extension_of(name)) << name;
+    }
+}
+
 TEST(CategoryOf, MapsCommonExtensionsAndLeavesTheRestOther) {
     struct Case {
         std::string_view extension;
@@ -64,17 +108,22 @@ struct File {
     std::uint64_t size;
 };
 
-// The lists by their plain definition: every file sorted, the first `cap` kept.
+// The lists by their plain definition: every file sorted by the order that keeps them, the first
+// `cap` kept, and those sorted as shown.
 std::vector<std::tuple<std::uint64_t, std::string, NodeId>> best(std::vector<File> files, std::size_t cap) {
-    std::vector<std::tuple<std::uint64_t, std::string, NodeId>> out;
-    std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
-        if (a.size != b.size) return a.size > b.size;
-        if (a.name != b.name) return a.name < b.name;
-        return folder_tie_key(PlatformPath(1, static_cast<PathChar>('a' + a.folder))) <
-               folder_tie_key(PlatformPath(1, static_cast<PathChar>('a' + b.folder)));
+    const auto key = [](const File& f) {
+        return folder_tie_key(PlatformPath(1, static_cast<PathChar>('a' + f.folder)));
+    };
+    std::sort(files.begin(), files.end(), [&](const File& a, const File& b) {
+        return std::tuple(~a.size, file_tie_order(a.name, {}), key(a), a.name) <
+               std::tuple(~b.size, file_tie_order(b.name, {}), key(b), b.name);
     });
-    for (std::size_t i = 0; i < files.size() && i < cap; ++i)
-        out.emplace_back(files[i].size, files[i].name, files[i].folder);
+    files.resize(std::min(cap, files.size()));
+    std::sort(files.begin(), files.end(), [&](const File& a, const File& b) {
+        return std::tuple(~a.size, a.name, key(a)) < std::tuple(~b.size, b.name, key(b));
+    });
+    std::vector<std::tuple<std::uint64_t, std::string, NodeId>> out;
+    for (const File& f : files) out.emplace_back(f.size, f.name, f.folder);
     return out;
 }
 
@@ -84,9 +133,12 @@ std::vector<std::tuple<std::uint64_t, std::string, NodeId>> shown(const std::vec
     return out;
 }
 
-// Collects `files` split over `parts` collectors (as scan workers would hold them), merged at the end.
+// Collects `files` split over `parts` collectors (as scan workers would hold them, sharing their
+// floors), merged at the end.
 FileStats collect(const std::vector<File>& files, std::size_t parts) {
     std::vector<FileCollector> workers(parts);
+    SharedFloors floors;
+    for (FileCollector& w : workers) w.share_floors(floors);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileCollector& w = workers[i % parts];
         const File& f = files[i];
@@ -187,6 +239,58 @@ TEST(FileCollector, PastTheExtensionCapTheRestIsSummedAndMemoryStaysBounded) {
     EXPECT_EQ(sum, total);
     EXPECT_EQ(files, count);
     EXPECT_EQ(stats.largest.size(), MAX_LARGEST_FILES);
+}
+
+TEST(FileCollector, SharedFloorsNeverChangeTheListsPastTheExtensionCap) {
+    // Workers that meet the extensions in different orders name different ones past the cap: a
+    // type one of them names may be summed under "other extensions" by another, or in the merge.
+    // Whatever the floors leave out must be what the lists would not have kept anyway.
+    std::vector<std::vector<File>> per_worker(3);
+    for (std::size_t w = 0; w < per_worker.size(); ++w)
+        for (int i = 0; i < static_cast<int>(MAX_EXTENSIONS) + 600; ++i) {
+            // Each worker starts at its own extension, and the first few are common to all.
+            const int ext = (i + static_cast<int>(w) * 300) % (static_cast<int>(MAX_EXTENSIONS) + 900);
+            for (int k = 0; k < (ext < 8 ? 150 : 2); ++k)
+                per_worker[w].push_back({static_cast<NodeId>(w),
+                                         "f" + std::to_string(k) + "." + std::to_string(ext),
+                                         4096 * static_cast<std::uint64_t>(1 + (i * 31 + k * 17 + w) % 97)});
+        }
+    // One worker fills a type's list first; another then meets files of exactly its floor's size
+    // (one of which must still enter, by its name) and just below it.
+    for (int i = 0; i < 100; ++i)
+        per_worker[0].insert(per_worker[0].begin() + i, {0, "z" + std::to_string(i) + ".dat",
+                                                         4096 * static_cast<std::uint64_t>(100 + i)});
+    for (int i = 0; i < 4; ++i)  // in its second listing, once the first worker's list is full
+        per_worker[1].insert(
+            per_worker[1].begin() + 50 + i,
+            {1, "a" + std::to_string(i) + ".dat", 4096 * static_cast<std::uint64_t>(100 - i % 2)});
+    const auto run = [&](bool share) {
+        std::vector<FileCollector> workers(per_worker.size());
+        SharedFloors floors;
+        if (share)
+            for (FileCollector& c : workers) c.share_floors(floors);
+        // Interleaved listing by listing, as workers running at once would be.
+        for (std::size_t i = 0; i < per_worker[0].size() || i < per_worker[1].size(); i += 50)
+            for (std::size_t w = 0; w < workers.size(); ++w) {
+                workers[w].begin_listing(static_cast<NodeId>(w), w);
+                for (std::size_t k = i; k < std::min(i + 50, per_worker[w].size()); ++k) {
+                    const File& f = per_worker[w][k];
+                    workers[w].add(f.name, {}, f.size, 0);
+                }
+                workers[w].commit_listing();
+            }
+        for (std::size_t w = 1; w < workers.size(); ++w) workers[0].merge(std::move(workers[w]));
+        return std::move(workers[0]).finish();
+    };
+    const FileStats alone = run(false), shared = run(true);
+    EXPECT_EQ(shown(shared.largest), shown(alone.largest));
+    ASSERT_EQ(shared.types.size(), alone.types.size());
+    for (std::size_t i = 0; i < alone.types.size(); ++i) {
+        const TypeStats &a = alone.types[i], &b = shared.types[i];
+        EXPECT_EQ(std::tie(a.extension, a.other_extensions, a.size, a.files),
+                  std::tie(b.extension, b.other_extensions, b.size, b.files));
+        EXPECT_EQ(shown(b.largest), shown(a.largest)) << type_name(a);
+    }
 }
 
 TEST(FileCollector, ADiscardedListingLeavesNoTrace) {
