@@ -309,16 +309,15 @@ struct PendingCounts {
     // Hands the counts to `shared` and raises its floor where `cap` files now reach a class.
     void commit(SharedFloor& shared, std::size_t cap) noexcept {
         if (classes == 0) return;
-        const std::size_t top = static_cast<std::size_t>(std::bit_width(classes)) - 1;
-        for (std::uint64_t left = classes; left != 0; left &= left - 1) {
+        // Only the classes above the floor's own can raise it: the others are not shared.
+        const std::size_t lowest = size_class(shared.floor.load(std::memory_order_relaxed)) + 1;
+        const std::uint64_t above = lowest < SIZE_CLASSES ? classes & (~std::uint64_t{0} << lowest) : 0;
+        for (std::uint64_t left = above; left != 0; left &= left - 1) {
             const auto c = static_cast<std::size_t>(std::countr_zero(left));
             shared.counts[c].fetch_add(counts[c], std::memory_order_relaxed);
-            counts[c] = 0;
         }
-        classes = 0;
-        // Only a class above the floor's own can raise it, and only if this listing added to one.
-        const std::size_t lowest = size_class(shared.floor.load(std::memory_order_relaxed)) + 1;
-        if (top < lowest) return;
+        clear();
+        if (above == 0) return;
         std::uint64_t at_least = 0;
         for (std::size_t c = SIZE_CLASSES; c-- > lowest;) {
             at_least += shared.counts[c].load(std::memory_order_relaxed);
@@ -551,13 +550,64 @@ struct FileCollector::State {
         return type_for(ext);
     }
 
-    std::uint32_t type_of_name(std::string_view name) {
-        const RawExtension raw = raw_extension(name);
+    std::uint32_t type_of_name(std::string_view name) { return type_of_extension(raw_extension(name)); }
+    std::uint32_t type_of_extension(const RawExtension& raw) {
         if (raw.key == 0) return type_of_raw(raw.text);
         if (raw_types.empty()) raw_types.resize(RAW_TYPE_SLOTS);
         RawType& r = raw_types[raw_slot(raw.key)];
         if (r.key != raw.key) r = RawType{raw.key, type_of_raw(raw.text)};
         return r.id;
+    }
+
+    // Where a file of the type `id` and some size stands against the lists, counted in the type's
+    // totals and for the shared floors.
+    struct Tally {
+        std::uint32_t id;
+        Against vs_largest, vs_type;  // against the last of the largest files, of the type's
+        bool may_enter() const noexcept { return vs_largest != Against::Below || vs_type != Against::Below; }
+    };
+    Tally tally(std::uint32_t id, std::uint64_t size) {
+        Type& t = types[id];
+        t.pending_size = sat_add(t.pending_size, size);
+        t.pending_files = sat_add(t.pending_files, 1);
+        if (t.touched != listing) {
+            t.touched = listing;
+            touched.push_back(id);
+        }
+        // Most files are decided by their size alone, against the smallest of each full list.
+        // A floor shared with the other workers rises long before this one's own list is full. A
+        // file at or above it is counted for it, whether or not this collector's list takes it.
+        const bool below_largest = size < largest_floor;
+        const bool below_type = size < t.floor;
+        if (floors != nullptr) {
+            if (!below_largest) largest_pending.add(size);
+            if (!below_type && t.shared != nullptr) {
+                if (!t.pending_counts) t.pending_counts = std::make_unique<PendingCounts>();
+                t.pending_counts->add(size);
+            }
+        }
+        return {id, below_largest ? Against::Below : largest.against(MAX_LARGEST_FILES, size),
+                below_type ? Against::Below : t.top.against(MAX_TYPE_FILES, size)};
+    }
+    // The file, named by its text and own units, into the lists whose end it passes.
+    void offer(const Tally& at, std::string_view name, PlatformPathView units, std::uint64_t size,
+               std::int64_t modified) {
+        Type& t = types[at.id];
+        const Entry e{size, file_tie_order(name, units), tie, 0, listing};
+        const bool in_largest = at.vs_largest == Against::Above ||
+                                (at.vs_largest == Against::Tied && largest.beats_last(e, name, units));
+        const bool in_type =
+            at.vs_type == Against::Above || (at.vs_type == Against::Tied && t.top.beats_last(e, name, units));
+        if (!in_largest && !in_type) return;
+        Item item{modified, folder, FolderName(name, units)};
+        if (in_largest && in_type) {
+            put(t.top, MAX_TYPE_FILES, at.id, e, Item(item));
+            put(largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
+        } else if (in_type) {
+            put(t.top, MAX_TYPE_FILES, at.id, e, std::move(item));
+        } else {
+            put(largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
+        }
     }
 
     void put(TopList& list, std::size_t cap, std::uint32_t list_id, Entry e, Item&& item) {
@@ -594,45 +644,30 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
 void FileCollector::add(std::string_view name, PlatformPathView units, std::uint64_t size,
                         std::int64_t modified) {
     State& s = *state_;
-    const std::uint32_t id = s.type_of_name(name);
-    Type& t = s.types[id];
-    t.pending_size = sat_add(t.pending_size, size);
-    t.pending_files = sat_add(t.pending_files, 1);
-    if (t.touched != s.listing) {
-        t.touched = s.listing;
-        s.touched.push_back(id);
-    }
-    // Most files are decided by their size alone, against the smallest of each full list.
-    // A floor shared with the other workers rises long before this one's own list is full. A file
-    // at or above it is counted for it, whether or not this collector's list takes it.
-    const bool below_largest = size < s.largest_floor;
-    const bool below_type = size < t.floor;
-    if (s.floors != nullptr) {
-        if (!below_largest) s.largest_pending.add(size);
-        if (!below_type && t.shared != nullptr) {
-            if (!t.pending_counts) t.pending_counts = std::make_unique<PendingCounts>();
-            t.pending_counts->add(size);
-        }
-    }
-    const Against largest = below_largest ? Against::Below : s.largest.against(MAX_LARGEST_FILES, size);
-    const Against of_type = below_type ? Against::Below : t.top.against(MAX_TYPE_FILES, size);
-    if (largest == Against::Below && of_type == Against::Below) return;
-    const Entry e{size, file_tie_order(name, units), s.tie, 0, s.listing};
-    const bool in_largest =
-        largest == Against::Above || (largest == Against::Tied && s.largest.beats_last(e, name, units));
-    const bool in_type =
-        of_type == Against::Above || (of_type == Against::Tied && t.top.beats_last(e, name, units));
-    if (!in_largest && !in_type) return;
-    Item item{modified, s.folder, FolderName(name, units)};
-    if (in_largest && in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, e, Item(item));
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
-    } else if (in_type) {
-        s.put(t.top, MAX_TYPE_FILES, id, e, std::move(item));
-    } else {
-        s.put(s.largest, MAX_LARGEST_FILES, GLOBAL_LIST, e, std::move(item));
-    }
+    const State::Tally tally = s.tally(s.type_of_name(name), size);
+    if (tally.may_enter()) s.offer(tally, name, units, size, modified);
 }
+
+#ifndef _WIN32
+void FileCollector::add_bytes(std::string_view raw, std::uint64_t size, std::int64_t modified) {
+    State& s = *state_;
+    // Ill-formed bytes never include a dot or any other ASCII byte, so an ASCII extension is the
+    // same before and after the name is made well-formed, and the name waits until a list needs it.
+    const RawExtension extension = raw_extension(raw);
+    if (std::any_of(extension.text.begin(), extension.text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+        !is_well_formed_utf8(raw)) {
+        add(sanitize_utf8(raw), raw, size, modified);
+        return;
+    }
+    const State::Tally tally = s.tally(s.type_of_extension(extension), size);
+    if (!tally.may_enter()) return;
+    if (is_well_formed_utf8(raw))
+        s.offer(tally, raw, {}, size, modified);
+    else
+        s.offer(tally, sanitize_utf8(raw), raw, size, modified);
+}
+#endif
 
 void FileCollector::commit_listing() {
     State& s = *state_;

@@ -150,6 +150,11 @@ public:
     // One file of the listing begun: its name (UTF-8, with its own units when the text does not
     // spell them), on-disk size and last write (seconds since 1970 UTC).
     void add(std::string_view name, PlatformPathView units, std::uint64_t size, std::int64_t modified);
+#ifndef _WIN32
+    // The same for a name as bytes that may not be UTF-8: they are checked only if a list keeps the
+    // file, and kept as its units, with U+FFFD in the text for each ill-formed sequence, if they are.
+    void add_bytes(std::string_view raw, std::uint64_t size, std::int64_t modified);
+#endif
     void commit_listing();
     void discard_listing();
 

@@ -1,6 +1,8 @@
 #include "core/unicode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -118,6 +120,26 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
         ++pos;
     }
     return cp;
+}
+
+bool is_well_formed_utf8(std::string_view raw) noexcept {
+    // Nearly every name is ASCII: eight bytes at a time while they are.
+    std::size_t pos = 0;
+    for (std::uint64_t word; pos + 8 <= raw.size(); pos += 8) {
+        std::memcpy(&word, raw.data() + pos, 8);
+        if ((word & 0x8080'8080'8080'8080ull) != 0) break;
+    }
+    while (pos < raw.size()) {
+        if (static_cast<unsigned char>(raw[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        if (decode_utf8(raw, pos) == REPLACEMENT_CHARACTER &&
+            raw.substr(start, pos - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
 }
 
 std::string sanitize_utf8(std::string_view text) {

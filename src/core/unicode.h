@@ -88,6 +88,9 @@ std::basic_string<C> utf8_to_utf16(std::string_view text) {
     return out;
 }
 
+// Whether the text is well-formed UTF-8 (a U+FFFD it spells is well-formed), so that
+// sanitize_utf8 would leave it as it is. Names are nearly always: fast while they are ASCII.
+bool is_well_formed_utf8(std::string_view text) noexcept;
 // The same text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string sanitize_utf8(std::string_view text);
 

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/saturating.h"
 #include "core/unique_resource.h"
@@ -28,12 +30,77 @@ int PosixCalls::open_directory(const char* path) const {
 int PosixCalls::open_directory_at(int dir_fd, const char* path) const {
     return ::openat(dir_fd, path, DIRECTORY_FLAGS);
 }
-DIR* PosixCalls::open_dir_stream(int fd) const {
-    return ::fdopendir(fd);
+#if defined(__linux__)
+// getdents64 fills the buffer with records laid out as struct dirent is with 64-bit offsets.
+static_assert(sizeof(long) == 8 && offsetof(struct dirent, d_name) == offsetof(struct dirent64, d_name) &&
+              offsetof(struct dirent, d_type) == offsetof(struct dirent64, d_type) &&
+              offsetof(struct dirent, d_reclen) == offsetof(struct dirent64, d_reclen));
+
+struct DirStream {
+    int fd = -1;
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t at = 0, end = 0;  // the records not yet read
+};
+
+namespace {
+constexpr std::size_t ENTRY_BUFFER_BYTES = 32 * 1024;
+// The buffer of the last stream this thread closed, for its next one: a thread lists one folder at
+// a time.
+thread_local std::unique_ptr<unsigned char[]> spare_entry_buffer;
+}  // namespace
+
+DirStream* PosixCalls::open_dir_stream(int fd) const {
+    try {
+        auto dir = std::make_unique<DirStream>();
+        dir->buffer = spare_entry_buffer ? std::move(spare_entry_buffer)
+                                         : std::make_unique<unsigned char[]>(ENTRY_BUFFER_BYTES);
+        dir->fd = fd;
+        return dir.release();
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;  // as fdopendir says it
+        return nullptr;
+    }
 }
-struct dirent* PosixCalls::read_dir_entry(DIR* dir) const {
-    return ::readdir(dir);
+const struct dirent* PosixCalls::read_dir_entry(DirStream* dir) const {
+    if (dir->at == dir->end) {
+        const ssize_t n = ::getdents64(dir->fd, dir->buffer.get(), ENTRY_BUFFER_BYTES);
+        if (n <= 0) return nullptr;  // the end, or a failure with errno set
+        dir->at = 0;
+        dir->end = static_cast<std::size_t>(n);
+    }
+    const auto* d = reinterpret_cast<const struct dirent*>(dir->buffer.get() + dir->at);
+    dir->at += d->d_reclen;
+    return d;
 }
+void PosixCalls::close_dir_stream(DirStream* dir) const {
+    (void)::close(dir->fd);  // read-only: nothing to lose
+    if (!spare_entry_buffer) spare_entry_buffer = std::move(dir->buffer);
+    delete dir;
+}
+int PosixCalls::stream_fd(const DirStream* dir) noexcept {
+    return dir->fd;
+}
+#else
+struct DirStream {
+    DIR* dir = nullptr;
+};
+
+DirStream* PosixCalls::open_dir_stream(int fd) const {
+    auto dir = std::make_unique<DirStream>();
+    dir->dir = ::fdopendir(fd);
+    return dir->dir != nullptr ? dir.release() : nullptr;
+}
+const struct dirent* PosixCalls::read_dir_entry(DirStream* dir) const {
+    return ::readdir(dir->dir);
+}
+void PosixCalls::close_dir_stream(DirStream* dir) const {
+    (void)::closedir(dir->dir);  // read-only: nothing to lose
+    delete dir;
+}
+int PosixCalls::stream_fd(const DirStream* dir) noexcept {
+    return ::dirfd(dir->dir);
+}
+#endif
 
 int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
 #if defined(STATX_ATTR_MOUNT_ROOT)
@@ -60,10 +127,6 @@ int PosixCalls::stat_entry(int dir_fd, const char* name, EntryStat* st) const {
 #endif
     return 0;
 }
-
-void PosixCalls::close_dir_stream(DIR* dir) const {
-    (void)::closedir(dir);
-}  // read-only: nothing to lose
 
 std::optional<std::string> PosixCalls::read_mount_table() const {
 #if defined(__linux__)
@@ -95,36 +158,14 @@ namespace {
 struct dir_stream_traits {
     struct pointer {
         const PosixCalls* calls = nullptr;
-        DIR* dir = nullptr;
+        DirStream* dir = nullptr;
         // Whether a stream is owned depends on the stream alone.
         friend bool operator==(const pointer& a, const pointer& b) noexcept { return a.dir == b.dir; }
     };
     static constexpr pointer invalid() noexcept { return {}; }
     static void close(pointer p) noexcept { p.calls->close_dir_stream(p.dir); }
 };
-using DirStream = unique_resource<dir_stream_traits>;
-
-// Names are nearly always well-formed UTF-8: they are checked and copied once, and only an
-// ill-formed one is rebuilt with U+FFFD in place of its bad bytes.
-bool is_well_formed_utf8(std::string_view raw) {
-    // Nearly every name is ASCII: eight bytes at a time while they are.
-    std::size_t pos = 0;
-    for (std::uint64_t word; pos + 8 <= raw.size(); pos += 8) {
-        std::memcpy(&word, raw.data() + pos, 8);
-        if ((word & 0x8080'8080'8080'8080ull) != 0) break;
-    }
-    while (pos < raw.size()) {
-        if (static_cast<unsigned char>(raw[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        const std::size_t start = pos;
-        if (decode_utf8(raw, pos) == REPLACEMENT_CHARACTER &&
-            raw.substr(start, pos - start) != "\xEF\xBF\xBD")
-            return false;
-    }
-    return true;
-}
+using OpenDirStream = unique_resource<dir_stream_traits>;
 
 // The name shown, with the raw bytes kept beside it only when the shown name lost some of them.
 void set_name(DirEntry& e, std::string_view raw) {
@@ -202,11 +243,11 @@ ListingEnd list_folder(const PosixCalls& calls, const DeepFolders& deep,
         if (err == ENOENT || err == ENOTDIR) return {true, std::nullopt};
         return failed(err);
     }
-    DIR* raw = calls.open_dir_stream(fd.get());
-    if (raw == nullptr) return failed(errno);  // fdopendir leaves the descriptor to its owner when it fails
+    DirStream* raw = calls.open_dir_stream(fd.get());
+    if (raw == nullptr) return failed(errno);  // a stream that fails leaves the descriptor to its owner
     (void)fd.release();                        // the stream's now
-    const DirStream dir(dir_stream_traits::pointer{&calls, raw});
-    const int dir_fd = ::dirfd(raw);
+    const OpenDirStream dir(dir_stream_traits::pointer{&calls, raw});
+    const int dir_fd = PosixCalls::stream_fd(raw);
     // Its sub-folders' paths may be past what one call takes: they are opened from here.
     if (folder.size() >= PATH_MAX - NAME_MAX) deep.keep(folder, dir_fd);
 
@@ -313,10 +354,7 @@ struct StagingSink {
     void file(std::string_view raw, std::uint64_t size, std::int64_t modified) {
         staged.own_size = sat_add(staged.own_size, size);
         staged.files = sat_add(staged.files, 1);
-        if (is_well_formed_utf8(raw))
-            files.add(raw, {}, size, modified);
-        else
-            files.add(sanitize_utf8(raw), PlatformPathView(raw), size, modified);
+        files.add_bytes(raw, size, modified);  // the name is checked only if a list keeps it
     }
     void folder(std::string_view raw, bool descend) {
         if (!descend) return;

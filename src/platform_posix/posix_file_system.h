@@ -28,6 +28,11 @@ struct EntryStat {
     bool mount_root = false;    // the root of a mount; false where the system cannot tell
 };
 
+// A folder's entries, read through its descriptor. On Linux they are read with getdents64 straight
+// into a buffer that the thread keeps from one folder to the next: a DIR stream would cost two fcntl
+// calls, an fstat and a 32 KB allocation for every folder, and a scan lists tens of thousands.
+struct DirStream;
+
 // The system calls a listing makes; a seam so that tests can make each of them fail with an errno.
 // Every call reports failure as the system does: -1 or null, with errno set.
 class PosixCalls {
@@ -36,10 +41,12 @@ public:
     virtual int open_directory(const char* path) const;
     // `path` relative to the folder open as dir_fd (or to the working folder for AT_FDCWD).
     virtual int open_directory_at(int dir_fd, const char* path) const;
-    virtual DIR* open_dir_stream(int fd) const;  // takes ownership of fd on success
-    virtual struct dirent* read_dir_entry(DIR* dir) const;
+    virtual DirStream* open_dir_stream(int fd) const;  // takes ownership of fd on success
+    // The next entry, valid until the next call; null at the end (errno untouched) or on failure.
+    virtual const struct dirent* read_dir_entry(DirStream* dir) const;
     virtual int stat_entry(int dir_fd, const char* name, EntryStat* st) const;  // does not follow links
-    virtual void close_dir_stream(DIR* dir) const;
+    virtual void close_dir_stream(DirStream* dir) const;
+    static int stream_fd(const DirStream* dir) noexcept;
     // The mount table in the form of Linux's /proc/self/mountinfo; none where the system has no such
     // table or it cannot be read.
     virtual std::optional<std::string> read_mount_table() const;

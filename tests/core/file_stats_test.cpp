@@ -11,6 +11,7 @@
 
 #include "core/saturating.h"
 #include "core/scan_tree.h"
+#include "core/unicode.h"
 #include "support/fake_file_system.h"
 #include "support/scan_once.h"
 
@@ -79,6 +80,41 @@ TEST(FileCollector, FindsEachFileTypeAsExtensionOfDoes) {
         EXPECT_EQ(stats.types[0].extension, extension_of(name)) << name;
     }
 }
+
+#ifndef _WIN32
+TEST(FileCollector, NamesAsBytesAreKeptAsTheirWellFormedTextAndTheirBytes) {
+    // Bytes that are not UTF-8 in the name's body, in its extension, a lone dot after them, and names
+    // that are well-formed, as bytes that a POSIX listing hands over unchecked.
+    const std::vector<std::string> names = {"plain.txt",        "caf\xC3\xA9.txt", "bad\xFF.txt",
+                                            "x.\xFF\xFE",       "x.t\xC3",         "\xC3.",
+                                            "\xEF\xBF\xBD.png", "\xE2\x82.JPG",    "y.\xC3\x89XT"};
+    FileCollector bytes, checked;
+    for (FileCollector* c : {&bytes, &checked}) {
+        c->begin_listing(1, 1);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& raw = names[i];
+            const std::uint64_t size = 4096 * (i + 1);
+            if (c == &bytes)
+                c->add_bytes(raw, size, 0);
+            else if (sanitize_utf8(raw) == raw)
+                c->add(raw, {}, size, 0);
+            else
+                c->add(sanitize_utf8(raw), raw, size, 0);
+        }
+        c->commit_listing();
+    }
+    const FileStats a = std::move(bytes).finish(), b = std::move(checked).finish();
+    ASSERT_EQ(a.largest.size(), names.size());
+    for (std::size_t i = 0; i < a.largest.size(); ++i) {
+        EXPECT_EQ(a.largest[i].name.text(), b.largest[i].name.text());
+        EXPECT_EQ(a.largest[i].name.units(), b.largest[i].name.units());
+    }
+    ASSERT_EQ(a.types.size(), b.types.size());
+    for (std::size_t i = 0; i < a.types.size(); ++i)
+        EXPECT_EQ(std::tie(a.types[i].extension, a.types[i].size),
+                  std::tie(b.types[i].extension, b.types[i].size));
+}
+#endif
 
 TEST(CategoryOf, MapsCommonExtensionsAndLeavesTheRestOther) {
     struct Case {

@@ -308,11 +308,11 @@ public:
         if (open_at_errno) return errno = open_at_errno, -1;
         return PosixCalls::open_directory_at(dir_fd, path);
     }
-    DIR* open_dir_stream(int fd) const override {
+    DirStream* open_dir_stream(int fd) const override {
         if (fdopen_errno) return errno = fdopen_errno, nullptr;
         return PosixCalls::open_dir_stream(fd);
     }
-    struct dirent* read_dir_entry(DIR* dir) const override {
+    const struct dirent* read_dir_entry(DirStream* dir) const override {
         ++calls_;
         if (cancel_after_entries && calls_ > cancel_after) *cancel_after_entries = true;
         if (readdir_errno_after >= 0 && calls_ > readdir_errno_after) return errno = readdir_errno, nullptr;
@@ -660,6 +660,31 @@ TEST(PosixFileSystem, FoldersDeeperThanPathMaxAreListedAndCounted) {
         EXPECT_EQ(open_descriptors(), open_before) << "a step that failed left a descriptor open";
         EXPECT_EQ(error_of(fs.read_dir(chain.deepest, never)),
                   system_error_text(EACCES) + " (" + chain.deepest + ")");
+    }
+}
+
+TEST(PosixFileSystem, AFolderOfManyLongNamesIsListedWhole) {
+    // Its entries take many reads of the listing's buffer, and the next folder listed on the same
+    // thread reuses that buffer.
+    TempDir d;
+    d.mkdir("many");
+    std::set<std::string> written;
+    for (int i = 0; i < 1500; ++i) {
+        std::string name = std::to_string(i) + "-" + std::string(200, static_cast<char>('a' + i % 26));
+        d.write("many/" + name, static_cast<std::size_t>(i % 3));
+        written.insert(std::move(name));
+    }
+    d.write("after", 1);
+    const PosixFileSystem fs;
+    for (int round = 0; round < 2; ++round) {
+        ReadDirResult r = fs.read_dir(d / "many", never);
+        ASSERT_TRUE(r);
+        std::set<std::string> listed;
+        for (const DirEntry& e : r.value()) EXPECT_TRUE(listed.insert(e.name).second) << e.name;
+        EXPECT_EQ(listed, written);
+        ReadDirResult after = fs.read_dir(d.path(), never);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after.value().size(), 2u);
     }
 }
 
