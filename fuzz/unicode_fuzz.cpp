@@ -94,6 +94,8 @@ void check_utf8(std::string_view text) {
     const std::string clean = vesk::sanitize_utf8(text);
     CHECK(clean == want,
           "sanitize_utf8(" << quoted(text) << ") = " << quoted(clean) << ", expected " << quoted(want));
+    CHECK(vesk::is_well_formed_utf8(text) == (want == text),
+          "is_well_formed_utf8(" << quoted(text) << ") disagrees with the reference");
 
     // decode_utf8 step by step gives the same code points.
     std::u32string stepped;

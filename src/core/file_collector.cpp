@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "core/file_stats.h"
@@ -218,7 +219,7 @@ struct TopList {
 // The best `cap` files of several lists, in the order they are shown, each file moved out of its
 // list: the lists put in order (each worker orders its own as it leaves a scan), merged from their
 // best ends, and the files kept sorted as shown.
-std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lists) {
+std::vector<LargeFile> best_of(std::size_t cap, std::span<TopList* const> lists) {
     std::size_t total = 0;
     for (TopList* l : lists) {
         l->put_in_order();
@@ -253,9 +254,16 @@ std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lis
         const Entry& e = lists[best]->heap[--left[best]];
         kept.push_back(Kept{&e, &lists[best]->slots[e.slot]});
     }
-    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-        return shown_before(*a.entry, *a.item, *b.entry, *b.item);
-    });
+    // They come by size already: only the files of one size are put in the order shown.
+    for (auto run = kept.begin(); run != kept.end();) {
+        const auto end = std::find_if(run + 1, kept.end(),
+                                      [&](const Kept& k) { return k.entry->size != run->entry->size; });
+        if (end - run > 1)
+            std::sort(run, end, [](const Kept& a, const Kept& b) {
+                return shown_before(*a.entry, *a.item, *b.entry, *b.item);
+            });
+        run = end;
+    }
     std::vector<LargeFile> files;
     files.reserve(kept.size());
     for (const Kept& k : kept)
@@ -273,6 +281,7 @@ std::vector<LargeFile> best_of(std::size_t cap, const std::vector<TopList*>& lis
 constexpr std::size_t SIZE_CLASSES = 64;  // by the bit width of the size: class c holds [2^(c-1), 2^c)
 struct SharedFloor {
     alignas(64) std::atomic<std::uint64_t> floor{0};
+    std::uint32_t index = 0;  // of a type's, in the order they were made: set before it is shared
     alignas(64) std::array<std::atomic<std::uint32_t>, SIZE_CLASSES> counts{};  // wrapping undercounts
 };
 
@@ -338,17 +347,18 @@ struct Type {
     std::uint64_t pending_size = 0;  // of the listing in progress
     std::uint64_t pending_files = 0;
     std::uint32_t touched = COMMITTED;  // the listing that last added to it
+    std::uint32_t floor_index = 0;      // shared->index, read here at the end of a scan
     bool other = false;
     // The shared floor as this collector last read it, when it committed a listing of the type: a
     // floor is only ever raised, so a copy a listing old is still one, and reading the copy spares
     // every file a read of a line that other workers write.
     std::uint64_t floor = 0;
-    SharedFloor* shared = nullptr;                  // with the scan's other collectors, if any
-    std::unique_ptr<PendingCounts> pending_counts;  // for `shared`, once a file was counted
+    SharedFloor* shared = nullptr;  // with the scan's other collectors, if any
     TopList top;
-    std::string extension;
     std::uint64_t size = 0;
     std::uint64_t files = 0;
+    std::unique_ptr<PendingCounts> pending_counts;  // for `shared`, once a file was counted
+    std::string extension;
 };
 
 struct StringHash {
@@ -443,9 +453,11 @@ struct SharedFloors::Table {
             Named* held = slot.load(std::memory_order_acquire);
             if (held == nullptr) {
                 if (!made) {
-                    if (named.fetch_add(1, std::memory_order_relaxed) >= MAX_SHARED_FLOORS) return nullptr;
+                    const std::size_t index = named.fetch_add(1, std::memory_order_relaxed);
+                    if (index >= MAX_SHARED_FLOORS) return nullptr;
                     try {
                         made = std::make_unique<Named>();
+                        made->floor.index = static_cast<std::uint32_t>(index);
                         made->extension = std::string(extension);
                     } catch (...) {
                         return nullptr;  // out of memory: the type is collected without a shared floor
@@ -487,6 +499,16 @@ struct FileCollector::State {
     // Collections merged in and not yet taken apart: finish() takes the best of all lists at once,
     // and anything else merges them in first (merge_parts).
     std::vector<std::unique_ptr<State>> parts;
+    // What the end of a scan reads of each type, made by the collector's own thread as it leaves
+    // (order_lists): one small record a type, read in a row by the thread that matches the types
+    // of every collector, rather than lines of each type that another core last wrote.
+    struct Summary {
+        std::uint32_t floor_index;  // NO_FLOOR: match it by name
+        std::uint32_t id;
+        std::uint64_t size, files;
+    };
+    static constexpr std::uint32_t NO_FLOOR = 0xFFFF'FFFFu;
+    std::vector<Summary> summary;
 
     std::uint32_t target_of(const Type& from) {
         if (!from.other) return type_for(from.extension);
@@ -515,6 +537,7 @@ struct FileCollector::State {
     }
     std::size_t bytes() const noexcept;  // beside the state itself, with the parts'
     void merge_parts() {
+        if (!parts.empty()) summary.clear();  // the totals change
         for (std::unique_ptr<State>& o : parts) merge_part(*o);
         parts.clear();
     }
@@ -527,7 +550,10 @@ struct FileCollector::State {
         t.extension = std::string(extension);
         index.emplace(t.extension, id);
         if (floors != nullptr) t.shared = floors->of_type(t.extension);
-        if (t.shared != nullptr) t.floor = t.shared->floor.load(std::memory_order_relaxed);
+        if (t.shared != nullptr) {
+            t.floor = t.shared->floor.load(std::memory_order_relaxed);
+            t.floor_index = t.shared->index;
+        }
         return id;
     }
 
@@ -632,6 +658,7 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     State& s = *state_;
     if (!s.parts.empty()) s.merge_parts();
     if (s.listing != COMMITTED) discard_listing();
+    s.summary.clear();  // made again by order_lists, if at all
     s.listing = s.next_listing++;
     if (s.next_listing == COMMITTED) s.next_listing = 1;
     s.folder = folder;
@@ -760,15 +787,25 @@ void FileCollector::order_lists() {
     if (s.listing != COMMITTED) discard_listing();
     s.largest.put_in_order();
     for (Type& t : s.types) t.top.put_in_order();
+    s.summary.clear();
+    s.summary.reserve(s.types.size());
+    for (std::size_t id = 0; id < s.types.size(); ++id) {
+        const Type& t = s.types[id];
+        s.summary.push_back({t.shared != nullptr && !t.other ? t.floor_index : State::NO_FLOOR,
+                             static_cast<std::uint32_t>(id), t.size, t.files});
+    }
 }
 
 struct FileFinish::Plan {
     std::unique_ptr<FileCollector::State> merged;
-    std::vector<TopList*> largest;             // every list feeding the largest files
-    std::vector<std::vector<TopList*>> feeds;  // every list feeding each type, by its id
+    std::vector<TopList*> largest;  // every list feeding the largest files
+    // Every list feeding each type: those of the type `id` from feeds[feed_at[id]] on.
+    std::vector<TopList*> feeds;
+    std::vector<std::size_t> feed_at;  // one more than the types
     std::vector<LargeFile> largest_out;
     std::vector<std::optional<TypeStats>> types_out;  // by id
-    std::atomic<std::size_t> next_job{0};             // 0: the largest files; 1 + id: a type
+    std::atomic<bool> largest_taken{false};
+    std::atomic<std::size_t> next_type{0};
     std::atomic<std::size_t> next_release{0};
     std::atomic<bool> failed{false};
 };
@@ -779,22 +816,54 @@ FileFinish::FileFinish(FileCollector&& merged) : plan_(std::make_unique<Plan>())
     p.merged = std::move(merged.state_);
     merged = FileCollector();
     FileCollector::State& s = *p.merged;
+    // The collectors of a scan share one floor per extension: a part's type is found by its
+    // floor's index, and only the first of each extension is looked up by name.
+    constexpr std::uint32_t NONE = 0xFFFF'FFFFu;
+    std::vector<std::uint32_t> by_floor(s.floors != nullptr ? MAX_SHARED_FLOORS : 0, NONE);
+    for (std::size_t id = 0; id < s.types.size(); ++id)
+        if (s.types[id].shared != nullptr && !by_floor.empty() && !s.types[id].other)
+            by_floor[s.types[id].floor_index] = static_cast<std::uint32_t>(id);
+    s.floors = nullptr;  // nothing more is added: the types made here need none
+    const auto add_up = [&](Type& to, std::uint64_t size, std::uint64_t files) {
+        to.size = sat_add(to.size, size);
+        to.files = sat_add(to.files, files);
+    };
     // Every list that feeds each of the types, in the order merges would take them.
     std::vector<std::pair<std::uint32_t, TopList*>> fed;  // a type's id, a list of a part
     p.largest.push_back(&s.largest);
     for (std::unique_ptr<FileCollector::State>& o : s.parts) {
-        for (Type& from : o->types) {
-            const std::uint32_t id = s.target_of(from);
-            Type& t = s.types[id];
-            t.size = sat_add(t.size, from.size);
-            t.files = sat_add(t.files, from.files);
-            fed.emplace_back(id, &from.top);
+        const bool summed = o->summary.size() == o->types.size() && !by_floor.empty();
+        if (summed) {
+            for (const FileCollector::State::Summary& from : o->summary) {
+                std::uint32_t id;
+                if (from.floor_index == FileCollector::State::NO_FLOOR) {
+                    id = s.target_of(o->types[from.id]);
+                } else {
+                    std::uint32_t& known = by_floor[from.floor_index];
+                    if (known == NONE) known = s.target_of(o->types[from.id]);
+                    id = known;
+                }
+                add_up(s.types[id], from.size, from.files);
+                fed.emplace_back(id, &o->types[from.id].top);
+            }
+        } else {
+            for (Type& from : o->types) {
+                const std::uint32_t id = s.target_of(from);
+                add_up(s.types[id], from.size, from.files);
+                fed.emplace_back(id, &from.top);
+            }
         }
         p.largest.push_back(&o->largest);
     }
-    p.feeds.resize(s.types.size());
-    for (std::size_t id = 0; id < s.types.size(); ++id) p.feeds[id].push_back(&s.types[id].top);
-    for (const auto& [id, list] : fed) p.feeds[id].push_back(list);
+    // Laid out type by type, the merged collector's own list first.
+    p.feed_at.assign(s.types.size() + 1, 0);
+    for (std::size_t id = 0; id < s.types.size(); ++id) p.feed_at[id + 1] = 1;
+    for (const auto& f : fed) ++p.feed_at[f.first + 1];
+    for (std::size_t id = 0; id < s.types.size(); ++id) p.feed_at[id + 1] += p.feed_at[id];
+    p.feeds.resize(p.feed_at.back());
+    std::vector<std::size_t> next(p.feed_at.begin(), p.feed_at.end() - 1);
+    for (std::size_t id = 0; id < s.types.size(); ++id) p.feeds[next[id]++] = &s.types[id].top;
+    for (const auto& [id, list] : fed) p.feeds[next[id]++] = list;
     p.types_out.resize(s.types.size());
 }
 
@@ -803,18 +872,16 @@ FileFinish::~FileFinish() = default;
 void FileFinish::run() noexcept {
     Plan& p = *plan_;
     constexpr std::size_t CHUNK = 16;
-    const std::size_t jobs = 1 + p.feeds.size();
+    const std::size_t types = p.types_out.size();
     try {
+        // The largest files, the longest job, first, by the first thread to come; the types in
+        // chunks by every thread. Each list feeds one job only: no two threads touch the same one.
+        if (!p.largest_taken.exchange(true, std::memory_order_relaxed))
+            p.largest_out = best_of(MAX_LARGEST_FILES, p.largest);
         for (;;) {
-            const std::size_t first = p.next_job.fetch_add(CHUNK, std::memory_order_relaxed);
-            if (first >= jobs) return;
-            // Each list feeds one job only: no two threads touch the same one.
-            for (std::size_t job = first; job < std::min(jobs, first + CHUNK); ++job) {
-                if (job == 0) {
-                    p.largest_out = best_of(MAX_LARGEST_FILES, p.largest);
-                    continue;
-                }
-                const std::size_t id = job - 1;
+            const std::size_t first = p.next_type.fetch_add(CHUNK, std::memory_order_relaxed);
+            if (first >= types) return;
+            for (std::size_t id = first; id < std::min(types, first + CHUNK); ++id) {
                 Type& t = p.merged->types[id];
                 if (t.files == 0) continue;
                 TypeStats& out = p.types_out[id].emplace();
@@ -823,7 +890,8 @@ void FileFinish::run() noexcept {
                 out.extension = std::move(t.extension);
                 out.size = t.size;
                 out.files = t.files;
-                out.largest = best_of(MAX_TYPE_FILES, p.feeds[id]);
+                out.largest = best_of(MAX_TYPE_FILES, std::span(p.feeds).subspan(
+                                                          p.feed_at[id], p.feed_at[id + 1] - p.feed_at[id]));
             }
         }
     } catch (...) {
