@@ -1,6 +1,7 @@
 #include "core/scan.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -182,6 +183,30 @@ void wake(ScanShared& shared, std::uint64_t count) {
 
 namespace {
 
+// A folder taken to be listed, and what its listing left for the worker to hand back.
+struct Task {
+    TakenFolder taken;
+    std::optional<StagedListing> staged;
+    std::optional<PlatformPath> folder_path;  // a copy for the queue, made outside the lock
+    std::optional<ReadDirError> failure;
+    bool out_of_memory = false;
+
+    // What the last listing left is released here, outside the lock.
+    void reset() {
+        staged.reset();
+        folder_path.reset();
+        failure.reset();
+        out_of_memory = false;
+    }
+};
+
+// A worker takes up to this many queued folders at once, lists them one after another and hands
+// them back together: each time it takes the lock is a time it may wait for it, and with many
+// folders of a few files each the workers would otherwise meet at the lock for every one. Only when
+// plenty are queued, so that no worker is left idle for what another holds.
+constexpr std::size_t MAX_TAKEN = 4;
+constexpr std::uint64_t QUEUED_PER_TAKEN = 64;
+
 void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bool>& cancel,
                   ScanProgress& progress, FileCollector& files) {
     // Ends a task: the caller holds the lock. The last task to end with nothing queued lets every
@@ -196,10 +221,8 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
         shared.stop = true;
         shared.changed.notify_all();
     };
-    TakenFolder taken;
-    std::optional<StagedListing> staged;
-    std::optional<PlatformPath> folder_path;  // a copy for the queue, made outside the lock
-    std::optional<ReadDirError> failure;
+    std::array<Task, MAX_TAKEN> tasks;
+    std::size_t taken_count = 0;
     std::uint64_t to_wake = 0;  // the wake-up owed once the lock is let go
     std::unique_lock lock(shared.mutex);
     for (;;) {
@@ -215,29 +238,39 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
             shared.changed.wait(lock);
             --shared.waiting;
         }
-        const NodeId id = shared.next_task++;
-        ++shared.active;
-        try {
-            if (id != 0)
-                while (shared.listed_in.front().end <= id) shared.listed_in.pop_front();
-            taken.take(shared, id);
-        } catch (...) {
-            // Out of memory for the name: the tree would be incomplete, so the scan ends as stopped.
-            stop_all();
-            finish();
-            continue;
+        const std::uint64_t queued = shared.nodes.size() - shared.next_task;
+        const std::size_t want =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(queued / QUEUED_PER_TAKEN, 1, MAX_TAKEN));
+        taken_count = 0;
+        bool failed_to_take = false;
+        while (taken_count < want && shared.next_task < shared.nodes.size()) {
+            const NodeId id = shared.next_task++;
+            ++shared.active;
+            try {
+                if (id != 0)
+                    while (shared.listed_in.front().end <= id) shared.listed_in.pop_front();
+                tasks[taken_count].taken.take(shared, id);
+                ++taken_count;
+            } catch (...) {
+                // Out of memory for the name: the tree would be incomplete, so the scan ends as stopped.
+                stop_all();
+                finish();
+                failed_to_take = true;
+                break;
+            }
         }
+        if (failed_to_take && taken_count == 0) continue;
         lock.unlock();
         wake(shared, std::exchange(to_wake, 0));
 
-        // What the last task left is released here, outside the lock.
-        staged.reset();
-        folder_path.reset();
-        failure.reset();
-        bool out_of_memory = false;
-        if (cancel.load()) {
-            failure = ReadDirError::cancelled();
-        } else {
+        for (std::size_t i = 0; i < taken_count; ++i) {
+            Task& task = tasks[i];
+            task.reset();
+            if (cancel.load()) {
+                task.failure = ReadDirError::cancelled();
+                continue;
+            }
+            TakenFolder& taken = task.taken;
             try {
                 taken.make_path(shared);
                 progress.current_folder.offer(taken.path);
@@ -248,57 +281,64 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
                 else
                     files.discard_listing();
                 if (listing) {
-                    staged = std::move(listing.value());
-                    if (!staged->names.empty()) folder_path = taken.path;
+                    task.staged = std::move(listing.value());
+                    if (!task.staged->names.empty()) task.folder_path = taken.path;
                 } else {
-                    failure = std::move(listing.error());
+                    task.failure = std::move(listing.error());
                 }
             } catch (...) {
-                out_of_memory = true;  // as when merging fails
+                task.out_of_memory = true;  // as when merging fails
                 files.discard_listing();
             }
         }
 
         lock.lock();
-        if (out_of_memory || (failure && failure->is_cancelled())) {
-            stop_all();
-            finish();
-            continue;
-        }
-        if (failure) {
-            if (taken.id != 0) {
-                shared.unreadable = sat_add(shared.unreadable, 1);
-                atomic_sat_add(progress.unreadable, 1);
-                try {
-                    shared.unreadable_ids.push_back(taken.id);
-                } catch (...) {
-                    stop_all();  // out of memory, as when merging fails
+        // Handed back in the order they were taken, so that the tree's ids are as if one by one.
+        std::uint64_t added = 0;
+        for (std::size_t i = 0; i < taken_count; ++i) {
+            Task& task = tasks[i];
+            if (task.out_of_memory || (task.failure && task.failure->is_cancelled())) {
+                stop_all();
+                finish();
+                continue;
+            }
+            if (task.failure) {
+                if (task.taken.id != 0) {
+                    shared.unreadable = sat_add(shared.unreadable, 1);
+                    atomic_sat_add(progress.unreadable, 1);
+                    try {
+                        shared.unreadable_ids.push_back(task.taken.id);
+                    } catch (...) {
+                        stop_all();  // out of memory, as when merging fails
+                    }
+                } else if (!shared.root_error) {
+                    shared.root_error = std::move(task.failure->message);
                 }
-            } else if (!shared.root_error) {
-                shared.root_error = std::move(failure->message);
+                finish();
+                continue;
+            }
+            if (shared.stop || cancel.load()) {
+                stop_all();
+                finish();
+                continue;
+            }
+            try {
+                const auto should_stop = [&] { return shared.stop || cancel.load(); };
+                const NodeId before = shared.nodes.size();
+                if (task.folder_path)
+                    shared.listed_in.push_back(
+                        ListedIn{before + task.staged->names.size(), std::move(*task.folder_path)});
+                if (merge_staged(shared.nodes, task.taken.id, *task.staged, progress, should_stop))
+                    stop_all();
+                added += shared.nodes.size() - before;
+            } catch (...) {
+                // Out of memory while merging: the tree is incomplete, so the scan ends as stopped.
+                stop_all();
             }
             finish();
-            continue;
         }
-        if (shared.stop || cancel.load()) {
-            stop_all();
-            finish();
-            continue;
-        }
-        try {
-            const auto should_stop = [&] { return shared.stop || cancel.load(); };
-            const NodeId before = shared.nodes.size();
-            if (folder_path)
-                shared.listed_in.push_back(ListedIn{before + staged->names.size(), std::move(*folder_path)});
-            if (merge_staged(shared.nodes, taken.id, *staged, progress, should_stop)) stop_all();
-            // This worker takes one of the new folders itself, straight away.
-            const NodeId added = shared.nodes.size() - before;
-            to_wake = std::min<std::uint64_t>(added > 0 ? added - 1 : 0, shared.waiting);
-        } catch (...) {
-            // Out of memory while merging: the tree is incomplete, so the scan ends as stopped.
-            stop_all();
-        }
-        finish();
+        // This worker takes one of the new folders itself, straight away.
+        to_wake = std::min<std::uint64_t>(added > 0 ? added - 1 : 0, shared.waiting);
     }
 }
 

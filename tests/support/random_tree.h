@@ -141,7 +141,7 @@ inline void work_out_expected(RandomTree& tree, const FakeFileSystem& fs) {
 inline RandomTree random_tree(Rng& rng) {
     RandomTree tree;
     tree.folders.push_back(ModelFolder{"root", "", Trait::None, "", {}, {}, {}});
-    const std::uint64_t shape = rng.between(0, 9);
+    const std::uint64_t shape = rng.between(0, 10);
     std::uint64_t folder_count = 0, file_count = 0, deep_percent = 20;
     if (shape == 0) {
         folder_count = rng.between(0, 3), file_count = rng.between(0, 5);
@@ -151,8 +151,11 @@ inline RandomTree random_tree(Rng& rng) {
         folder_count = rng.between(60, 200), file_count = rng.between(100, 500);
     } else if (shape == 8) {
         folder_count = rng.between(100, 400), file_count = rng.between(0, 100), deep_percent = 95;
-    } else {
+    } else if (shape == 9) {
         folder_count = rng.between(0, 20), file_count = rng.between(300, 900), deep_percent = 0;
+    } else {
+        // Wide: hundreds of folders queued at once, which workers take several at a time.
+        folder_count = rng.between(500, 1500), file_count = rng.between(0, 1500), deep_percent = 5;
     }
     const std::uint64_t fault_percent = std::array<std::uint64_t, 3>{0, 5, 25}[rng.between(0, 2)];
     std::uint64_t delays_left = rng.between(0, 3);
