@@ -21,6 +21,7 @@
 #include "core/current_folder.h"
 #include "core/file_system.h"
 #include "core/scan_tree.h"
+#include "core/spin_mutex.h"
 
 namespace vesk {
 
@@ -74,8 +75,8 @@ struct ListedIn {
 
 // The state the coordinator and the workers share, all of it guarded by `mutex`.
 struct ScanShared {
-    std::mutex mutex;
-    std::condition_variable changed;
+    SpinMutex mutex;
+    std::condition_variable_any changed;
     std::vector<Node> nodes;
     PlatformPath root_path;                 // set before the workers start, then only read
     JoinRule join_rule = &join_with_slash;  // likewise
