@@ -115,6 +115,10 @@ std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept {
         mix_bytes(0x243F'6A88'85A3'08D3ull, folder_path.data(), folder_path.size() * sizeof(PathChar)));
 }
 
+std::uint64_t sub_folder_tie_key(std::uint64_t parent_key, PlatformPathView name) noexcept {
+    return finish(mix_bytes(parent_key, name.data(), name.size() * sizeof(PathChar)));
+}
+
 std::uint64_t file_tie_order(std::string_view name, PlatformPathView units) noexcept {
     const std::uint64_t h = mix_bytes(0x1319'8A2E'0370'7344ull, name.data(), name.size());
     return finish(mix_bytes(h, units.data(), units.size() * sizeof(PathChar)));

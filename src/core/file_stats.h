@@ -98,11 +98,14 @@ void remove_folder_from_stats(FileStats& stats, const ScanTree& tree, NodeId fol
 
 // Which of several files of the same size a full list keeps is decided by two numbers, the same
 // whichever thread met the files and whichever source listed them: a hash of the file's name (its
-// text and own units), then one of its folder's path (its units, as the scan made it), which a source
-// that has no paths replaces by a number of its own for the folder. The lists show the files they
-// keep by size, then by name.
+// text and own units), then a key of its folder, made from its path (its units, as the scan made
+// them), which a source that has no paths replaces by a number of its own for the folder. The lists show the
+// files they keep by size, then by name.
 std::uint64_t file_tie_order(std::string_view name, PlatformPathView units) noexcept;
+// The listing scan's folder key: the scanned folder's is a hash of its path, and each sub-folder's
+// is chained from its parent's key and its own name's units, which names every path as one.
 std::uint64_t folder_tie_key(PlatformPathView folder_path) noexcept;
+std::uint64_t sub_folder_tie_key(std::uint64_t parent_key, PlatformPathView name) noexcept;
 
 // The floors that the collectors of one scan share (FileCollector::share_floors): no file smaller
 // than a floor can be among the largest of the whole tree, or of its type. A floor is only ever

@@ -147,15 +147,17 @@ StagedListingResult guarded_stage_dir(const FileSystem& fs, const PlatformPath& 
 // folder allocates nothing and touches nothing another worker writes.
 struct TakenFolder {
     NodeId id = 0;
-    PlatformPath path;     // the path of the folder it was listed in; its own once made
-    std::string name;      // its name
-    PlatformPath units;    // the name's own units, where it has them
-    PlatformPath scratch;  // the name's units where they are made from its text
+    PlatformPath path;      // the path of the folder it was listed in; its own once made
+    std::uint64_t tie = 0;  // the tie key of the folder it was listed in; its own once made
+    std::string name;       // its name
+    PlatformPath units;     // the name's own units, where it has them
+    PlatformPath scratch;   // the name's units where they are made from its text
 
     void take(const ScanShared& shared, NodeId taken) {
         id = taken;
         if (id == 0) return;
         path.assign(shared.listed_in.front().folder);
+        tie = shared.listed_in.front().tie;
         const Node& n = shared.nodes[id];
         name.assign(n.name());
         units.assign(n.units());
@@ -165,8 +167,12 @@ struct TakenFolder {
     void make_path(const ScanShared& shared) {
         if (id == 0) {
             path = shared.root_path;
+            tie = folder_tie_key(path);
         } else {
-            shared.join_rule(path, name_units(name, units, scratch));
+            const PlatformPathView own = name_units(name, units, scratch);
+            shared.join_rule(path, own);
+            // Chained from the parent's, so that a deep folder costs its name rather than its path.
+            tie = sub_folder_tie_key(tie, own);
         }
     }
 };
@@ -274,7 +280,7 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
             try {
                 taken.make_path(shared);
                 progress.current_folder.offer(taken.path);
-                files.begin_listing(taken.id, folder_tie_key(taken.path));
+                files.begin_listing(taken.id, taken.tie);
                 StagedListingResult listing = guarded_stage_dir(fs, taken.path, cancel, files);
                 if (listing)
                     files.commit_listing();
@@ -326,8 +332,8 @@ void scan_folders(ScanShared& shared, const FileSystem& fs, const std::atomic<bo
                 const auto should_stop = [&] { return shared.stop || cancel.load(); };
                 const NodeId before = shared.nodes.size();
                 if (task.folder_path)
-                    shared.listed_in.push_back(
-                        ListedIn{before + task.staged->names.size(), std::move(*task.folder_path)});
+                    shared.listed_in.push_back(ListedIn{before + task.staged->names.size(),
+                                                        std::move(*task.folder_path), task.taken.tie});
                 if (merge_staged(shared.nodes, task.taken.id, *task.staged, progress, should_stop))
                     stop_all();
                 added += shared.nodes.size() - before;

@@ -69,8 +69,9 @@ struct ScanJob {
 // The sub-folders found by one listing are appended to the arena together, so their ids are one run;
 // the path of the folder they were listed in is kept once for all of them until the last is taken.
 struct ListedIn {
-    NodeId end;           // the run ends before this id
-    PlatformPath folder;  // the listed folder's path
+    NodeId end;             // the run ends before this id
+    PlatformPath folder;    // the listed folder's path
+    std::uint64_t tie = 0;  // its folder_tie_key, which its sub-folders' keys are chained from
 };
 
 // The state the coordinator and the workers share, all of it guarded by `mutex`.
