@@ -36,22 +36,21 @@ struct Entry {
     std::uint32_t listing = COMMITTED;
 };
 
-// Whether the file `a` named `name` / `units` is kept before the file `b` / `bi` by a list: size
-// descending, then the name's tie order, then the folder's tie key, then the name's bytes and units.
-bool comes_before(const Entry& a, std::string_view name, PlatformPathView units, const Entry& b,
-                  const Item& bi) noexcept {
-    if (a.size != b.size) return a.size > b.size;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.tie != b.tie) return a.tie < b.tie;
-    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
-    return units.compare(bi.name.units()) < 0;
-}
-// The same when the entries alone tell: 1 for a first, -1 for b first, 0 when the names must.
+// Which of two files a list keeps first, when their entries alone tell: 1 for `a`, -1 for `b`, 0
+// when their names must. Size descending, then the name's tie order, then the folder's tie key.
 int entries_order(const Entry& a, const Entry& b) noexcept {
     if (a.size != b.size) return a.size > b.size ? 1 : -1;
     if (a.order != b.order) return a.order < b.order ? 1 : -1;
     if (a.tie != b.tie) return a.tie < b.tie ? 1 : -1;
     return 0;
+}
+// Whether the file `a` named `name` / `units` is kept before the file `b` / `bi` by a list: as
+// entries_order, then by the name's bytes and units.
+bool comes_before(const Entry& a, std::string_view name, PlatformPathView units, const Entry& b,
+                  const Item& bi) noexcept {
+    if (const int o = entries_order(a, b); o != 0) return o > 0;
+    if (const int c = name.compare(bi.name.text()); c != 0) return c < 0;
+    return units.compare(bi.name.units()) < 0;
 }
 
 // The order the lists are shown in: size descending, then by name, then by folder.
@@ -152,7 +151,6 @@ struct TopList {
         e.slot = take_slot(std::move(item));
         heap.push_back(e);
     }
-    // A free slot for `item`, else a new one.
     // Room for more files, four times as many up to the cap: most types have few files, and a list
     // that fills grows three times rather than seven.
     void grow(std::size_t cap) {
@@ -160,6 +158,7 @@ struct TopList {
         heap.reserve(more);
         slots.reserve(more);
     }
+    // A free slot for `item`, else a new one.
     std::uint32_t take_slot(Item&& item) {
         if (free.empty()) {
             slots.push_back(std::move(item));
@@ -276,8 +275,8 @@ std::vector<LargeFile> best_of(std::size_t cap, std::span<TopList* const> lists)
 // collector's full list, and to the smallest size of a class once at least the list's cap of files
 // of that class or larger were committed, whichever collectors met them. The second rises while
 // every collector's own list is still filling: eight workers each meet an eighth of the files.
-// The floor has a cache line of its own: workers read it for every file, and the counts change at
-// every commit.
+// The floor has a cache line of its own: workers read it at every commit, and the counts change
+// at every commit.
 constexpr std::size_t SIZE_CLASSES = 64;  // by the bit width of the size: class c holds [2^(c-1), 2^c)
 struct SharedFloor {
     alignas(64) std::atomic<std::uint64_t> floor{0};
@@ -385,6 +384,7 @@ struct RawType {
     std::uint32_t id = 0;
 };
 // A name's extension as the name spells it, and its key when it has at most RAW_MAX bytes (else 0).
+constexpr std::uint64_t NO_EXTENSION_KEY = std::uint64_t{1} << 56;  // an empty extension's key
 struct RawExtension {
     std::string_view text;
     std::uint64_t key = 0;
@@ -408,9 +408,9 @@ RawExtension raw_extension(std::string_view name) noexcept {
         dot = base + static_cast<std::size_t>(63 - std::countl_zero(dots)) / 8;
     } else {
         dot = name.substr(0, base).rfind('.');
-        if (dot == std::string_view::npos) return {{}, std::uint64_t{1} << 56};  // no extension
+        if (dot == std::string_view::npos) return {{}, NO_EXTENSION_KEY};
     }
-    if (dot == 0) return {{}, std::uint64_t{1} << 56};  // a name that starts with its only dot
+    if (dot == 0) return {{}, NO_EXTENSION_KEY};  // a name that starts with its only dot
     const std::string_view text = name.substr(dot + 1);
     if (text.size() > RAW_MAX) return {text, 0};
     // The bytes after the dot are the top ones of the word (zero bytes above a short name's end).
@@ -499,16 +499,6 @@ struct FileCollector::State {
     // Collections merged in and not yet taken apart: finish() takes the best of all lists at once,
     // and anything else merges them in first (merge_parts).
     std::vector<std::unique_ptr<State>> parts;
-    // What the end of a scan reads of each type, made by the collector's own thread as it leaves
-    // (order_lists): one small record a type, read in a row by the thread that matches the types
-    // of every collector, rather than lines of each type that another core last wrote.
-    struct Summary {
-        std::uint32_t floor_index;  // NO_FLOOR: match it by name
-        std::uint32_t id;
-        std::uint64_t size, files;
-    };
-    static constexpr std::uint32_t NO_FLOOR = 0xFFFF'FFFFu;
-    std::vector<Summary> summary;
 
     std::uint32_t target_of(const Type& from) {
         if (!from.other) return type_for(from.extension);
@@ -537,7 +527,6 @@ struct FileCollector::State {
     }
     std::size_t bytes() const noexcept;  // beside the state itself, with the parts'
     void merge_parts() {
-        if (!parts.empty()) summary.clear();  // the totals change
         for (std::unique_ptr<State>& o : parts) merge_part(*o);
         parts.clear();
     }
@@ -658,7 +647,6 @@ void FileCollector::begin_listing(NodeId folder, std::uint64_t tie_key) {
     State& s = *state_;
     if (!s.parts.empty()) s.merge_parts();
     if (s.listing != COMMITTED) discard_listing();
-    s.summary.clear();  // made again by order_lists, if at all
     s.listing = s.next_listing++;
     if (s.next_listing == COMMITTED) s.next_listing = 1;
     s.folder = folder;
@@ -787,13 +775,6 @@ void FileCollector::order_lists() {
     if (s.listing != COMMITTED) discard_listing();
     s.largest.put_in_order();
     for (Type& t : s.types) t.top.put_in_order();
-    s.summary.clear();
-    s.summary.reserve(s.types.size());
-    for (std::size_t id = 0; id < s.types.size(); ++id) {
-        const Type& t = s.types[id];
-        s.summary.push_back({t.shared != nullptr && !t.other ? t.floor_index : State::NO_FLOOR,
-                             static_cast<std::uint32_t>(id), t.size, t.files});
-    }
 }
 
 struct FileFinish::Plan {
@@ -824,34 +805,22 @@ FileFinish::FileFinish(FileCollector&& merged) : plan_(std::make_unique<Plan>())
         if (s.types[id].shared != nullptr && !by_floor.empty() && !s.types[id].other)
             by_floor[s.types[id].floor_index] = static_cast<std::uint32_t>(id);
     s.floors = nullptr;  // nothing more is added: the types made here need none
-    const auto add_up = [&](Type& to, std::uint64_t size, std::uint64_t files) {
-        to.size = sat_add(to.size, size);
-        to.files = sat_add(to.files, files);
+    const auto target_of = [&](const Type& from) {
+        if (from.other || from.shared == nullptr || by_floor.empty()) return s.target_of(from);
+        std::uint32_t& id = by_floor[from.floor_index];
+        if (id == NONE) id = s.target_of(from);
+        return id;
     };
     // Every list that feeds each of the types, in the order merges would take them.
     std::vector<std::pair<std::uint32_t, TopList*>> fed;  // a type's id, a list of a part
     p.largest.push_back(&s.largest);
     for (std::unique_ptr<FileCollector::State>& o : s.parts) {
-        const bool summed = o->summary.size() == o->types.size() && !by_floor.empty();
-        if (summed) {
-            for (const FileCollector::State::Summary& from : o->summary) {
-                std::uint32_t id;
-                if (from.floor_index == FileCollector::State::NO_FLOOR) {
-                    id = s.target_of(o->types[from.id]);
-                } else {
-                    std::uint32_t& known = by_floor[from.floor_index];
-                    if (known == NONE) known = s.target_of(o->types[from.id]);
-                    id = known;
-                }
-                add_up(s.types[id], from.size, from.files);
-                fed.emplace_back(id, &o->types[from.id].top);
-            }
-        } else {
-            for (Type& from : o->types) {
-                const std::uint32_t id = s.target_of(from);
-                add_up(s.types[id], from.size, from.files);
-                fed.emplace_back(id, &from.top);
-            }
+        for (Type& from : o->types) {
+            const std::uint32_t id = target_of(from);
+            Type& t = s.types[id];
+            t.size = sat_add(t.size, from.size);
+            t.files = sat_add(t.files, from.files);
+            fed.emplace_back(id, &from.top);
         }
         p.largest.push_back(&o->largest);
     }

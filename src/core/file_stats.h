@@ -99,8 +99,8 @@ void remove_folder_from_stats(FileStats& stats, const ScanTree& tree, NodeId fol
 // Which of several files of the same size a full list keeps is decided by two numbers, the same
 // whichever thread met the files and whichever source listed them: a hash of the file's name (its
 // text and own units), then a key of its folder, made from its path (its units, as the scan made
-// them), which a source that has no paths replaces by a number of its own for the folder. The lists show the
-// files they keep by size, then by name.
+// them), which a source that has no paths replaces by a number of its own for the folder. The lists
+// show the files they keep by size, then by name.
 std::uint64_t file_tie_order(std::string_view name, PlatformPathView units) noexcept;
 // The listing scan's folder key: the scanned folder's is a hash of its path, and each sub-folder's
 // is chained from its parent's key and its own name's units, which names every path as one.
